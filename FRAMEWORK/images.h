@@ -1,0 +1,4 @@
+// Image textures and the image archive.
+#pragma once
+
+bool OpenImagesArchive(const char* name);

@@ -1,0 +1,4 @@
+// Bitmap fonts and the font archive.
+#pragma once
+
+bool OpenFontsArchive(const char* name);

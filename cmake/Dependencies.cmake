@@ -1,0 +1,10 @@
+# Debian i386 libraries, found through pkg-config (the toolchain file points it at the i386 tree).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile vorbisenc)
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc)
+pkg_check_modules(BENCHMARK IMPORTED_TARGET benchmark)
