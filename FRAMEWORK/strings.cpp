@@ -49,8 +49,8 @@ void CApplication::LocalizationInit() {
   const u8* file = StringBuffer + kLead;
   const u8 L = file[0];
   NumStrings = ReadBe16(file + 1);
-  ZT_CHECK(NumStrings == kNumStrings);
-  ZT_CHECK(StringBuffer[kLead] == kNumLanguages);
+  ZT_CHECK_TEXT(NumStrings == kNumStrings, "NumStrings==NUM_STRINGS");
+  ZT_CHECK_TEXT(StringBuffer[kLead] == kNumLanguages, "StringBuffer[0]==NUM_LANGUAGES");
 
   // Texts are stored big-endian; turn them into host order in place.
   const u64 textsStart = 3 + u64(NumStrings) * (4 + 2 * u64(L));

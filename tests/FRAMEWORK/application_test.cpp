@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "FRAMEWORK/system.h"
+#include "HOST/clock/clock.h"
+#include "HOST/files/files.h"
+#include "HOST/store/store_client.h"
+#include "kit/reports.h"
+#include "kit/temp_dir.h"
+
+namespace {
+
+// A fresh application object whose folders were set up from an install folder of the test's own.
+class ApplicationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DestroyApplication();
+    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
+    app_ = GetApplication();
+    app_->SetupDirectories();
+  }
+  void TearDown() override {
+    DestroyApplication();
+    cwd_.reset();
+  }
+  std::string Base() const { return install_.path() + "\\DATA\\"; }
+
+  kit::TempDir install_;
+  std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
+  CApplication* app_ = nullptr;
+};
+
+TEST_F(ApplicationTest, FoldersComeFromTheInstallFolder) {
+  EXPECT_EQ(std::string(app_->DataPath(nullptr)), Base());
+  EXPECT_EQ(std::string(app_->CustomPath(nullptr)), install_.path() + "\\CUSTOM\\");
+  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)), Base());
+  EXPECT_EQ(std::string(app_->SaveDirectory()), host::Store().GetUserDataFolder() + "\\SAVE\\");
+}
+
+TEST_F(ApplicationTest, BuildersWriteIntoTheGivenBufferOrTheSharedOne) {
+  char mine[256];
+  EXPECT_EQ(app_->DataPath("A.AFS", mine), mine);
+  EXPECT_EQ(std::string(mine), Base() + "A.AFS");
+  char* shared = app_->CustomPath("X.ARC");
+  EXPECT_EQ(std::string(shared), install_.path() + "\\CUSTOM\\X.ARC");
+  // The folder itself comes back without a copy.
+  EXPECT_EQ(app_->CurrentPath(nullptr), app_->CurrentPath(nullptr));
+  EXPECT_NE(app_->CurrentPath(nullptr), app_->CurrentPath("F"));
+}
+
+TEST_F(ApplicationTest, ChangeDirFromTheBaseAndRelative) {
+  ASSERT_NE(app_->ChangeDir("\\STAGE1"), nullptr);
+  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)), Base() + "STAGE1\\");
+  ASSERT_NE(app_->ChangeDir("SUB"), nullptr);
+  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)), Base() + "STAGE1\\SUB\\");
+  ASSERT_NE(app_->ChangeDir("/OTHER"), nullptr);
+  EXPECT_EQ(std::string(app_->CurrentPath("F.BIN")), Base() + "OTHER\\F.BIN");
+}
+
+TEST_F(ApplicationTest, TooLongResultsAreRefusedAndChangeNothing) {
+  const size_t base = Base().size();
+  // The longest name that still fits with the terminator, and one more.
+  const std::string fits(255 - base, 'n');
+  const std::string over(256 - base, 'n');
+  char buffer[256];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_NE(app_->DataPath(fits.c_str(), buffer), nullptr);
+
+  struct Case {
+    const char* name;
+    std::function<char*(const char*)> call;
+    const char* assertText;
+  };
+  const Case cases[] = {
+      {"DataPath", [&](const char* n) { return app_->DataPath(n, buffer); },
+       "strlen(baseDirectory) + strlen(filename) < sizeof(pathBuffer)"},
+      {"CustomPath", [&](const char* n) { return app_->CustomPath(n, buffer); },
+       "strlen(customDataDir) + strlen(filename) < sizeof(pathBuffer)"},
+      {"CurrentPath", [&](const char* n) { return app_->CurrentPath(n); },
+       "strlen(currentDirectory) + strlen(filename) < sizeof(pathBuffer)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::RecordedReports().Clear();
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(c.call(over.c_str()), nullptr);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.assertText));
+  }
+
+  // ChangeDir counts the separator it adds.
+  kit::RecordedReports().Clear();
+  const std::string before = app_->CurrentPath(nullptr);
+  EXPECT_EQ(app_->ChangeDir(("\\" + std::string(254 - base, 'd')).c_str()), nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion(
+      "strlen(baseDirectory) + strlen(dirname) + 2 < sizeof(currentDirectory)"));
+  EXPECT_NE(app_->ChangeDir(("\\" + std::string(253 - base, 'd')).c_str()), nullptr);
+  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)).size(), 254u);
+  EXPECT_EQ(app_->ChangeDir("Z"), nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("strlen(dirname) + 1 < sizeof(currentDirectory)"));
+  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)).size(), 254u);
+  (void)before;
+}
+
+TEST(ApplicationFolders, TrailingSeparatorsOfTheInstallFolderAreStripped) {
+  kit::TempDir dir;
+  DestroyApplication();
+  {
+    // A current folder given with trailing separators (as a shell may leave it) yields single ones.
+    kit::ScopedCurrentFolder cwd(dir.path() + "//");
+    CApplication* app = GetApplication();
+    app->SetupDirectories();
+    EXPECT_EQ(std::string(app->DataPath(nullptr)), dir.path() + "\\DATA\\");
+    EXPECT_EQ(std::string(app->CustomPath(nullptr)), dir.path() + "\\CUSTOM\\");
+  }
+  DestroyApplication();
+}
+
+TEST(ApplicationFiles, WrappersOverStdio) {
+  kit::TempDir dir;
+  dir.Write("Data/File.bin", std::string("0123456789"));
+  CApplication* app = GetApplication();
+  // Mixed separators and a different case find the file.
+  FILE* f = app->FileOpen((dir.path() + "\\DATA\\FILE.BIN").c_str(), false);
+  ASSERT_NE(f, nullptr);
+  char buf[4];
+  EXPECT_EQ(app->FileRead(f, buf, 4), 4u);
+  EXPECT_EQ(app->FileSize(f), 10);
+  EXPECT_EQ(app->FileRead(f, buf, 1), 1u);  // FileSize kept the position
+  EXPECT_EQ(buf[0], '4');
+  EXPECT_EQ(app->FileSeek(f, 0, SEEK_END), 0);
+  EXPECT_FALSE(app->FileEof(f));
+  EXPECT_EQ(app->FileRead(f, buf, 1), 0u);
+  EXPECT_TRUE(app->FileEof(f));
+  app->FileClose(f);
+  EXPECT_EQ(app->FileOpen((dir.path() + "/missing").c_str(), false), nullptr);
+  EXPECT_EQ(app->FileSize(nullptr), -1);
+  app->FileClose(nullptr);
+}
+
+TEST(FrameClock, AdvancesByTheTimerOnEachUpdate) {
+  host::ManualClock clock(5000000);
+  host::SetClock(&clock);
+  ResetFrameClock();
+  FrameClock* fc = GetFrameClock();
+  EXPECT_EQ(fc->total, 0.0);
+  clock.Advance(33000);
+  fc->Update();
+  EXPECT_DOUBLE_EQ(fc->delta, 0.033);
+  clock.Advance(17000);
+  fc->Update();
+  EXPECT_DOUBLE_EQ(fc->delta, 0.017);
+  EXPECT_DOUBLE_EQ(fc->total, 0.050);
+  ResetFrameClock();
+  host::SetClock(nullptr);
+}
+
+// A store that counts its callback runs.
+class CountingStore : public host::LocalStore {
+ public:
+  void RunCallbacks() override { ++runs; }
+  int runs = 0;
+};
+
+TEST(ApplicationUpdate, RunsTheStoreAndAdvancesTheClockWhileActive) {
+  CountingStore store;
+  host::SetStore(&store);
+  host::ManualClock clock;
+  host::SetClock(&clock);
+  ResetFrameClock();
+  GetFrameClock();
+  clock.Advance(32000);
+  GetApplication()->Update();
+  EXPECT_EQ(store.runs, 1);
+  EXPECT_DOUBLE_EQ(GetFrameClock()->delta, 0.032);
+  DestroyApplication();
+  ResetFrameClock();
+  host::SetClock(nullptr);
+  host::SetStore(nullptr);
+}
+
+TEST(GameFlags, SuspendAndQuit) {
+  SetGameSuspended(true);
+  EXPECT_TRUE(IsGameSuspended());
+  SetGameSuspended(false);
+  EXPECT_FALSE(IsGameSuspended());
+  volatile s32 quit = 0;
+  SetQuitRequestWord(&quit);
+  RequestQuit();
+  EXPECT_EQ(quit, 1);
+  SetQuitRequestWord(nullptr);
+  EXPECT_EQ(std::u16string(GetStoreName()), u"Steam");
+}
+
+}  // namespace
