@@ -20,11 +20,9 @@ constexpr struct {
   int input;
   u32 bit;
 } kPadBits[] = {
-    {InputDevices::kBack, kPadBack},       {InputDevices::kConfirm, kPadConfirm},
-    {InputDevices::kStart, kPadStart},     {InputDevices::kPadUp, kPadUp},
-    {InputDevices::kPadDown, kPadDown},    {InputDevices::kPadLeft, kPadLeft},
-    {InputDevices::kPadRight, kPadRight},  {InputDevices::kButtonY, kPadButtonY},
-    {InputDevices::kButtonX, kPadButtonX},
+    {InputDevices::kBack, kPadBack},      {InputDevices::kConfirm, kPadConfirm}, {InputDevices::kStart, kPadStart},
+    {InputDevices::kPadUp, kPadUp},       {InputDevices::kPadDown, kPadDown},    {InputDevices::kPadLeft, kPadLeft},
+    {InputDevices::kPadRight, kPadRight}, {InputDevices::kButtonY, kPadButtonY}, {InputDevices::kButtonX, kPadButtonX},
 };
 
 s16 Negate(s16 v) { return v == -32768 ? 32767 : static_cast<s16>(-v); }

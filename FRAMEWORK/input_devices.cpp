@@ -19,17 +19,17 @@ namespace {
 InputDevices* g_input = nullptr;
 
 constexpr host::DiObjectFormat kControllerObjects[] = {
-    {host::DiObjectKind::kXAxis, 0, true},    {host::DiObjectKind::kYAxis, 4, true},
-    {host::DiObjectKind::kXAxis, 8, true},    {host::DiObjectKind::kYAxis, 12, true},
-    {host::DiObjectKind::kPov, 16, true},     {host::DiObjectKind::kButton, 20, true},
-    {host::DiObjectKind::kButton, 21, true},  {host::DiObjectKind::kButton, 22, true},
-    {host::DiObjectKind::kButton, 23, true},  {host::DiObjectKind::kButton, 24, true},
-    {host::DiObjectKind::kButton, 25, true},  {host::DiObjectKind::kButton, 26, true},
-    {host::DiObjectKind::kButton, 27, true},  {host::DiObjectKind::kButton, 28, true},
-    {host::DiObjectKind::kButton, 29, true},  {host::DiObjectKind::kButton, 30, true},
+    {host::DiObjectKind::kXAxis, 0, true},   {host::DiObjectKind::kYAxis, 4, true},
+    {host::DiObjectKind::kXAxis, 8, true},   {host::DiObjectKind::kYAxis, 12, true},
+    {host::DiObjectKind::kPov, 16, true},    {host::DiObjectKind::kButton, 20, true},
+    {host::DiObjectKind::kButton, 21, true}, {host::DiObjectKind::kButton, 22, true},
+    {host::DiObjectKind::kButton, 23, true}, {host::DiObjectKind::kButton, 24, true},
+    {host::DiObjectKind::kButton, 25, true}, {host::DiObjectKind::kButton, 26, true},
+    {host::DiObjectKind::kButton, 27, true}, {host::DiObjectKind::kButton, 28, true},
+    {host::DiObjectKind::kButton, 29, true}, {host::DiObjectKind::kButton, 30, true},
 };
 constexpr host::DiDataFormat kControllerFormat = {sizeof(InputDevices::ControllerState), kControllerObjects,
-                                                   sizeof kControllerObjects / sizeof kControllerObjects[0]};
+                                                  sizeof kControllerObjects / sizeof kControllerObjects[0]};
 
 // After a game controller could not be set up, the next try waits this many polls.
 constexpr u32 kControllerRetryPolls = 120;
@@ -156,12 +156,18 @@ void InputDevices::PollXInput() {
     u16 bit;
     int input;
   } kButtons[] = {
-      {host::kXInputDpadUp, kPadUp},          {host::kXInputDpadDown, kPadDown},
-      {host::kXInputDpadLeft, kPadLeft},      {host::kXInputDpadRight, kPadRight},
-      {host::kXInputA, kConfirm},             {host::kXInputB, kBack},
-      {host::kXInputX, kButtonX},             {host::kXInputY, kButtonY},
-      {host::kXInputStart, kStart},           {host::kXInputBack, kSelect},
-      {host::kXInputLeftShoulder, kLeftShoulder}, {host::kXInputRightShoulder, kRightShoulder},
+      {host::kXInputDpadUp, kPadUp},
+      {host::kXInputDpadDown, kPadDown},
+      {host::kXInputDpadLeft, kPadLeft},
+      {host::kXInputDpadRight, kPadRight},
+      {host::kXInputA, kConfirm},
+      {host::kXInputB, kBack},
+      {host::kXInputX, kButtonX},
+      {host::kXInputY, kButtonY},
+      {host::kXInputStart, kStart},
+      {host::kXInputBack, kSelect},
+      {host::kXInputLeftShoulder, kLeftShoulder},
+      {host::kXInputRightShoulder, kRightShoulder},
   };
   for (const auto& b : kButtons) {
     if (g.buttons & b.bit) Set(b.input);
@@ -200,9 +206,9 @@ void InputDevices::PollKeyboard() {
     int axis;
     s16 value;
   } kKeyAxes[] = {
-      {kLeftStickUp, kLeftVertical, -128},     {kLeftStickDown, kLeftVertical, 127},
-      {kLeftStickLeft, kLeftHorizontal, -128}, {kLeftStickRight, kLeftHorizontal, 127},
-      {kRightStickUp, kRightVertical, -128},   {kRightStickDown, kRightVertical, 127},
+      {kLeftStickUp, kLeftVertical, -128},       {kLeftStickDown, kLeftVertical, 127},
+      {kLeftStickLeft, kLeftHorizontal, -128},   {kLeftStickRight, kLeftHorizontal, 127},
+      {kRightStickUp, kRightVertical, -128},     {kRightStickDown, kRightVertical, 127},
       {kRightStickLeft, kRightHorizontal, -128}, {kRightStickRight, kRightHorizontal, 127},
   };
   for (const auto& k : kKeyAxes) {
@@ -260,8 +266,8 @@ void InputDevices::PollGameController() {
     case 31500: Set(kPadUp), Set(kPadLeft); break;
     default: break;  // centred, or between the eight directions
   }
-  static constexpr int kButtonInputs[8] = {kConfirm, kBack, kButtonX, kButtonY, kLeftTrigger, kRightTrigger,
-                                           kSelect, kStart};
+  static constexpr int kButtonInputs[8] = {kConfirm,     kBack,         kButtonX, kButtonY,
+                                           kLeftTrigger, kRightTrigger, kSelect,  kStart};
   for (u32 b = 0; b < 8 && b < gameControllerButtons; ++b) {
     if (s.buttons[b] & 0x80) Set(kButtonInputs[b]);
   }

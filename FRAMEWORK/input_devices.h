@@ -62,7 +62,7 @@ class InputDevices {
     u8 unused;
   };
 
-  static constexpr u32 kDefaultKeys[kInputCount] = {17, 31, 30, 32, 57, 1,   45,  21,  28,  14, 24,
+  static constexpr u32 kDefaultKeys[kInputCount] = {17, 31, 30, 32,  57,  1,   45,  21, 28, 14, 24,
                                                     25, 16, 18, 200, 208, 203, 205, 23, 37, 36, 38};
   // "setup.dat" bytes 13..24 are the keys of these inputs; byte 26 is the key of kBack.
   static constexpr int kSetupKeyInputs[12] = {4, 13, 12, 8, 2, 3, 0, 1, 20, 21, 18, 19};

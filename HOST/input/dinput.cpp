@@ -98,8 +98,7 @@ class Device final : public DirectInputDevice {
       return kDiErrOtherAppHasPrio;
     }
     if (acquired_) return kDiNoEffect;
-    if (instance_.kind == DiDeviceKind::kGameController && !backend.JoystickAttached(instance_.id) &&
-        !Reattach())
+    if (instance_.kind == DiDeviceKind::kGameController && !backend.JoystickAttached(instance_.id) && !Reattach())
       return kDiErrUnplugged;
     if (instance_.kind == DiDeviceKind::kMouse && (cooperation_ & kDiCoopExclusive)) backend.CaptureMouse(true);
     acquired_ = true;
@@ -228,9 +227,7 @@ class Device final : public DirectInputDevice {
           std::memcpy(at, &v, 4);
           break;
         }
-        case DiObjectKind::kButton:
-          *at = (b.source >= 0 && js.buttons[b.source]) ? 0x80 : 0;
-          break;
+        case DiObjectKind::kButton: *at = (b.source >= 0 && js.buttons[b.source]) ? 0x80 : 0; break;
       }
     }
   }

@@ -19,7 +19,7 @@ enum : s32 {
   kDiNoEffect = 1,  // success, nothing to do (already acquired, nothing to poll)
   kDiErrInvalidParam = -1,
   kDiErrNotAcquired = -2,
-  kDiErrInputLost = -3,  // acquisition was lost (focus went away, or the device was unplugged)
+  kDiErrInputLost = -3,        // acquisition was lost (focus went away, or the device was unplugged)
   kDiErrOtherAppHasPrio = -4,  // a foreground device while the program's window does not have the focus
   kDiErrUnplugged = -5,
   kDiErrNotFound = -6,

@@ -25,8 +25,8 @@ struct JoystickInfo {
 };
 
 struct JoystickState {
-  s16 axes[kJoystickMaxAxes];     // -32768..32767
-  s32 hats[kJoystickMaxHats];     // hundredths of a degree clockwise from up, -1 centred
+  s16 axes[kJoystickMaxAxes];       // -32768..32767
+  s32 hats[kJoystickMaxHats];       // hundredths of a degree clockwise from up, -1 centred
   u8 buttons[kJoystickMaxButtons];  // nonzero while down
 };
 

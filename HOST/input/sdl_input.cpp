@@ -42,14 +42,20 @@ class SdlInput final : public InputBackend {
       SDL_GameControllerButton button;
       u16 bit;
     } kButtons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, kXInputDpadUp},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kXInputDpadDown},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kXInputDpadLeft},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kXInputDpadRight},
-        {SDL_CONTROLLER_BUTTON_START, kXInputStart},          {SDL_CONTROLLER_BUTTON_BACK, kXInputBack},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kXInputLeftThumb},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kXInputRightThumb},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kXInputDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kXInputDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kXInputDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kXInputDpadRight},
+        {SDL_CONTROLLER_BUTTON_START, kXInputStart},
+        {SDL_CONTROLLER_BUTTON_BACK, kXInputBack},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kXInputLeftThumb},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kXInputRightThumb},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kXInputLeftShoulder},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kXInputRightShoulder},
-        {SDL_CONTROLLER_BUTTON_A, kXInputA},                  {SDL_CONTROLLER_BUTTON_B, kXInputB},
-        {SDL_CONTROLLER_BUTTON_X, kXInputX},                  {SDL_CONTROLLER_BUTTON_Y, kXInputY},
+        {SDL_CONTROLLER_BUTTON_A, kXInputA},
+        {SDL_CONTROLLER_BUTTON_B, kXInputB},
+        {SDL_CONTROLLER_BUTTON_X, kXInputX},
+        {SDL_CONTROLLER_BUTTON_Y, kXInputY},
     };
     for (const auto& b : kButtons) {
       if (SDL_GameControllerGetButton(c, b.button)) pad.buttons |= b.bit;

@@ -76,11 +76,21 @@ TEST_F(PadTest, EveryInputWithABitAndTheTriggers) {
     u8 key;
     u32 bit;
   } cases[] = {
-      {host::dik::kEscape, kPadBack},   {host::dik::kSpace, kPadConfirm}, {host::dik::kReturn, kPadStart},
-      {host::dik::kW, kPadUp},          {host::dik::kS, kPadDown},        {host::dik::kA, kPadLeft},
-      {host::dik::kD, kPadRight},       {host::dik::kY, kPadButtonY},     {host::dik::kX, kPadButtonX},
-      {host::dik::kE, kPadRightTrigger}, {host::dik::kQ, kPadLeftTrigger},
-      {host::dik::kBack, 0},  {host::dik::kO, 0}, {host::dik::kP, 0}, {host::dik::kUp, 0},  // no bit of their own
+      {host::dik::kEscape, kPadBack},
+      {host::dik::kSpace, kPadConfirm},
+      {host::dik::kReturn, kPadStart},
+      {host::dik::kW, kPadUp},
+      {host::dik::kS, kPadDown},
+      {host::dik::kA, kPadLeft},
+      {host::dik::kD, kPadRight},
+      {host::dik::kY, kPadButtonY},
+      {host::dik::kX, kPadButtonX},
+      {host::dik::kE, kPadRightTrigger},
+      {host::dik::kQ, kPadLeftTrigger},
+      {host::dik::kBack, 0},
+      {host::dik::kO, 0},
+      {host::dik::kP, 0},
+      {host::dik::kUp, 0},  // no bit of their own
   };
   for (const auto& c : cases) {
     script.ReleaseAllKeys();

@@ -1,6 +1,7 @@
+#include "FRAMEWORK/input_devices.h"
+
 #include <gtest/gtest.h>
 
-#include "FRAMEWORK/input_devices.h"
 #include "HOST/input/key_codes.h"
 #include "HOST/input/scripted_input.h"
 #include "kit/reports.h"
@@ -35,20 +36,18 @@ TEST_F(InputDevicesTest, StickAxesAtDeadZoneEdgesAndExtremes) {
     s16 lx, ly, rx, ry;
     s16 a0, a1, a2, a3;
   } cases[] = {
-      {0, 32767, 0, 0, -128, 0, 0, 0},     // full up
-      {0, -32768, 0, 0, 127, 0, 0, 0},     // full down
-      {32767, 0, 0, 0, -1, 127, 0, 0},     // full right: the vertical formula is off by one at rest
-      {-32768, 0, 0, 0, -1, -128, 0, 0},   // full left
-      {0, 7000, 0, 0, 0, 0, 0, 0},         // inside the left dead zone
-      {0, 7848, 0, 0, 0, 0, 0, 0},         // its last value inside
-      {0, 7849, 0, 0, -31, 0, 0, 0},       // its first value outside
-      {0, -7849, 0, 0, 29, 0, 0, 0},
-      {-7849, 0, 0, 0, -1, -30, 0, 0},
+      {0, 32767, 0, 0, -128, 0, 0, 0},    // full up
+      {0, -32768, 0, 0, 127, 0, 0, 0},    // full down
+      {32767, 0, 0, 0, -1, 127, 0, 0},    // full right: the vertical formula is off by one at rest
+      {-32768, 0, 0, 0, -1, -128, 0, 0},  // full left
+      {0, 7000, 0, 0, 0, 0, 0, 0},        // inside the left dead zone
+      {0, 7848, 0, 0, 0, 0, 0, 0},        // its last value inside
+      {0, 7849, 0, 0, -31, 0, 0, 0},      // its first value outside
+      {0, -7849, 0, 0, 29, 0, 0, 0},      {-7849, 0, 0, 0, -1, -30, 0, 0},
       {20000, 7000, 0, 0, -28, 78, 0, 0},  // a stick outside the zone reports both components
       {0, 0, 8688, -8688, 0, 0, 0, 0},     // inside the right dead zone
       {0, 0, 8689, 0, 0, 0, -1, 33},       // its first value outside
-      {0, 0, 0, 32767, 0, 0, -128, 0},
-      {0, 0, -32768, -32768, 0, 0, 127, -128},
+      {0, 0, 0, 32767, 0, 0, -128, 0},    {0, 0, -32768, -32768, 0, 0, 127, -128},
   };
   for (const auto& c : cases) {
     Pad(c.lx, c.ly, c.rx, c.ry);
@@ -66,12 +65,18 @@ TEST_F(InputDevicesTest, PadButtonsAndTriggerThreshold) {
     u16 bit;
     int input;
   } buttons[] = {
-      {host::kXInputDpadUp, ID::kPadUp},     {host::kXInputDpadDown, ID::kPadDown},
-      {host::kXInputDpadLeft, ID::kPadLeft}, {host::kXInputDpadRight, ID::kPadRight},
-      {host::kXInputA, ID::kConfirm},        {host::kXInputB, ID::kBack},
-      {host::kXInputX, ID::kButtonX},        {host::kXInputY, ID::kButtonY},
-      {host::kXInputStart, ID::kStart},      {host::kXInputBack, ID::kSelect},
-      {host::kXInputLeftShoulder, ID::kLeftShoulder}, {host::kXInputRightShoulder, ID::kRightShoulder},
+      {host::kXInputDpadUp, ID::kPadUp},
+      {host::kXInputDpadDown, ID::kPadDown},
+      {host::kXInputDpadLeft, ID::kPadLeft},
+      {host::kXInputDpadRight, ID::kPadRight},
+      {host::kXInputA, ID::kConfirm},
+      {host::kXInputB, ID::kBack},
+      {host::kXInputX, ID::kButtonX},
+      {host::kXInputY, ID::kButtonY},
+      {host::kXInputStart, ID::kStart},
+      {host::kXInputBack, ID::kSelect},
+      {host::kXInputLeftShoulder, ID::kLeftShoulder},
+      {host::kXInputRightShoulder, ID::kRightShoulder},
   };
   for (const auto& b : buttons) {
     Pad(0, 0, 0, 0, b.bit);
@@ -317,7 +322,7 @@ TEST_F(InputControllerTest, HatButtonsAndAxes) {
     s32 hat;
     bool up, down, left, right;
   } hats[] = {
-      {-1, 0, 0, 0, 0},    {0, 1, 0, 0, 0},     {4500, 1, 0, 0, 1}, {9000, 0, 0, 0, 1},  {13500, 0, 1, 0, 1},
+      {-1, 0, 0, 0, 0},    {0, 1, 0, 0, 0},     {4500, 1, 0, 0, 1},  {9000, 0, 0, 0, 1},  {13500, 0, 1, 0, 1},
       {18000, 0, 1, 0, 0}, {22500, 0, 1, 1, 0}, {27000, 0, 0, 1, 0}, {31500, 1, 0, 1, 0}, {1000, 0, 0, 0, 0},
   };
   for (const auto& h : hats) {

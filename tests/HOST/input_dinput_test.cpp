@@ -17,8 +17,8 @@ struct Format32 {
 static_assert(sizeof(Format32) == 32);
 
 constexpr host::DiObjectFormat kObjects[] = {
-    {DiObjectKind::kXAxis, 0, true},  {DiObjectKind::kYAxis, 4, true},   {DiObjectKind::kXAxis, 8, true},
-    {DiObjectKind::kYAxis, 12, true}, {DiObjectKind::kPov, 16, true},    {DiObjectKind::kButton, 20, true},
+    {DiObjectKind::kXAxis, 0, true},   {DiObjectKind::kYAxis, 4, true},   {DiObjectKind::kXAxis, 8, true},
+    {DiObjectKind::kYAxis, 12, true},  {DiObjectKind::kPov, 16, true},    {DiObjectKind::kButton, 20, true},
     {DiObjectKind::kButton, 21, true}, {DiObjectKind::kButton, 22, true},
 };
 constexpr host::DiDataFormat kFormat = {32, kObjects, 8};
@@ -137,8 +137,7 @@ TEST_F(DirectInputTest, ForegroundDevicesNeedTheFocus) {
   EXPECT_EQ(keys->GetDeviceState(256, state), host::kDiErrInputLost);
   script.focus = true;
   EXPECT_EQ(keys->GetDeviceState(256, state), host::kDiErrNotAcquired) << "lost until acquired again";
-  EXPECT_LT(keys->SetCooperativeLevel(host::kDiCoopExclusive | host::kDiCoopNonExclusive | host::kDiCoopForeground),
-            0);
+  EXPECT_LT(keys->SetCooperativeLevel(host::kDiCoopExclusive | host::kDiCoopNonExclusive | host::kDiCoopForeground), 0);
 }
 
 TEST_F(DirectInputTest, ExclusiveMouseIsCapturedWhileAcquired) {
