@@ -48,7 +48,8 @@ inline uint32_t GetU32(const uint8_t* p) {
 // Checks the names and sizes and lays the entries out one after another behind the directory. Fills
 // header (magic, count and the scrambled directory) and the rows with their offsets.
 inline bool MakeHeader(const std::vector<std::string>& names, const std::vector<uint64_t>& sizes,
-                       std::vector<uint8_t>* header, std::vector<Row>* rows, std::string* error) {
+                       std::vector<uint8_t>* header, std::vector<Row>* rows, std::string* error,
+                       bool allowCaseDuplicates = false) {
   if (names.size() > kMaxEntries) {
     *error = "too many entries (" + std::to_string(names.size()) + "); an archive holds at most 65535";
     return false;
@@ -59,7 +60,7 @@ inline bool MakeHeader(const std::vector<std::string>& names, const std::vector<
       *error = "entry name \"" + n + "\" must be 1 to 63 characters long";
       return false;
     }
-    for (size_t j = 0; j < i; ++j) {
+    for (size_t j = 0; j < i && !allowCaseDuplicates; ++j) {
       // The program finds entries ignoring case: a second name differing only in case could never be found.
       if (::strcasecmp(names[j].c_str(), n.c_str()) == 0) {
         *error = "entry names \"" + names[j] + "\" and \"" + n + "\" differ only in letter case";
@@ -90,8 +91,9 @@ inline bool MakeHeader(const std::vector<std::string>& names, const std::vector<
   return true;
 }
 
-// A whole archive in memory.
-inline bool BuildArchive(const std::vector<Input>& inputs, std::vector<uint8_t>* out, std::string* error) {
+// A whole archive in memory. allowCaseDuplicates lets tests build what the packer refuses to make.
+inline bool BuildArchive(const std::vector<Input>& inputs, std::vector<uint8_t>* out, std::string* error,
+                         bool allowCaseDuplicates = false) {
   std::vector<std::string> names;
   std::vector<uint64_t> sizes;
   for (const Input& in : inputs) {
@@ -99,7 +101,7 @@ inline bool BuildArchive(const std::vector<Input>& inputs, std::vector<uint8_t>*
     sizes.push_back(in.data.size());
   }
   std::vector<Row> rows;
-  if (!MakeHeader(names, sizes, out, &rows, error)) return false;
+  if (!MakeHeader(names, sizes, out, &rows, error, allowCaseDuplicates)) return false;
   for (const Input& in : inputs) out->insert(out->end(), in.data.begin(), in.data.end());
   return true;
 }
