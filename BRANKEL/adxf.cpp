@@ -193,10 +193,26 @@ void PostProcess(s32 ptid, u8 mode, u8* buffer, u32 length, u32 loaded, u32 file
     return;
   }
 
-  for (u32 i = 0; i < words; ++i) {
-    const u32 v = LoadU32(buffer + i * 4);
-    if (v >= kModeOneLow && v <= kConsoleEnd) ConvertWord(buffer + i * 4);
+  const u32 base = ImageAddress(0x20800000u);
+  // The hot loop of every load: branch-free and in groups of four words, so that it vectorises.
+  auto convert = [base](u8* p) {
+    const u32 v = LoadU32(p);
+    const u32 w = v - kModeOneLow;
+    const u32 hit = 0u - static_cast<u32>(w <= kConsoleEnd - kModeOneLow);
+    StoreU32(p, (v & ~hit) | ((base + w) & hit));
+  };
+  u32 i = 0;
+  for (; i + 4 <= words; i += 4) {
+    u32 v[4];
+    std::memcpy(v, buffer + i * 4, sizeof v);
+    for (u32& x : v) {
+      const u32 w = x - kModeOneLow;
+      const u32 hit = 0u - static_cast<u32>(w <= kConsoleEnd - kModeOneLow);
+      x = (x & ~hit) | ((base + w) & hit);
+    }
+    std::memcpy(buffer + i * 4, v, sizeof v);
   }
+  for (; i < words; ++i) convert(buffer + i * 4);
 }
 
 void FreeHandle(AfsReadHandle& h) {
