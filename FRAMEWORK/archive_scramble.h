@@ -9,7 +9,7 @@
 namespace arc_scramble {
 
 constexpr int32_t kMultiplier = 48271;
-constexpr int32_t kModulus = 2147483647;  // 2^31 - 1, prime
+constexpr int32_t kModulus = 2147483647;                // 2^31 - 1, prime
 constexpr int32_t kQuotient = kModulus / kMultiplier;   // 44488
 constexpr int32_t kRemainder = kModulus % kMultiplier;  // 3399
 constexpr int kByteShift = 23;                          // 31-bit state -> its top 8 bits

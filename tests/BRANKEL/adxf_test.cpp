@@ -1,3 +1,5 @@
+#include "BRANKEL/adxf.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "BRANKEL/adxf.h"
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/base/memory.h"
@@ -20,7 +21,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr u32 kDest = 0x20100000;        // image address the tests load to
+constexpr u32 kDest = 0x20100000;         // image address the tests load to
 constexpr u32 kDestConsole = 0x8C100000;  // the same place as the game names it
 
 Bytes Words(const std::vector<u32>& words) {
@@ -215,8 +216,8 @@ TEST_F(AdxfTest, ModeByArchiveName) {
 TEST_F(AdxfTest, ModeOneConvertsTheUpperHalfOfConsoleMemory) {
   Archive(0, "ETC.AFS", {Words({0x8C7FFFFF, 0x8C800000, 0x8CFFFFFF, 0x12345678, 0x8D000000, 0x8C000000, 0})});
   ASSERT_TRUE(Load(0, 0));
-  const u32 want[] = {0x8C7FFFFF, ImageAddress(0x20800000), ImageAddress(0x20FFFFFF), 0x12345678, 0x8D000000,
-                      0x8C000000, 0};
+  const u32 want[] = {
+      0x8C7FFFFF, ImageAddress(0x20800000), ImageAddress(0x20FFFFFF), 0x12345678, 0x8D000000, 0x8C000000, 0};
   for (u32 i = 0; i < 7; ++i) EXPECT_EQ(WordAt(kDest + 4 * i), want[i]) << i;
   // Mode byte 0 leaves the data exactly as read.
   ASSERT_TRUE(Load(0, 0, 0));
@@ -224,12 +225,12 @@ TEST_F(AdxfTest, ModeOneConvertsTheUpperHalfOfConsoleMemory) {
 }
 
 TEST_F(AdxfTest, ModeTwoConvertsPointersIntoTheBlock) {
-  const std::vector<u32> words = {kDestConsole,        kDestConsole + 0x800, kDestConsole + 0x801,
-                                  kDestConsole - 1,    kDestConsole + 0x10,  0x8C900000};
+  const std::vector<u32> words = {kDestConsole,     kDestConsole + 0x800, kDestConsole + 0x801,
+                                  kDestConsole - 1, kDestConsole + 0x10,  0x8C900000};
   Archive(0, "E_LOAD.AFS", {Words(words)});
   ASSERT_TRUE(Load(0, 0));
-  const u32 want[] = {ImageAddress(0x20100000), ImageAddress(0x20100800), kDestConsole + 0x801, kDestConsole - 1,
-                      ImageAddress(0x20100010), 0x8C900000};
+  const u32 want[] = {ImageAddress(0x20100000), ImageAddress(0x20100800), kDestConsole + 0x801,
+                      kDestConsole - 1,         ImageAddress(0x20100010), 0x8C900000};
   for (u32 i = 0; i < 6; ++i) EXPECT_EQ(WordAt(kDest + 4 * i), want[i]) << i;
   // A mode byte other than 255 replaces the archive's mode.
   ASSERT_TRUE(Load(0, 0, 1));
@@ -241,17 +242,17 @@ TEST_F(AdxfTest, ModeThreeKeepsTheEventTextsAsTheyAre) {
   const u32 B = kDestConsole;
   Bytes block(0x400, 0);
   auto put = [&](u32 at, u32 v) { kit::PutWord(&block, at, v); };
-  put(0, B + 8);         // -> the word that points at the table
-  put(4, B + 0x200);     // an ordinary pointer into the block
-  put(8, B + 16);        // -> the record table
-  put(16, 2);            // record 0: type 2, text pointer at +12
+  put(0, B + 8);      // -> the word that points at the table
+  put(4, B + 0x200);  // an ordinary pointer into the block
+  put(8, B + 16);     // -> the record table
+  put(16, 2);         // record 0: type 2, text pointer at +12
   put(16 + 12, B + 0x100);
-  put(44, 1);            // record 1: type 1, text pointer at +20
+  put(44, 1);  // record 1: type 1, text pointer at +20
   put(44 + 20, B + 0x140);
-  put(72, 3);            // record 2: type 3 has no text; its words are ordinary data
+  put(72, 3);  // record 2: type 3 has no text; its words are ordinary data
   put(72 + 12, B + 0x300);
   put(72 + 20, B + 0x304);
-  put(100, 16);          // the last record
+  put(100, 16);           // the last record
   put(0x100, B + 0x104);  // text bytes that look like a pointer into the block
   block[0x104] = 'a';
   block[0x105] = 'b';

@@ -1,3 +1,5 @@
+#include "FRAMEWORK/archive.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "FRAMEWORK/archive.h"
 #include "FRAMEWORK/archive_scramble.h"
 #include "FRAMEWORK/buffered_reader.h"
 #include "FRAMEWORK/system.h"
@@ -99,9 +100,9 @@ TEST_F(ArchiveTest, EmptyArchiveOpens) {
 }
 
 TEST_F(ArchiveTest, DuplicateNamesFindTheFirst) {
-  WriteArc("D.ARC", kit::BuildArc({kit::ArcText("x.png", "one"), kit::ArcText("X.PNG", "two"),
-                                   kit::ArcText("x.png", "three")},
-                                  true));
+  WriteArc("D.ARC",
+           kit::BuildArc({kit::ArcText("x.png", "one"), kit::ArcText("X.PNG", "two"), kit::ArcText("x.png", "three")},
+                         true));
   CArchive a;
   ASSERT_TRUE(a.Open("D.ARC"));
   EXPECT_EQ(a.Find("x.PNG"), 0);

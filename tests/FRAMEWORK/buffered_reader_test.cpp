@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "FRAMEWORK/buffered_reader.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "FRAMEWORK/buffered_reader.h"
 #include "HOST/files/async_read.h"
 #include "kit/temp_dir.h"
 
@@ -92,9 +92,16 @@ TEST_F(BufferedReaderTest, ReadsAtAndAcrossBlockEdges) {
     u32 at;
     u32 n;
   } cases[] = {
-      {0, 1},           {kBlock - 1, 1},      {kBlock - 1, 2},           {kBlock, 1},
-      {kBlock - 10, kBlock + 20}, {0, 2 * kBlock + 5}, {3 * kBlock - 3, 7}, {static_cast<u32>(size) - 4, 100},
-      {100, 10 * kBlock},          {static_cast<u32>(size), 10},
+      {0, 1},
+      {kBlock - 1, 1},
+      {kBlock - 1, 2},
+      {kBlock, 1},
+      {kBlock - 10, kBlock + 20},
+      {0, 2 * kBlock + 5},
+      {3 * kBlock - 3, 7},
+      {static_cast<u32>(size) - 4, 100},
+      {100, 10 * kBlock},
+      {static_cast<u32>(size), 10},
   };
   for (const Case& c : cases) {
     CBufferedReader r;
@@ -133,14 +140,14 @@ TEST_F(BufferedReaderTest, SeekOrigins) {
     u32 want;
   } cases[] = {
       {0, 100, 0, 100},
-      {0, size + 5000, 0, size},              // past the end: limited to the size
+      {0, size + 5000, 0, size},  // past the end: limited to the size
       {500, 20, 1, 520},
-      {500, static_cast<u32>(-20), 1, 480},   // backwards from the current position
+      {500, static_cast<u32>(-20), 1, 480},  // backwards from the current position
       {500, static_cast<u32>(-900), 1, 0},
       {500, 0, 2, size},
       {500, 10, 2, size - 10},
-      {500, size + 1, 2, 0},                  // before the start: limited to 0
-      {500, 7, 9, 500},                       // unknown origin keeps the position
+      {500, size + 1, 2, 0},  // before the start: limited to 0
+      {500, 7, 9, 500},       // unknown origin keeps the position
   };
   for (const Case& c : cases) {
     r.Seek(c.start, 0);

@@ -1,10 +1,11 @@
+#include "HOST/files/async_read.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "HOST/files/async_read.h"
 #include "kit/temp_dir.h"
 
 namespace {

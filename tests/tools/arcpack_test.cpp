@@ -1,3 +1,5 @@
+#include "tools/arcpack/arcpack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "FRAMEWORK/archive.h"
 #include "kit/temp_dir.h"
-#include "tools/arcpack/arcpack.h"
 
 namespace {
 
@@ -45,12 +46,25 @@ TEST(ArcPack, PackedFolderOpensInTheProgram) {
   }
   ASSERT_TRUE(arcpack::Extract(dir.Join("SOUNDS.ARC"), {}, dir.Join("out"), nullptr, &error)) << error;
   for (const char* name : {"MIDI/sys_se/e_s000.ogg", "MIDI/sys_se/e_s001.ogg", "title.ogg", "empty.dat"})
-    EXPECT_EQ(kit::ReadFile(dir.Join(std::string("out/") + name)), kit::ReadFile(dir.Join(std::string("loose/") + name)))
+    EXPECT_EQ(kit::ReadFile(dir.Join(std::string("out/") + name)),
+              kit::ReadFile(dir.Join(std::string("loose/") + name)))
         << name;
   // One entry, named in another case.
   ASSERT_TRUE(arcpack::Extract(dir.Join("SOUNDS.ARC"), {"TITLE.OGG"}, dir.Join("one"), nullptr, &error));
   EXPECT_EQ(kit::ReadFile(dir.Join("one/title.ogg")), Bytes("music"));
   EXPECT_FALSE(arcpack::Extract(dir.Join("SOUNDS.ARC"), {"none.ogg"}, dir.Join("one"), nullptr, &error));
+}
+
+TEST(ArcPack, ArchiveInsideThePackedFolderIsLeftOut) {
+  kit::TempDir dir;
+  dir.Write("f/a.ogg", "a");
+  std::vector<arcpack::Row> rows;
+  std::string error;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(arcpack::PackFolder(dir.Join("f"), dir.Join("f/MUSIC.ARC"), &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 1u) << pass;
+    EXPECT_EQ(rows[0].name, "a.ogg");
+  }
 }
 
 TEST(ArcPack, RefusesWhatTheProgramCouldNotRead) {

@@ -133,10 +133,17 @@ inline bool PackFolder(const std::string& folder, const std::string& archivePath
   std::vector<std::string> names;
   std::vector<uint64_t> sizes;
   CollectFiles(root, "", &names, &sizes);
+  // An archive written into the folder it packs does not pack itself.
+  const std::string target = host::ResolvePath(archivePath);
+  for (size_t i = names.size(); i-- > 0;) {
+    if (root + "/" + names[i] == target) {
+      names.erase(names.begin() + static_cast<long>(i));
+      sizes.erase(sizes.begin() + static_cast<long>(i));
+    }
+  }
   std::vector<uint8_t> header;
   if (!MakeHeader(names, sizes, &header, rows, error)) return false;
 
-  const std::string target = host::ResolvePath(archivePath);
   const std::string temp = target + ".tmp";
   FILE* out = std::fopen(temp.c_str(), "wb");
   if (!out) {
@@ -239,8 +246,8 @@ inline bool SafeEntryName(const std::string& name) {
 }
 
 // Extracts the named entries (all of them when names is empty) into outFolder.
-inline bool Extract(const std::string& archivePath, const std::vector<std::string>& names,
-                    const std::string& outFolder, std::vector<std::string>* written, std::string* error) {
+inline bool Extract(const std::string& archivePath, const std::vector<std::string>& names, const std::string& outFolder,
+                    std::vector<std::string>* written, std::string* error) {
   std::vector<Row> rows;
   if (!ReadDirectory(archivePath, &rows, error)) return false;
   std::vector<const Row*> chosen;
