@@ -32,7 +32,8 @@ s32 StoreFile(const char* name, const void* data, u32 blocks) {
   if (!ZT_CHECK_TEXT(length > 0 && length < sizeof upper, "saved file name fits the slot image")) return kBuErrSave;
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (!ZT_CHECK_TEXT(c > 0x20 && c < 0x7F && c != '/' && c != '\\', "saved file name is plain text")) return kBuErrSave;
+    if (!ZT_CHECK_TEXT(c > 0x20 && c < 0x7F && c != '/' && c != '\\', "saved file name is plain text"))
+      return kBuErrSave;
     upper[i] = static_cast<char>(std::toupper(c));
   }
   upper[length] = '\0';
@@ -108,7 +109,8 @@ s32 buSelectedSlot() { return g_backup.slot; }
 void buReadSlotTable() { Backup_ReadSlotTable(g_backup.table); }
 
 s32 buAnySlotUsed() {
-  return std::any_of(std::begin(g_backup.table), std::end(g_backup.table), [](const BackupSlotInfo& s) { return s.used; })
+  return std::any_of(std::begin(g_backup.table), std::end(g_backup.table),
+                     [](const BackupSlotInfo& s) { return s.used; })
              ? 1
              : 0;
 }

@@ -9,11 +9,11 @@
 
 // Results.
 constexpr s32 kBuOk = 0;
-constexpr s32 kBuErrSave = -248;       // no selected image, or 16 files held already
-constexpr s32 kBuErrLoad = -249;       // no selected image, or no such file
-constexpr s32 kBuErrNoFile = -251;     // no selected image, or no such file (blocks, names)
-constexpr s32 kBuErrDrive = -255;      // a drive other than 0
-constexpr s32 kBuErrCommit = -1;       // a cloud write or delete failed (the marks stay for the next commit)
+constexpr s32 kBuErrSave = -248;    // no selected image, or 16 files held already
+constexpr s32 kBuErrLoad = -249;    // no selected image, or no such file
+constexpr s32 kBuErrNoFile = -251;  // no selected image, or no such file (blocks, names)
+constexpr s32 kBuErrDrive = -255;   // a drive other than 0
+constexpr s32 kBuErrCommit = -1;    // a cloud write or delete failed (the marks stay for the next commit)
 
 using BuStatusCallback = void (*)(s32 drive, s32 status, s32 value, s32 extra);
 using BuCompleteCallback = void (*)(s32 drive, s32 operation, s32 result, s32 extra);

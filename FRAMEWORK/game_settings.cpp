@@ -52,9 +52,7 @@ GameSettings::~GameSettings() {
   if (loadedImage) Backup_FreeSlot(loadedImage);
 }
 
-int GameSettings::BalanceLevel(s32 balance) {
-  return static_cast<int>(static_cast<double>(balance) * 16 * 0.01);
-}
+int GameSettings::BalanceLevel(s32 balance) { return static_cast<int>(static_cast<double>(balance) * 16 * 0.01); }
 
 void GameSettings::ApplyBalance() {
   // A level past the table's last row would pick a row that is not there.

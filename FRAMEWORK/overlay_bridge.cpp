@@ -34,7 +34,15 @@ void ClearScreen() {
 }  // namespace
 
 DlgBaseParams::DlgBaseParams()
-    : x(0.0f), y(0.0f), fadeTime(0.5f), handler(), image(nullptr), font(nullptr), covered(nullptr), word(1), flag0(1),
+    : x(0.0f),
+      y(0.0f),
+      fadeTime(0.5f),
+      handler(),
+      image(nullptr),
+      font(nullptr),
+      covered(nullptr),
+      word(1),
+      flag0(1),
       flag1(1) {}
 
 void SetOverlayOpeners(const OverlayOpeners& openers) { g_openers = openers; }

@@ -56,8 +56,8 @@ void SetOverlayOpeners(const OverlayOpeners& openers);
 
 // The video object's and the pad's part, filled when they are connected.
 struct OverlayBridgeHooks {
-  void (*clearRoot)() = nullptr;                      // deletes every element on the video root
-  void (*setThirtyFpsMode)(bool on) = nullptr;        // the 30-frames-per-second pacing
+  void (*clearRoot)() = nullptr;                       // deletes every element on the video root
+  void (*setThirtyFpsMode)(bool on) = nullptr;         // the 30-frames-per-second pacing
   bool (*readRightStick)(s16* x2, s16* y2) = nullptr;  // the pad record's right stick; false without a pad
 };
 void SetOverlayBridgeHooks(const OverlayBridgeHooks& hooks);

@@ -246,7 +246,6 @@ int SteamWrapper::GetLanguage() {
 
 const char* SteamWrapper::UserDataPath(const char* name) {
   const std::string folder = host::Store().GetUserDataFolder();
-  std::snprintf(userDataPath, sizeof userDataPath, "%s\\%s", folder.empty() ? "." : folder.c_str(),
-                name ? name : "");
+  std::snprintf(userDataPath, sizeof userDataPath, "%s\\%s", folder.empty() ? "." : folder.c_str(), name ? name : "");
   return userDataPath;
 }

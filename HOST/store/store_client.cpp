@@ -344,7 +344,11 @@ CallHandle LocalStore::FindLeaderboard(const std::string& name,
   }
   const bool io = FailCall("find");
   if (io) result = LeaderboardFindResult();
-  return Queue([done = std::move(done), result, io] { if (done) done(result, io); }, AnswerDelay());
+  return Queue(
+      [done = std::move(done), result, io] {
+        if (done) done(result, io);
+      },
+      AnswerDelay());
 }
 
 CallHandle LocalStore::UploadLeaderboardScore(u64 leaderboard, LeaderboardUploadMethod method, s32 score,
@@ -374,11 +378,16 @@ CallHandle LocalStore::UploadLeaderboardScore(u64 leaderboard, LeaderboardUpload
       it->score = score;
       it->name = LoginName();
     }
-    std::stable_sort(board->rows.begin(), board->rows.end(), [](const Row& a, const Row& c) { return a.score > c.score; });
+    std::stable_sort(board->rows.begin(), board->rows.end(),
+                     [](const Row& a, const Row& c) { return a.score > c.score; });
     result.globalRankNew = rankOf();
     result.success = !result.scoreChanged || SaveLeaderboards();
   }
-  return Queue([done = std::move(done), result, io] { if (done) done(result, io); }, AnswerDelay());
+  return Queue(
+      [done = std::move(done), result, io] {
+        if (done) done(result, io);
+      },
+      AnswerDelay());
 }
 
 CallHandle LocalStore::DownloadLeaderboardEntries(u64 leaderboard, LeaderboardDataRequest request, s32 from, s32 to,
@@ -408,8 +417,8 @@ CallHandle LocalStore::DownloadLeaderboardEntries(u64 leaderboard, LeaderboardDa
     for (s64 i = 0; i < count; ++i) {
       const Row& r = board->rows[i];
       const s64 rank = i + 1;
-      const bool wanted = request == LeaderboardDataRequest::kFriends ? IsFriend(r.user)
-                                                                      : rank >= first && rank <= last;
+      const bool wanted =
+          request == LeaderboardDataRequest::kFriends ? IsFriend(r.user) : rank >= first && rank <= last;
       if (wanted) entries.push_back(LeaderboardEntry{r.user, static_cast<s32>(rank), r.score});
     }
     result.entries = nextDownload_++;
@@ -417,7 +426,11 @@ CallHandle LocalStore::DownloadLeaderboardEntries(u64 leaderboard, LeaderboardDa
     downloads_[result.entries] = std::move(entries);
     while (downloads_.size() > kKeptDownloads) downloads_.erase(downloads_.begin());
   }
-  return Queue([done = std::move(done), result, io] { if (done) done(result, io); }, AnswerDelay());
+  return Queue(
+      [done = std::move(done), result, io] {
+        if (done) done(result, io);
+      },
+      AnswerDelay());
 }
 
 bool LocalStore::GetDownloadedLeaderboardEntry(u64 entries, s32 index, LeaderboardEntry* entry) {

@@ -80,7 +80,11 @@ bool TestStore::SetFileTimestamp(const std::string& name, s64 seconds) {
 }
 
 void TestStore::SetOverlayActive(bool active) {
-  Queue([this, active] { if (overlayListener_) overlayListener_(active); }, 0);
+  Queue(
+      [this, active] {
+        if (overlayListener_) overlayListener_(active);
+      },
+      0);
 }
 
 }  // namespace host

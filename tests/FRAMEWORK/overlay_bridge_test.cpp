@@ -1,10 +1,11 @@
+#include "FRAMEWORK/overlay_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "FRAMEWORK/overlay_bridge.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/clock/clock.h"
 #include "kit/reports.h"

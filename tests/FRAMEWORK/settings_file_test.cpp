@@ -62,11 +62,11 @@ TEST_F(SettingsFile, LoadedFilesSetTheValuesTheyCoverWithinTheirRanges) {
     std::array<s32, 5> expected;
   } cases[] = {
       {kit::SettingsFile({0, 1, 1, 1, 30}), {0, 1, 1, 1, 30}},
-      {kit::SettingsFile({0, 1, 1}), {0, 1, 1, 0, 50}},                       // 12 bytes: settings 0-2
-      {kit::SettingsFile({5, -1, 2, 1, 250}), {1, 0, 1, 1, 100}},             // clamped
-      {kit::SettingsFile({0, 0, 0, 0, -7}), {0, 0, 0, 0, 0}},                 // clamped
-      {kit::SettingsFile({0, 1, 1, 1, 30, 9}), {1, 0, 0, 0, 50}},             // longer: ignored
-      {{0, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 1, 0, 0, 50}},                        // 9 bytes: two whole values
+      {kit::SettingsFile({0, 1, 1}), {0, 1, 1, 0, 50}},            // 12 bytes: settings 0-2
+      {kit::SettingsFile({5, -1, 2, 1, 250}), {1, 0, 1, 1, 100}},  // clamped
+      {kit::SettingsFile({0, 0, 0, 0, -7}), {0, 0, 0, 0, 0}},      // clamped
+      {kit::SettingsFile({0, 1, 1, 1, 30, 9}), {1, 0, 0, 0, 50}},  // longer: ignored
+      {{0, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 1, 0, 0, 50}},             // 9 bytes: two whole values
   };
   for (const auto& c : cases) {
     kit::WriteSlotFile(fx.folder(), 10, "ZUBTOK___SET", c.file);

@@ -105,8 +105,7 @@ TEST_F(StoreWrapper, RowCountsAndTotalsOfTheOtherKinds) {
     s32 count, total, firstRank;
   };
   const Case cases[] = {
-      {1, kLeaderboardGlobal, 0, 5, 5, 150, 1},
-      {1, kLeaderboardGlobal, 20, 5, 5, 150, 21},
+      {1, kLeaderboardGlobal, 0, 5, 5, 150, 1},     {1, kLeaderboardGlobal, 20, 5, 5, 150, 21},
       {1, kLeaderboardGlobal, 0, 500, 100, 150, 1},  // clamped to the 100-row table
       {1, kLeaderboardAroundUser, 0, 10, 0, 0, 0},   // the user has no entry
       {2, kLeaderboardFriends, 5, 10, 0, 0, 0},      // fewer friends than the start

@@ -241,8 +241,8 @@ TEST(LocalStoreCloud, NamesThatWouldLeaveTheCloudFolderAreRefused) {
   kit::TempDir dir;
   LocalStore s(dir.path());
   Started(&s);
-  for (const char* name : {"", "/abs", "../outside", "SAVE/../../x", "SAVE//x", "SAVE\\x", "SAVE/x.tmp", "a/./b",
-                           "tail/"}) {
+  for (const char* name :
+       {"", "/abs", "../outside", "SAVE/../../x", "SAVE//x", "SAVE\\x", "SAVE/x.tmp", "a/./b", "tail/"}) {
     EXPECT_FALSE(s.FileWrite(name, "x", 1)) << name;
     EXPECT_FALSE(s.FileExists(name)) << name;
   }
