@@ -1,9 +1,112 @@
 #include "FRAMEWORK/leaderboard.h"
 
+#include "FRAMEWORK/system.h"
+
+namespace {
+
+AchievementNoticeHooks g_noticeHooks;
+constexpr int kNoticeTextId = 192;
+constexpr int kNoticeLength = 256;  // 255 characters and the terminator
+
+}  // namespace
+
+MusicTrack MusicTrackTable[kMusicTrackCount] = {
+    {1, u"", ""}, {0, u"", ""}, {2, u"", ""}, {3, u"", ""}, {4, u"", ""}, {9, u"", ""}, {17, u"", ""},
+};
+
+void SetAchievementNoticeHooks(const AchievementNoticeHooks& hooks) { g_noticeHooks = hooks; }
+
+void FormatAchievementNotice(WideChar* out, int n, const WideChar* format, const WideChar* title) {
+  if (!out || n <= 0) return;
+  int k = 0;
+  auto put = [&](WideChar c) {
+    if (k + 1 < n) out[k++] = c;
+  };
+  bool placed = false;
+  for (const WideChar* p = format ? format : u""; *p; ++p) {
+    if (*p == u'%' && p[1] == u'%') {
+      put(u'%');
+      ++p;
+      continue;
+    }
+    if (*p == u'%' && !placed) {
+      const WideChar* q = p + 1;
+      if (*q == u'l' || *q == u'h') ++q;
+      if (*q == u's' || *q == u'S') {
+        for (const WideChar* t = title ? title : u""; *t; ++t) put(*t);
+        placed = true;
+        p = q;
+        continue;
+      }
+    }
+    put(*p);
+  }
+  out[k] = 0;
+}
+
+void NotifyMusicAchievement(int n) {
+  SteamWrapper* wrapper = GetSteamWrapper();
+  if (wrapper->GetAchievement(n)) return;
+  int held = 0;
+  const MusicTrack* track = nullptr;
+  for (const MusicTrack& row : MusicTrackTable) {
+    if (row.achievement == n) {
+      track = &row;
+      ++held;
+    } else if (wrapper->GetAchievement(row.achievement)) {
+      ++held;
+    }
+  }
+  if (held == kMusicTrackCount) UnlockAchievement(kAllMusicAchievement);
+  if (!track) return;
+  WideChar text[kNoticeLength];
+  FormatAchievementNotice(text, kNoticeLength, GetApplication()->GetString(kNoticeTextId), track->title);
+  if (g_noticeHooks.showPopup) g_noticeHooks.showPopup(text);
+  if (g_noticeHooks.playNotice) g_noticeHooks.playNotice();
+}
+
+bool UnlockAchievement(int n) {
+  if (n != kAllMusicAchievement) NotifyMusicAchievement(n);
+  return GetSteamWrapper()->UnlockAchievement(n);
+}
+
+bool IsAchievementUnlocked(int n) { return GetSteamWrapper()->GetAchievement(n); }
+
+void UploadLeaderboardScore(int n, s32 score) { GetSteamWrapper()->UploadLeaderboardScore(n, score); }
+
 LeaderboardRequest* GetLeaderboardRequest() {
   static LeaderboardRequest request;
   return &request;
 }
 
-// Not yet built: requests and their timeout come with the store issue.
-void LeaderboardRequest::CheckTimeout() {}
+s32 LeaderboardRequest::Download(int n, s32 kind, s32 start, u32 maximumRows, CStatsListener* target) {
+  listener = target;
+  requestTime = GetFrameClock()->total;
+  waiting = true;
+  return GetSteamWrapper()->DownloadLeaderboard(n, kind, start, maximumRows, &LeaderboardRequest::OnResult);
+}
+
+void LeaderboardRequest::OnResult(const LeaderboardRow* rows, s32 status, s32 board, s32 kind, s32 count, s32 start,
+                                  s32 total) {
+  LeaderboardRequest* request = GetLeaderboardRequest();
+  request->requestTime = 0.0;
+  request->waiting = false;
+  if (request->listener) request->listener->OnLeaderboardResult(rows, status, board, kind, count, start, total);
+}
+
+void LeaderboardRequest::CheckTimeout() {
+  if (!waiting || GetFrameClock()->total - requestTime <= kTimeoutSeconds) return;
+  CStatsListener* target = listener;
+  requestTime = 0.0;
+  waiting = false;
+  listener = nullptr;
+  GetSteamWrapper()->CancelRequests();
+  if (target) target->OnLeaderboardResult(nullptr, kLeaderboardNoAnswer, 0, 0, 0, 0, 0);
+}
+
+void LeaderboardRequest::Cancel() {
+  requestTime = 0.0;
+  waiting = false;
+  listener = nullptr;
+  GetSteamWrapper()->CancelRequests();
+}
