@@ -1,5 +1,7 @@
 #include "FRAMEWORK/overlay_bridge.h"
 
+#include "BRANKEL/pdPad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -100,7 +102,14 @@ void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback) {
 int OrbitCameraWithStick(float position[3], const float target[3]) {
   if (!position || !target) return 0;
   s16 x2 = 0, y2 = 0;
-  if (!g_hooks.readRightStick || !g_hooks.readRightStick(&x2, &y2)) return 0;
+  if (g_hooks.readRightStick) {
+    if (!g_hooks.readRightStick(&x2, &y2)) return 0;
+  } else {
+    const PadRecord* pad = pdReadPad();
+    if (!pad) return 0;
+    x2 = pad->x2;
+    y2 = pad->y2;
+  }
   const double delta = GetFrameClock()->delta;
   const double yawStep = x2 / 255.0 * delta * kStickTurnRate;
   const double pitchStep = y2 / 255.0 * delta * kStickTurnRate;

@@ -58,7 +58,8 @@ void SetOverlayOpeners(const OverlayOpeners& openers);
 struct OverlayBridgeHooks {
   void (*clearRoot)() = nullptr;                       // deletes every element on the video root
   void (*setThirtyFpsMode)(bool on) = nullptr;         // the 30-frames-per-second pacing
-  bool (*readRightStick)(s16* x2, s16* y2) = nullptr;  // the pad record's right stick; false without a pad
+  // The right stick; without a hook the pad record of pdReadPad is read. False: no pad.
+  bool (*readRightStick)(s16* x2, s16* y2) = nullptr;
 };
 void SetOverlayBridgeHooks(const OverlayBridgeHooks& hooks);
 
