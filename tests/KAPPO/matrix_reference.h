@@ -15,7 +15,9 @@ using Mat = std::array<double, 16>;
 
 constexpr double kPi = 3.14159265358979323846;
 
-inline double Radians(s32 angle) { return static_cast<double>(static_cast<u32>(angle) & 0xFFFFu) * 2.0 * kPi / 65536.0; }
+inline double Radians(s32 angle) {
+  return static_cast<double>(static_cast<u32>(angle) & 0xFFFFu) * 2.0 * kPi / 65536.0;
+}
 
 inline Mat Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
@@ -83,8 +85,8 @@ inline Matrix44 ToKp(const Mat& m) {
 inline ::testing::AssertionResult Near(const Matrix44& actual, const Mat& expected, double tolerance) {
   for (int i = 0; i < 16; ++i) {
     if (!(std::fabs(actual.m[i] - expected[i]) <= tolerance)) {
-      return ::testing::AssertionFailure() << "element " << i << " is " << actual.m[i] << ", expected "
-                                           << expected[i] << " within " << tolerance;
+      return ::testing::AssertionFailure()
+             << "element " << i << " is " << actual.m[i] << ", expected " << expected[i] << " within " << tolerance;
     }
   }
   return ::testing::AssertionSuccess();

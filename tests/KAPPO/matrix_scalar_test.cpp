@@ -16,7 +16,9 @@ struct SineCase {
 
 class SineTest : public ::testing::TestWithParam<SineCase> {};
 
-TEST_P(SineTest, ExactAtTheTableEntries) { EXPECT_EQ(kpSin(GetParam().angle), GetParam().expected) << GetParam().angle; }
+TEST_P(SineTest, ExactAtTheTableEntries) {
+  EXPECT_EQ(kpSin(GetParam().angle), GetParam().expected) << GetParam().angle;
+}
 
 INSTANTIATE_TEST_SUITE_P(Angles, SineTest,
                          ::testing::Values(SineCase{0, 0.0f}, SineCase{0x4000, 1.0f}, SineCase{0x8000, 0.0f},
@@ -62,13 +64,13 @@ TEST_P(TruncTest, TowardZero) {
   EXPECT_EQ(kpFraction(c.x), c.fraction) << c.x;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TruncTest,
-    ::testing::Values(TruncCase{2.5f, 2.0f, 0.5f}, TruncCase{-2.5f, -2.0f, -0.5f}, TruncCase{3.5f, 3.0f, 0.5f},
-                      TruncCase{4.5f, 4.0f, 0.5f}, TruncCase{2.75f, 2.0f, 0.75f}, TruncCase{-0.25f, 0.0f, -0.25f},
-                      TruncCase{7.0f, 7.0f, 0.0f}, TruncCase{-7.0f, -7.0f, 0.0f}, TruncCase{0.0f, 0.0f, 0.0f},
-                      TruncCase{8388607.5f, 8388607.0f, 0.5f}, TruncCase{1e10f, 1e10f, 0.0f},
-                      TruncCase{-1e10f, -1e10f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(Values, TruncTest,
+                         ::testing::Values(TruncCase{2.5f, 2.0f, 0.5f}, TruncCase{-2.5f, -2.0f, -0.5f},
+                                           TruncCase{3.5f, 3.0f, 0.5f}, TruncCase{4.5f, 4.0f, 0.5f},
+                                           TruncCase{2.75f, 2.0f, 0.75f}, TruncCase{-0.25f, 0.0f, -0.25f},
+                                           TruncCase{7.0f, 7.0f, 0.0f}, TruncCase{-7.0f, -7.0f, 0.0f},
+                                           TruncCase{0.0f, 0.0f, 0.0f}, TruncCase{8388607.5f, 8388607.0f, 0.5f},
+                                           TruncCase{1e10f, 1e10f, 0.0f}, TruncCase{-1e10f, -1e10f, 0.0f}));
 
 struct BinomialCase {
   s32 n, k, expected;
@@ -82,8 +84,8 @@ TEST_P(BinomialTest, Counts) {
 
 INSTANTIATE_TEST_SUITE_P(Values, BinomialTest,
                          ::testing::Values(BinomialCase{5, 2, 10}, BinomialCase{10, 0, 1}, BinomialCase{10, 10, 1},
-                                           BinomialCase{10, 5, 252}, BinomialCase{10, 1, 10},
-                                           BinomialCase{12, 6, 924}, BinomialCase{0, 0, 1}));
+                                           BinomialCase{10, 5, 252}, BinomialCase{10, 1, 10}, BinomialCase{12, 6, 924},
+                                           BinomialCase{0, 0, 1}));
 
 TEST(MatrixScalarTest, BinomialRefusesAFactorialThatWrapsToZero) {
   kit::RecordedReports().Clear();

@@ -35,6 +35,8 @@ struct QuarterTurnCase {
   Point3 out;
 };
 
+void PrintTo(const QuarterTurnCase& c, std::ostream* os) { *os << c.name; }
+
 class QuarterTurnTest : public MatrixTransformTest, public ::testing::WithParamInterface<QuarterTurnCase> {};
 
 TEST_P(QuarterTurnTest, TurnsTheAxesRightHanded) {
@@ -174,7 +176,7 @@ TEST_F(MatrixTransformTest, ZeroAnglesLeaveTheMatrixBitForBit) {
 
 TEST_F(MatrixTransformTest, AxisRotationMatchesRodrigues) {
   const double r3 = 1.0 / std::sqrt(3.0);
-  const double axes[][3] = {{1, 0, 0},   {-1, 0, 0},  {0, 1, 0},      {0, -1, 0}, {0, 0, 1},       {0, 0, -1},
+  const double axes[][3] = {{1, 0, 0},     {-1, 0, 0},     {0, 1, 0},      {0, -1, 0},   {0, 0, 1},     {0, 0, -1},
                             {0, 0.6, 0.8}, {0.6, 0, -0.8}, {0.8, -0.6, 0}, {r3, r3, r3}, {-r3, r3, -r3}};
   const Matrix44 start = ref::Busy();
   for (const auto& k : axes) {
@@ -183,8 +185,7 @@ TEST_F(MatrixTransformTest, AxisRotationMatchesRodrigues) {
       Matrix44 m = start;
       kpRotateAxis(&m, &axis, angle);
       const ref::Mat expected = ref::Mul(ref::RotAxis(k[0], k[1], k[2], ref::Radians(angle)), ref::FromKp(start));
-      EXPECT_TRUE(ref::Near(m, expected, 1e-4)) << "axis " << k[0] << " " << k[1] << " " << k[2] << " angle "
-                                                << angle;
+      EXPECT_TRUE(ref::Near(m, expected, 1e-4)) << "axis " << k[0] << " " << k[1] << " " << k[2] << " angle " << angle;
     }
   }
 }
@@ -194,6 +195,8 @@ struct MirrorCase {
   double p[3];
   double d[3];
 };
+
+void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
 
 class MirrorTest : public MatrixTransformTest, public ::testing::WithParamInterface<MirrorCase> {};
 
@@ -211,18 +214,19 @@ TEST_P(MirrorTest, ReflectsInThePlane) {
   EXPECT_TRUE(std::isfinite(m.m[0]) && std::isfinite(m.m[5]) && std::isfinite(m.m[10])) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Planes, MirrorTest,
-    ::testing::Values(MirrorCase{"z through origin", {0, 0, 0}, {0, 0, 1}},
-                      MirrorCase{"z offset", {0, 0, 2}, {0, 0, 1}},
-                      // Along X the first angle is 0/0; it must come out as 0.
-                      MirrorCase{"x axis", {3, 0, 0}, {1, 0, 0}}, MirrorCase{"minus x axis", {3, 1, 0}, {-1, 0, 0}},
-                      MirrorCase{"y axis", {0, -1, 0}, {0, 1, 0}}, MirrorCase{"minus y axis", {0, 1, 5}, {0, -1, 0}},
-                      MirrorCase{"minus z axis", {1, 1, 1}, {0, 0, -1}},
-                      MirrorCase{"slanted", {1, 2, 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},
-                      // Normals with negative z are the same planes seen from the other side.
-                      MirrorCase{"slanted, negative z", {0, 1, 0}, {0, 0.6, -0.8}},
-                      MirrorCase{"slanted, all negative", {2, 0, -1}, {-0.48, -0.6, -0.64}}));
+INSTANTIATE_TEST_SUITE_P(Planes, MirrorTest,
+                         ::testing::Values(MirrorCase{"z through origin", {0, 0, 0}, {0, 0, 1}},
+                                           MirrorCase{"z offset", {0, 0, 2}, {0, 0, 1}},
+                                           // Along X the first angle is 0/0; it must come out as 0.
+                                           MirrorCase{"x axis", {3, 0, 0}, {1, 0, 0}},
+                                           MirrorCase{"minus x axis", {3, 1, 0}, {-1, 0, 0}},
+                                           MirrorCase{"y axis", {0, -1, 0}, {0, 1, 0}},
+                                           MirrorCase{"minus y axis", {0, 1, 5}, {0, -1, 0}},
+                                           MirrorCase{"minus z axis", {1, 1, 1}, {0, 0, -1}},
+                                           MirrorCase{"slanted", {1, 2, 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}},
+                                           // Normals with negative z are the same planes seen from the other side.
+                                           MirrorCase{"slanted, negative z", {0, 1, 0}, {0, 0.6, -0.8}},
+                                           MirrorCase{"slanted, all negative", {2, 0, -1}, {-0.48, -0.6, -0.64}}));
 
 TEST_F(MatrixTransformTest, DeterminantByCofactors) {
   EXPECT_FLOAT_EQ(kpDeterminant(kpMatrixStack().current), 1.0f);
@@ -362,9 +366,8 @@ TEST_F(MatrixTransformTest, RandomTransformsMatchTheReference) {
           break;
         case 1:
           kpRotateZXY(&m, a, a * 3, -a);
-          expected = ref::Mul(
-              ref::RotZ(ref::Radians(-a)),
-              ref::Mul(ref::RotX(ref::Radians(a)), ref::Mul(ref::RotY(ref::Radians(a * 3)), expected)));
+          expected = ref::Mul(ref::RotZ(ref::Radians(-a)),
+                              ref::Mul(ref::RotX(ref::Radians(a)), ref::Mul(ref::RotY(ref::Radians(a * 3)), expected)));
           break;
         default:
           kpRotateY(&m, a);
