@@ -113,6 +113,9 @@ void pdConvertScreenPoint(float* x, float* y) {
 }
 
 void pdExit() {
+  // The pad buffers are the caller's: forget them with the devices.
+  g_padBuffers = nullptr;
+  g_padCount = 0;
   InputDevices* input = g_input;
   g_input = nullptr;
   if (input) input->Release();
