@@ -29,11 +29,11 @@ void ADXT_FilenameSetup(const char* name) {
 
 void ADXT_StartAfsFile(s32 handle, s32 ptid, s32 flid) {
   char archive[256] = {};
-  s32 offset = 0;
-  s32 size = 0;
+  u32 offset = 0;
+  u32 size = 0;
   if (ADXF_GetFnameRange(ptid, flid, archive, &offset, &size) != 0 || !archive[0]) return;
   ADXT_FilenameSetup(archive);
-  AudioPlayback::OggPlay(handle, g_adxtFilename, offset, size, false, 0, 0, 0);
+  AudioPlayback::OggPlay(handle, g_adxtFilename, static_cast<int>(offset), static_cast<int>(size), false, 0, 0, 0);
 }
 
 bool ADXT_StartFile(s32 handle, const char* name) {

@@ -19,8 +19,6 @@ namespace {
 constexpr s32 kRequestWriting = 0x40000000;
 
 std::atomic<CSoundXAudio2*> g_output{nullptr};
-CArchive* g_soundArchive = nullptr;
-CArchive* g_musicArchive = nullptr;
 bool g_decodersCreated = false;
 bool g_oneShotsCleared = false;
 
@@ -327,20 +325,8 @@ bool AudioPlayback::InitAudioPlayback() {
       v.bankRow = -1;
     }
   }
-  if (!g_soundArchive) {
-    g_soundArchive = new CArchive();
-    if (!g_soundArchive->Open("SOUNDS.ARC")) {
-      delete g_soundArchive;
-      g_soundArchive = nullptr;
-    }
-  }
-  if (!g_musicArchive) {
-    g_musicArchive = new CArchive();
-    if (!g_musicArchive->Open("MUSIC.ARC")) {
-      delete g_musicArchive;
-      g_musicArchive = nullptr;
-    }
-  }
+  if (!g_soundArchive) g_soundArchive = OpenArchive("SOUNDS.ARC");
+  if (!g_musicArchive) g_musicArchive = OpenArchive("MUSIC.ARC");
   if (!g_loaderThread && !g_setsLoaded) {
     InitMidiSets();
     g_loaderThread = CreateThreadSimple(&AudioPlayback::MidiSetLoaderThread, nullptr);

@@ -95,7 +95,7 @@ bool CVorbisDecoder::LoadIntoMemory() {
   reader_->Seek(streamOffset_, 0);
   u32 got = 0;
   while (got < size_) {
-    const s32 r = reader_->Read(copy + got, static_cast<s32>(size_ - got));
+    const s32 r = reader_->Read(copy + got, size_ - got);
     if (r <= 0) break;
     got += static_cast<u32>(r);
   }
@@ -131,7 +131,7 @@ size_t CVorbisDecoder::_Callback_Read(void* buffer, size_t size, size_t count, v
   if (n > left) n = left;
   size_t got = 0;
   if (d->reader_) {
-    const s32 r = d->reader_->Read(buffer, static_cast<s32>(n));
+    const s32 r = d->reader_->Read(buffer, static_cast<u32>(n));
     got = r > 0 ? static_cast<size_t>(r) : 0;
   } else if (d->memory_) {
     std::memcpy(buffer, d->memory_ + d->position_, n);
