@@ -359,6 +359,8 @@ void AudioPlayback::Shutdown() {
     v.bankRow = -1;
     v.remainingEcho = 0;
   }
+  // A later start-up begins from clean voices.
+  g_oneShotsCleared = false;
   for (int id = 0; id < SOUND_VORBIS_VOICES; ++id) {
     CVorbisDecoder* d = g_vorbis[id].decoder.exchange(nullptr);
     if (id < SOUND_STREAM_VOICES) delete d;
