@@ -181,7 +181,10 @@ s32 SoundDriverLoadOneShotBank(s32 row, const void* bank, u32 size) {
     e.rate = SoundDriverRateFromPitch(Read16(h + 12));
     e.gain = SoundDriverGainFromVolume(h[19] & 15);
     if (e.loopEnd > e.count) e.loopEnd = static_cast<u16>(e.count);
-    const u64 bytes = format == 0 ? static_cast<u64>(e.count) * 2 : format == 1 ? e.count : format == 2 ? e.count / 2 : 0;
+    const u64 bytes = format == 0   ? static_cast<u64>(e.count) * 2
+                      : format == 1 ? e.count
+                      : format == 2 ? e.count / 2
+                                    : 0;
     if (format == 3) continue;
     if (!ZT_CHECK_TEXT(dataOffset + bytes <= size, "sound data within the transfer size")) {
       e.count = 0;

@@ -114,8 +114,7 @@ OpenResult TryOggPlay2(int id, const char* name, int offset, int size, bool loop
         if (ZT_CHECK(len > 0 && len < static_cast<int>(sizeof(relative))))
           full = GetApplication()->DataPath(relative, path);
       }
-      if (full)
-        ok = d->InitFile(full, static_cast<u32>(offset), static_cast<u32>(size), loop, loopStart, loopEnd);
+      if (full) ok = d->InitFile(full, static_cast<u32>(offset), static_cast<u32>(size), loop, loopStart, loopEnd);
     }
     if (ok && startSample != 0) d->SeekSample(startSample);
     vv.ended = 0;
@@ -749,11 +748,11 @@ struct SetSound {
 };
 
 // Set 0: loop points in samples (end 0: to the end of the sound).
-const SetSound kSet0[19] = {
-    {true, 78490, 390426}, {true, 4900, 47261}, {true, 142010, 222812}, {true, 0, 0}, {true, 0, 0},
-    {true, 0, 0},          {true, 0, 0},        {false, 0, 0},          {false, 0, 0}, {false, 0, 0},
-    {false, 0, 0},         {false, 0, 0},       {true, 5370, 57656},    {true, 50930, 0}, {true, 0, 0},
-    {true, 0, 0},          {false, 0, 0},       {false, 0, 0},          {true, 4510, 36376}};
+const SetSound kSet0[19] = {{true, 78490, 390426}, {true, 4900, 47261}, {true, 142010, 222812}, {true, 0, 0},
+                            {true, 0, 0},          {true, 0, 0},        {true, 0, 0},           {false, 0, 0},
+                            {false, 0, 0},         {false, 0, 0},       {false, 0, 0},          {false, 0, 0},
+                            {true, 5370, 57656},   {true, 50930, 0},    {true, 0, 0},           {true, 0, 0},
+                            {false, 0, 0},         {false, 0, 0},       {true, 4510, 36376}};
 
 CVorbisDecoder* LoadSetSound(const char* name, const SetSound& s) {
   auto* d = new CVorbisDecoder();

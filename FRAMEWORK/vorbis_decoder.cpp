@@ -67,8 +67,8 @@ bool CVorbisDecoder::InitFile(const char* path, u32 offset, u32 size, bool loop,
   return OpenStream();
 }
 
-bool CVorbisDecoder::InitFileFromContainer(CArchive* archive, const char* name, u32, u32 size, bool loop,
-                                           s32 loopStart, s32 loopEnd) {
+bool CVorbisDecoder::InitFileFromContainer(CArchive* archive, const char* name, u32, u32 size, bool loop, s32 loopStart,
+                                           s32 loopEnd) {
   WaitWhileBusy();
   Release();
   if (!archive || !name) return false;
@@ -117,8 +117,7 @@ bool CVorbisDecoder::LoadFile(const char* path, bool loop, s32 loopStart, s32 lo
   return LoadIntoMemory();
 }
 
-bool CVorbisDecoder::LoadFileFromContainer(CArchive* archive, const char* name, bool loop, s32 loopStart,
-                                           s32 loopEnd) {
+bool CVorbisDecoder::LoadFileFromContainer(CArchive* archive, const char* name, bool loop, s32 loopStart, s32 loopEnd) {
   if (!InitFileFromContainer(archive, name, 0, 0, loop, loopStart, loopEnd)) return false;
   return LoadIntoMemory();
 }

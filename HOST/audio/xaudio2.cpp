@@ -18,7 +18,8 @@ class Engine;
 
 class MasteringVoice final : public IXAudio2MasteringVoice {
  public:
-  MasteringVoice(Engine* engine, uint32_t channels, uint32_t rate) : engine_(engine), channels_(channels), rate_(rate) {}
+  MasteringVoice(Engine* engine, uint32_t channels, uint32_t rate)
+      : engine_(engine), channels_(channels), rate_(rate) {}
   void GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) override {
     if (details) *details = {0, channels_, rate_};
   }
@@ -193,8 +194,8 @@ void SourceVoice::GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) {
   if (details) *details = {0, channels_, 48000};
 }
 
-HRESULT SourceVoice::SetOutputMatrix(IXAudio2Voice* destination, uint32_t sourceChannels,
-                                     uint32_t destinationChannels, const float* matrix) {
+HRESULT SourceVoice::SetOutputMatrix(IXAudio2Voice* destination, uint32_t sourceChannels, uint32_t destinationChannels,
+                                     const float* matrix) {
   if (!matrix || sourceChannels != channels_ || destinationChannels == 0 ||
       destinationChannels > XAUDIO2_MAX_CHANNELS || (destination && !engine_->IsMaster(destination)))
     return E_INVALIDARG;

@@ -58,8 +58,8 @@ class IXAudio2Voice {
  public:
   virtual void GetVoiceDetails(XAUDIO2_VOICE_DETAILS* details) = 0;
   // matrix[destination channel * sourceChannels + source channel].
-  virtual HRESULT SetOutputMatrix(IXAudio2Voice* destination, uint32_t sourceChannels,
-                                  uint32_t destinationChannels, const float* matrix) = 0;
+  virtual HRESULT SetOutputMatrix(IXAudio2Voice* destination, uint32_t sourceChannels, uint32_t destinationChannels,
+                                  const float* matrix) = 0;
   virtual void DestroyVoice() = 0;
 
  protected:

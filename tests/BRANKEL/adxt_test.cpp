@@ -1,4 +1,6 @@
 // The ADX stream calls: name mapping, levels, pause, and streams played through the running output.
+#include "BRANKEL/adxt.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "BRANKEL/adxf.h"
-#include "BRANKEL/adxt.h"
 #include "FRAMEWORK/audio_playback.h"
 #include "HOST/clock/clock.h"
 #include "kit/afs_writer.h"
@@ -21,9 +22,9 @@ TEST(AdxtNames, AdxEndingBecomesOgg) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"BGM01.ADX", "BGM01.OGG"}, {"bgm01.adx", "bgm01.OGG"}, {"Bgm.Adx", "Bgm.OGG"},
-                        {"BGMADX", "BGMADX"},       {"BGM.AD", "BGM.AD"},       {"MUSIC.AFS", "MUSIC.AFS"},
-                        {".ADX", ".OGG"}};
+  const Case cases[] = {
+      {"BGM01.ADX", "BGM01.OGG"}, {"bgm01.adx", "bgm01.OGG"}, {"Bgm.Adx", "Bgm.OGG"}, {"BGMADX", "BGMADX"},
+      {"BGM.AD", "BGM.AD"},       {"MUSIC.AFS", "MUSIC.AFS"}, {".ADX", ".OGG"}};
   for (const Case& c : cases) {
     ADXT_FilenameSetup(c.in);
     EXPECT_STREQ(ADXT_GetFilename(), c.out) << c.in;

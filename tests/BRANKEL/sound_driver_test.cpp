@@ -1,11 +1,12 @@
 // The sound-driver calls: bank decoding, rates, gains, ADPCM, levels, sequence sets and bank reloads.
+#include "BRANKEL/sound_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "BRANKEL/sound_driver.h"
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/vorbis_decoder.h"
 #include "HOST/clock/clock.h"
@@ -47,7 +48,8 @@ TEST(SoundDriverFields, RatesFromPitch) {
     int f, o;
     s32 rate;
   };
-  const Case cases[] = {{0, 0, 44100}, {0, -1, 22050}, {512, 0, 66150}, {0, 1, 88200}, {0, -8, 172}, {1023, 4, 1410510}};
+  const Case cases[] = {{0, 0, 44100}, {0, -1, 22050}, {512, 0, 66150},
+                        {0, 1, 88200}, {0, -8, 172},   {1023, 4, 1410510}};
   for (const Case& c : cases) {
     const u16 pitch = static_cast<u16>((c.f & 0x3FF) | ((c.o & 15) << 11));
     EXPECT_EQ(SoundDriverRateFromPitch(pitch), c.rate) << c.f << " " << c.o;
@@ -184,7 +186,8 @@ TEST_F(SequenceSetTest, SetsLoadFromLooseFilesAndPlay) {
   SoundDriverPlayMidi(1, 0, 7);
   EXPECT_EQ(rig_.Mix(kMidiVoiceBase + 1, 1000).size(), 2000u);
   int total = 1000;
-  for (std::vector<int32_t> b; !(b = rig_.Mix(kMidiVoiceBase + 1, 8192)).empty();) total += static_cast<int>(b.size() / 2);
+  for (std::vector<int32_t> b; !(b = rig_.Mix(kMidiVoiceBase + 1, 8192)).empty();)
+    total += static_cast<int>(b.size() / 2);
   EXPECT_EQ(total, 6000);
   // The sound plays again from the start: a memory-backed sound is never closed.
   SoundDriverPlayMidi(1, 0, 7);

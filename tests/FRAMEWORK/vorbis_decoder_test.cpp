@@ -1,11 +1,12 @@
 // The Vorbis decoder over files, byte ranges, archive entries and memory.
+#include "FRAMEWORK/vorbis_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "FRAMEWORK/archive.h"
-#include "FRAMEWORK/vorbis_decoder.h"
 #include "kit/arc_writer.h"
 #include "kit/ogg_writer.h"
 #include "kit/temp_dir.h"

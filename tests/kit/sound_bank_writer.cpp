@@ -29,7 +29,8 @@ std::vector<uint8_t> BuildSoundBank(const std::vector<BankSound>& sounds) {
     while (bank.size() % 4) bank.push_back(0);
     const uint32_t dataOffset = static_cast<uint32_t>(bank.size());
     bank.insert(bank.end(), s.data.begin(), s.data.end());
-    const uint32_t flags = ((dataOffset >> 16) & 7) | (static_cast<uint32_t>(s.format & 3) << 7) | (s.loop ? 0x200u : 0u);
+    const uint32_t flags =
+        ((dataOffset >> 16) & 7) | (static_cast<uint32_t>(s.format & 3) << 7) | (s.loop ? 0x200u : 0u);
     Put16(&bank, h, flags);
     Put16(&bank, h + 2, dataOffset & 0xFFFF);
     Put16(&bank, h + 4, s.loopStart);

@@ -12,10 +12,10 @@ struct BankSound {
   bool loop = false;
   uint16_t loopStart = 0;
   uint16_t loopEnd = 0;
-  uint16_t frequency = 0;  // F, 0..1023
-  int octave = 0;          // -8..7
-  uint8_t volume = 15;     // V, 0..15
-  uint16_t count = 0;      // samples
+  uint16_t frequency = 0;     // F, 0..1023
+  int octave = 0;             // -8..7
+  uint8_t volume = 15;        // V, 0..15
+  uint16_t count = 0;         // samples
   std::vector<uint8_t> data;  // stored as is
 };
 
