@@ -132,6 +132,7 @@ TEST_F(TaskTest, WorldResetsAndChecksSurroundTheWalkOnlyInTheirModes) {
   static bool* seen;
   seen = &reset;
   taskHooks().areaTypeReset = [] { *seen = true; };
+  taskDestroyAll();
   taskInit();
   EXPECT_TRUE(reset);
 }
