@@ -466,8 +466,9 @@ Point3* kpCalcPoint(const Matrix44* m, const Point3* p, Point3* out) {
 }
 
 void kpCalcPoints(const Matrix44* m, const Point3* in, Point3* out, s32 count) {
-  const float* e = source(m)->m;
-  for (s32 i = 0; i < count; ++i) transformPoint(e, in[i], &out[i]);
+  // A local copy: the stores through out would otherwise make the compiler reload the matrix each point.
+  const Matrix44 local = *source(m);
+  for (s32 i = 0; i < count; ++i) transformPoint(local.m, in[i], &out[i]);
 }
 
 Vector3* kpCalcVector(const Matrix44* m, const Vector3* v, Vector3* out) {
@@ -476,9 +477,9 @@ Vector3* kpCalcVector(const Matrix44* m, const Vector3* v, Vector3* out) {
 }
 
 void kpCalcVectors(const Matrix44* m, const Vector3* in, Vector3* out, s32 count) {
-  const float* e = source(m)->m;
+  const Matrix44 local = *source(m);
   const bool normalise = g_stack.normalise != 0;
-  for (s32 i = 0; i < count; ++i) transformVector(e, in[i], &out[i], normalise);
+  for (s32 i = 0; i < count; ++i) transformVector(local.m, in[i], &out[i], normalise);
 }
 
 // ---- Vectors ----
