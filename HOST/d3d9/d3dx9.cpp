@@ -32,7 +32,8 @@ const char kPixelPrelude[] =
 bool ValidIdentifier(const char* s) {
   if (!s || !*s) return false;
   for (const char* p = s; *p; ++p) {
-    const bool ok = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || (p != s && *p >= '0' && *p <= '9');
+    const bool ok =
+        (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || (p != s && *p >= '0' && *p <= '9');
     if (!ok) return false;
   }
   return true;
@@ -117,7 +118,8 @@ HRESULT D3DXCompileShader(const char* source, u32 length, const D3DXMACRO* defin
   std::string glsl = "#version 330 core\n";
   glsl += stage == ShaderStage::kVertex ? "#define ZT_VERTEX_STAGE 1\n" : "#define ZT_PIXEL_STAGE 1\n";
   for (const D3DXMACRO* d = defines; d && d->Name; ++d) {
-    if (!host::d3d9::ValidIdentifier(d->Name)) return fail(std::string("error X1000: bad macro name '") + d->Name + "'");
+    if (!host::d3d9::ValidIdentifier(d->Name))
+      return fail(std::string("error X1000: bad macro name '") + d->Name + "'");
     const char* def = d->Definition ? d->Definition : "1";
     if (std::strchr(def, '\n')) return fail(std::string("error X1000: bad macro value for '") + d->Name + "'");
     glsl += std::string("#define ") + d->Name + " " + def + "\n";

@@ -59,9 +59,7 @@ void Queue(Window* w, u32 message, WPARAM wparam, LPARAM lparam) {
 
 void Translate(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      Queue(MainWindow(), WM_CLOSE, 0, 0);
-      break;
+    case SDL_QUIT: Queue(MainWindow(), WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT: {
       Window* w = FindBySdlId(e.window.windowID);
       switch (e.window.event) {

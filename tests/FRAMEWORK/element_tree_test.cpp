@@ -223,7 +223,7 @@ TEST_F(ElementTree, ImageElementTakesTheImageSizeAndScales) {
 }
 
 TEST_F(ElementTree, AnchorsPlaceTheQuad) {
-  const float expect[9][4] = {{0, 10, 0, 4},  {0, 10, -2, 2}, {0, 10, -4, 0}, {-5, 5, 0, 4},  {-5, 5, -2, 2},
+  const float expect[9][4] = {{0, 10, 0, 4},  {0, 10, -2, 2}, {0, 10, -4, 0},  {-5, 5, 0, 4},  {-5, 5, -2, 2},
                               {-5, 5, -4, 0}, {-10, 0, 0, 4}, {-10, 0, -2, 2}, {-10, 0, -4, 0}};
   RenderElement e;
   e.width = 10;

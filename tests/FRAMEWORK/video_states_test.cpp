@@ -105,7 +105,9 @@ TEST_F(VideoStates, TextureAddressAndFilter) {
   struct Case {
     bool clamp, mirror;
     u32 mode;
-  } cases[] = {{true, true, D3DTADDRESS_CLAMP}, {true, false, D3DTADDRESS_CLAMP}, {false, true, D3DTADDRESS_MIRROR},
+  } cases[] = {{true, true, D3DTADDRESS_CLAMP},
+               {true, false, D3DTADDRESS_CLAMP},
+               {false, true, D3DTADDRESS_MIRROR},
                {false, false, D3DTADDRESS_WRAP}};
   for (const Case& u : cases)
     for (const Case& w : cases) {
@@ -144,9 +146,9 @@ TEST_F(VideoStates, PixelShaderSelection) {
     bool textured, transparent;
     int mode;
     const char* shader;
-  } cases[] = {{false, false, 0, "PShader_Fill Trans=0"},     {false, true, 2, "PShader_Fill Trans=1"},
+  } cases[] = {{false, false, 0, "PShader_Fill Trans=0"},       {false, true, 2, "PShader_Fill Trans=1"},
                {false, true, 255, "PShader_Fill_Toon Trans=1"}, {true, false, 255, "PShader_Tex_Toon Trans=0"},
-               {true, true, 0, "PShader_Tex Mode=0 Trans=1"},  {true, false, 3, "PShader_Tex Mode=3 Trans=0"},
+               {true, true, 0, "PShader_Tex Mode=0 Trans=1"},   {true, false, 3, "PShader_Tex Mode=3 Trans=0"},
                {true, true, 1, "PShader_Tex Mode=1 Trans=1"}};
   for (const Case& c : cases) {
     v->SelectPixelShader(c.textured, c.transparent, c.mode);

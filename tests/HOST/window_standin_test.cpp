@@ -1,7 +1,6 @@
 // The SDL window stand-in: classes, the message queue, SDL events turned into messages, and listeners.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
