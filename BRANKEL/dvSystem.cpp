@@ -83,8 +83,10 @@ s32 dvGetLanguage(s32* code) {
 }
 
 bool IsWindowInactive() {
-  CVideo* v = GetVideo();
-  return v && !v->IsActive();
+  // Asked by the audio thread too, so it never makes the device; before the device is up there is no
+  // window that could be inactive.
+  CVideo* v = FindVideo();
+  return v && v->IsInitialized() && !v->IsActive();
 }
 
 void dvHandleDeviceLost() {

@@ -1,5 +1,7 @@
 #include "FRAMEWORK/video.h"
 
+#include <atomic>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,8 @@
 namespace {
 
 CVideo* g_video = nullptr;
+// What other threads may see: set once the device is made, cleared before it is destroyed.
+std::atomic<CVideo*> g_published{nullptr};
 
 bool MoviePlaying() {
   const VideoHooks& h = GetVideoHooks();
@@ -26,13 +30,17 @@ VideoHooks& GetVideoHooks() {
 CVideo* GetVideo() {
   if (!g_video) {
     g_video = new CVideoWin32();
+    g_published.store(g_video, std::memory_order_release);
     static const bool registered = (std::atexit(DestroyVideo), true);
     (void)registered;
   }
   return g_video;
 }
 
+CVideo* FindVideo() { return g_published.load(std::memory_order_acquire); }
+
 void DestroyVideo() {
+  g_published.store(nullptr, std::memory_order_release);
   CVideo* v = g_video;
   delete v;
   // Cleared after the destructor: elements and images it releases may still ask for the device.

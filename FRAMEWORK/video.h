@@ -123,5 +123,7 @@ class CVideo {
 
 // The device, created on first call and destroyed at process exit.
 CVideo* GetVideo();
+// The device if it has been made, else null; never makes one (safe to ask from other threads).
+CVideo* FindVideo();
 // Destroys the device now (tests use it to start over; the next GetVideo makes a new one).
 void DestroyVideo();

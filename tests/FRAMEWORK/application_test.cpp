@@ -5,12 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
+#include "FRAMEWORK/video_win32.h"
 #include "HOST/clock/clock.h"
 #include "HOST/files/files.h"
 #include "HOST/store/store_client.h"
 #include "kit/reports.h"
 #include "kit/temp_dir.h"
+#include "kit/video_harness.h"
 
 namespace {
 
@@ -166,17 +169,27 @@ class CountingStore : public host::LocalStore {
   int runs = 0;
 };
 
-TEST(ApplicationUpdate, RunsTheStoreAndAdvancesTheClockWhileActive) {
+TEST(ApplicationUpdate, TheClockStandsStillWhileTheWindowIsInactiveButTheStoreRuns) {
   CountingStore store;
   host::SetStore(&store);
   host::ManualClock clock;
   host::SetClock(&clock);
+  kit::RecordingVideo rv;
+  ASSERT_EQ(rv.Init(), kit::RecordingVideo::kNoExit);
+  rv.video()->SetActive(true);
   ResetFrameClock();
   GetFrameClock();
   clock.Advance(32000);
   GetApplication()->Update();
   EXPECT_EQ(store.runs, 1);
   EXPECT_DOUBLE_EQ(GetFrameClock()->delta, 0.032);
+
+  rv.video()->SetActive(false);
+  ASSERT_TRUE(IsWindowInactive());
+  clock.Advance(5000000);
+  GetApplication()->Update();
+  EXPECT_EQ(store.runs, 2);
+  EXPECT_DOUBLE_EQ(GetFrameClock()->total, 0.032);
   DestroyApplication();
   ResetFrameClock();
   host::SetClock(nullptr);
