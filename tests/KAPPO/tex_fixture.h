@@ -20,6 +20,7 @@
 #include "kit/pvr_writer.h"
 #include "kit/reports.h"
 #include "kit/temp_dir.h"
+#include "kit/video_harness.h"
 
 class TextureTest : public testing::Test {
  protected:
@@ -29,9 +30,9 @@ class TextureTest : public testing::Test {
     app_ = GetApplication();
     app_->SetupDirectories();
     ASSERT_TRUE(app_->MapPLMemory());
-    host::d3d9::UseRecordingBackEnd(host::d3d9::RecordingAdapter{});
-    GetVideo()->Init(1);
-    device_ = host::d3d9::LastRecordingDevice();
+    video_ = std::make_unique<kit::RecordingVideo>();
+    ASSERT_EQ(video_->Init(), kit::RecordingVideo::kNoExit);
+    device_ = video_->device();
     ASSERT_NE(device_, nullptr);
     slots_.assign(500, TextureSlot{});
     kpInitTexture(slots_.data(), 500);
@@ -41,8 +42,7 @@ class TextureTest : public testing::Test {
   void TearDown() override {
     kpReleaseTextureAll();
     kpInitTexture(nullptr, 0);
-    DestroyVideo();
-    host::d3d9::UseOpenGLBackEnd();
+    video_.reset();
     app_->UnmapPLMemory();
     DestroyApplication();
     cwd_.reset();
@@ -97,6 +97,7 @@ class TextureTest : public testing::Test {
   kit::TempDir install_;
   std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
   CApplication* app_ = nullptr;
+  std::unique_ptr<kit::RecordingVideo> video_;
   host::d3d9::RecordingDevice* device_ = nullptr;
   std::vector<TextureSlot> slots_;
   std::list<std::vector<u8>> kept_;
