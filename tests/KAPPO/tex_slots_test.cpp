@@ -93,8 +93,9 @@ TEST_F(SlotTest, SelectionSetsTheRenderStateTexture) {
 }
 
 TEST_F(SlotTest, AFullTableRefusesTheLoad) {
-  std::vector<TextureSlot> two(2);
-  kpInitTexture(two.data(), 2);
+  kpReleaseTextureAll();
+  slots_.assign(2, TextureSlot{});
+  kpInitTexture(slots_.data(), 2);
   TextureList* list = MakeList(3);
   for (u32 i = 0; i < 2; ++i)
     ASSERT_EQ(kpLoadTextureFromMem(&list->entries[i], Keep(kit::MakePvrTexture(1, 1, 8, 8, i).File()), nullptr), 1);
@@ -108,8 +109,7 @@ TEST_F(SlotTest, AFullTableRefusesTheLoad) {
   EXPECT_EQ(kpLoadTextureFromMem(&list->entries[2],
                                  Keep(kit::MakePvrTexture(1, 1, 8, 8, 0).File({static_cast<uint32_t>(-18)})), nullptr),
             1);
-  EXPECT_EQ(two[0].refCount, 2);
-  kpReleaseTextureAll();
+  EXPECT_EQ(slots_[0].refCount, 2);
 }
 
 TEST_F(SlotTest, ReleaseAllFreesTexturesButKeepsCountsAndIndexes) {
