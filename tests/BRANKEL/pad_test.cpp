@@ -9,7 +9,7 @@
 #include "HOST/input/key_codes.h"
 #include "HOST/input/scripted_input.h"
 #include "kit/reports.h"
-#include "kit/setup_dat.h"
+#include "kit/setup_file.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kBuffers = 12;
 class PadTest : public testing::Test {
  protected:
   void SetUp() override {
-    kit::RemoveSetupDat();
+    kit::RemoveSetupFile();
     storage.assign(kBuffers * kPadBufferSize, 0xAB);
     for (int i = 0; i < kBuffers; ++i) buffers[i] = storage.data() + i * kPadBufferSize;
     pdInitPeripheralEx(0, nullptr, buffers, nullptr, kBuffers);
@@ -202,9 +202,9 @@ TEST(PadInit, CountBelowOneClearsNothingButStillMakesTheInput) {
 TEST(PadInit, KeysComeFromSetupDat) {
   host::ScriptedInput script;
   host::ScopedInputBackend use(&script);
-  kit::SetupDat setup;
+  kit::SetupFile setup;
   setup.keys[0] = host::dik::kNumpadEnter;  // confirm
-  kit::WriteSetupDat(setup);
+  kit::WriteSetupFile(setup);
   std::vector<u8> storage(kPadBufferSize);
   void* buffers[1] = {storage.data()};
   pdInitPeripheralEx(0, nullptr, buffers, nullptr, 1);
@@ -212,7 +212,7 @@ TEST(PadInit, KeysComeFromSetupDat) {
   pdPollDevices();
   EXPECT_EQ(pdReadPad()->held, kPadConfirm);
   pdExit();
-  kit::RemoveSetupDat();
+  kit::RemoveSetupFile();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "HOST/input/key_codes.h"
 #include "HOST/input/scripted_input.h"
 #include "kit/reports.h"
-#include "kit/setup_dat.h"
+#include "kit/setup_file.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ using ID = InputDevices;
 class InputDevicesTest : public testing::Test {
  protected:
   void SetUp() override {
-    kit::RemoveSetupDat();
+    kit::RemoveSetupFile();
     input.Init();
   }
-  void TearDown() override { kit::RemoveSetupDat(); }
+  void TearDown() override { kit::RemoveSetupFile(); }
 
   // A pad with only the given sticks and buttons.
   void Pad(s16 lx, s16 ly, s16 rx = 0, s16 ry = 0, u16 buttons = 0, u8 lt = 0, u8 rt = 0) {
@@ -208,13 +208,13 @@ TEST_F(InputDevicesTest, DirectionPressesCountFromThePreviousAsk) {
 }
 
 TEST_F(InputDevicesTest, SetupDatRemapsTheKeys) {
-  kit::SetupDat setup;
+  kit::SetupFile setup;
   const u8 keys[12] = {host::dik::kNumpad0, host::dik::kNumpad1, host::dik::kNumpad2, host::dik::kF1,
                        host::dik::kLeft,    host::dik::kRight,   host::dik::kUp,      host::dik::kDown,
                        host::dik::kNumpad4, host::dik::kNumpad6, host::dik::kNumpad8, host::dik::kNumpad5};
   for (int i = 0; i < 12; ++i) setup.keys[i] = keys[i];
   setup.backKey = host::dik::kTab;
-  kit::WriteSetupDat(setup);
+  kit::WriteSetupFile(setup);
   input.LoadMapping();
   const int order[12] = {4, 13, 12, 8, 2, 3, 0, 1, 20, 21, 18, 19};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(input.GetInput(order[i]).key, keys[i]) << "input " << order[i];
@@ -235,7 +235,7 @@ TEST_F(InputDevicesTest, SetupDatRemapsTheKeys) {
 }
 
 TEST_F(InputDevicesTest, ShortSetupDatKeepsDefaults) {
-  kit::SetupDat setup;
+  kit::SetupFile setup;
   for (u8& k : setup.keys) k = host::dik::kF5;
   setup.backKey = host::dik::kF6;
   const struct {
@@ -246,7 +246,7 @@ TEST_F(InputDevicesTest, ShortSetupDatKeepsDefaults) {
                {26, true, false}, {27, true, true},   {31, true, true},   {4096, true, true}};
   for (const auto& c : cases) {
     InputDevices::Get()->Init();  // back to the defaults, then the file
-    kit::WriteSetupDat(setup, c.length);
+    kit::WriteSetupFile(setup, c.length);
     input.LoadMapping();
     EXPECT_EQ(input.GetInput(ID::kConfirm).key, c.keys ? host::dik::kF5 : host::dik::kSpace) << c.length;
     EXPECT_EQ(input.GetInput(ID::kRightStickDown).key, c.keys ? host::dik::kF5 : host::dik::kK) << c.length;
@@ -303,7 +303,7 @@ TEST_F(InputDevicesTest, MissingOrFailingDevicesContributeNothing) {
 class InputControllerTest : public InputDevicesTest {
  protected:
   void SetUp() override {
-    kit::RemoveSetupDat();
+    kit::RemoveSetupFile();
     joystick = script.PlugJoystick("generic", 4, 1, 12);
     input.Init();
   }

@@ -9,12 +9,12 @@
 #include "FRAMEWORK/system.h"
 #include "HOST/clock/clock.h"
 #include "HOST/input/scripted_input.h"
-#include "kit/setup_dat.h"
+#include "kit/setup_file.h"
 
 namespace {
 
 TEST(OrbitCameraWithPad, InversionSettingTurnsTheOtherWay) {
-  kit::RemoveSetupDat();
+  kit::RemoveSetupFile();
   SetOverlayBridgeHooks({});
   host::ScriptedInput script;
   host::ScopedInputBackend use(&script);

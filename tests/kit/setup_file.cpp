@@ -24,7 +24,7 @@ std::vector<unsigned char> SetupFileBytes(const SetupFile& s) {
   b.push_back(s.windowed);
   for (u8 k : s.keys) b.push_back(k);
   b.push_back(s.borderless);
-  b.push_back(s.escapeKey);
+  b.push_back(s.backKey);
   Put32(b, s.multisampleLevel);
   return b;  // 31 bytes
 }
@@ -37,6 +37,14 @@ ScopedSetupFile::ScopedSetupFile(const std::vector<unsigned char>& bytes) : path
 }
 
 ScopedSetupFile::~ScopedSetupFile() { std::remove(path_.c_str()); }
+
+std::string WriteSetupFile(const SetupFile& setup, size_t length) {
+  std::vector<unsigned char> bytes = SetupFileBytes(setup);
+  bytes.resize(length, 0);
+  const std::string path = SetupPath();
+  host::WriteFileAtomic(path, bytes.data(), bytes.size());
+  return path;
+}
 
 void RemoveSetupFile() { std::remove(SetupPath().c_str()); }
 

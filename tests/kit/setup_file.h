@@ -13,9 +13,11 @@ struct SetupFile {
   s32 height = 720;
   s32 unused = 0;
   u8 windowed = 1;
-  u8 keys[12] = {0x11, 0x1F, 0x1E, 0x20, 0x1C, 0x39, 0xC8, 0xD0, 0xCB, 0xCD, 0x10, 0x12};
+  // Keys of the inputs confirm, right trigger, left trigger, start, left, right, up, down, right-stick left,
+  // right-stick right, right-stick up, right-stick down (the program's own defaults).
+  u8 keys[12] = {57, 18, 16, 28, 30, 32, 17, 31, 36, 38, 23, 37};
   u8 borderless = 0;
-  u8 escapeKey = 0x01;
+  u8 backKey = 0x01;
   s32 multisampleLevel = 0;
 };
 
@@ -35,6 +37,9 @@ class ScopedSetupFile {
   std::string path_;
 };
 
+// Writes the first length bytes (all 31 by default; more adds zero bytes) into the user-data folder and
+// answers the host path; the file stays until RemoveSetupFile.
+std::string WriteSetupFile(const SetupFile& setup, size_t length = 31);
 // Removes a "setup.dat" left in the user-data folder (tests that need none call it first).
 void RemoveSetupFile();
 
