@@ -13,11 +13,9 @@ namespace {
 // The font's glyphs on a grid of 5 columns by 8 rows (row 7 holds the descenders), each grid point
 // drawn as 2 x 2 texels. A glyph is written as its rows from the top, separated by spaces; '#' is ink,
 // rows left out at the end are empty. Codes 1 to 31 are never drawn (they show as code 0).
-constexpr const char* kGlyphs[128] = {
-    /* 0 */ "#### #..# #..# #..# #..# #..# ####",
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+constexpr const char* kGlyphZero = "#### #..# #..# #..# #..# #..# ####";
+// Codes 32 to 127.
+constexpr const char* kGlyphs[96] = {
     /* ' ' */ "",
     /* '!' */ "# # # # # . #",
     /* '"' */ "#.# #.#",
@@ -143,8 +141,13 @@ constexpr InkExtent ExtentOf(const char* glyph) {
 }
 
 // Advance and drawn width: the ink with one grid column of space (two texels), between 6 and 16.
+constexpr const char* GlyphOf(int code) {
+  if (code >= 32 && code < 128) return kGlyphs[code - 32];
+  return code == 0 ? kGlyphZero : nullptr;
+}
+
 constexpr int WidthOf(int code) {
-  const char* glyph = kGlyphs[code] ? kGlyphs[code] : kGlyphs[0];
+  const char* glyph = GlyphOf(code) ? GlyphOf(code) : kGlyphZero;
   const InkExtent e = ExtentOf(glyph);
   if (e.first < 0) return kSpaceWidth;
   int w = (e.last - e.first + 1) * kGridScale + kGridScale;
@@ -170,7 +173,7 @@ constexpr u32 kPaper = 0x00FFFFFFu;
 std::vector<u32> MakePicture() {
   std::vector<u32> picture(size_t(kDebugFontWidth) * kDebugFontHeight, kPaper);
   for (int code = 0; code < 128; ++code) {
-    const char* glyph = kGlyphs[code];
+    const char* glyph = GlyphOf(code);
     if (!glyph) continue;
     const InkExtent e = ExtentOf(glyph);
     const int w = kWidths[code];

@@ -62,15 +62,15 @@ ImageTexture* LoadImageTexture(const char* name) {
     g_imageArchive->SeekEntry(index);
     if (size == 0 || g_imageArchive->Read(bytes.data(), size) != size) return nullptr;
     const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
-        device, bytes.data(), size, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, kLoadedMipLevels, 0,
-        D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
+        device, bytes.data(), size, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, kLoadedMipLevels, 0, D3DFMT_A8R8G8B8,
+        D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
     if (FAILED(hr) || !texture) return nullptr;
   } else {
     const char* path = GetApplication()->CustomPath(name);
     if (!path) return nullptr;
     const HRESULT hr = D3DXCreateTextureFromFileExA(device, path, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2,
-                                                    kLoadedMipLevels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                    D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &texture);
+                                                    kLoadedMipLevels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                    D3DX_DEFAULT, 0, &info, nullptr, &texture);
     if (FAILED(hr) || !texture) return nullptr;
   }
   return MakeImage(texture, info);

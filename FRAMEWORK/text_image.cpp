@@ -13,7 +13,8 @@ ImageTexture* Make(XFont* font, const Char* text, int widthLimit, MeasureFn meas
   if (w < 0) w = 0;
   w = (w + 7) & ~7;
   const int imageWidth = widthLimit ? w + 16 : w;
-  ImageTexture* image = CreateImageTexture(static_cast<u32>(imageWidth), static_cast<u32>(font->GetLineHeight()), false);
+  ImageTexture* image =
+      CreateImageTexture(static_cast<u32>(imageWidth), static_cast<u32>(font->GetLineHeight()), false);
   if (u32* texels = static_cast<u32*>(image->Lock())) {
     (font->*draw)(texels, static_cast<int>(image->pitch), w, static_cast<int>(image->height), text, -1);
     image->Unlock();

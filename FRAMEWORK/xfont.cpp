@@ -81,7 +81,8 @@ XFont::XFont(const char* name) {
     FILE* file = path ? app->FileOpen(path, false) : nullptr;
     if (!file) return;
     const long fileSize = app->FileSize(file);
-    if (fileSize <= 0 || !ZT_CHECK_TEXT(static_cast<unsigned long>(fileSize) <= kMaxFontFileSize, "font file too large")) {
+    if (fileSize <= 0 ||
+        !ZT_CHECK_TEXT(static_cast<unsigned long>(fileSize) <= kMaxFontFileSize, "font file too large")) {
       app->FileClose(file);
       return;
     }
@@ -172,9 +173,7 @@ int XFont::Measure(const Char* text, int length, int widthLimit) const {
   return base + sum;
 }
 
-int XFont::MeasureText(const char* text, int length, int widthLimit) const {
-  return Measure(text, length, widthLimit);
-}
+int XFont::MeasureText(const char* text, int length, int widthLimit) const { return Measure(text, length, widthLimit); }
 
 int XFont::MeasureWideText(const WideChar* text, int length, int widthLimit) const {
   return Measure(text, length, widthLimit);

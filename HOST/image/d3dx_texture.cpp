@@ -50,10 +50,9 @@ bool WriteLevel(IDirect3DTexture9* texture, u32 level, const std::vector<u32>& t
 
 }  // namespace
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, u32 size, u32 width,
-                                            u32 height, u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool,
-                                            u32, u32, u32 colourKey, D3DXIMAGE_INFO* info, void*,
-                                            IDirect3DTexture9** texture) {
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, u32 size, u32 width, u32 height,
+                                            u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool, u32, u32,
+                                            u32 colourKey, D3DXIMAGE_INFO* info, void*, IDirect3DTexture9** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
@@ -102,10 +101,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   return S_OK;
 }
 
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, u32 width, u32 height,
-                                     u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool, u32 filter,
-                                     u32 mipFilter, u32 colourKey, D3DXIMAGE_INFO* info, void* palette,
-                                     IDirect3DTexture9** texture) {
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, u32 width, u32 height, u32 mipLevels,
+                                     u32 usage, D3DFORMAT format, D3DPOOL pool, u32 filter, u32 mipFilter,
+                                     u32 colourKey, D3DXIMAGE_INFO* info, void* palette, IDirect3DTexture9** texture) {
   if (texture) *texture = nullptr;
   if (!path || !texture) return D3DERR_INVALIDCALL;
   std::vector<unsigned char> bytes;

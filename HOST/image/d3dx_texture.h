@@ -27,12 +27,11 @@ struct D3DXIMAGE_INFO {
 // mipLevels: 0 or D3DX_DEFAULT make the whole chain. format: D3DFMT_A8R8G8B8 (or D3DFMT_UNKNOWN, which
 // means the same); other formats are refused. colourKey: 0 for none, else texels of that ARGB value
 // become transparent black. The palette is not filled. info (may be null) describes the source picture.
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, u32 size, u32 width,
-                                            u32 height, u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool,
-                                            u32 filter, u32 mipFilter, u32 colourKey, D3DXIMAGE_INFO* info,
-                                            void* palette, IDirect3DTexture9** texture);
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, u32 size, u32 width, u32 height,
+                                            u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool, u32 filter,
+                                            u32 mipFilter, u32 colourKey, D3DXIMAGE_INFO* info, void* palette,
+                                            IDirect3DTexture9** texture);
 // The same for a file (a path of the program's form, '\' or '/').
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, u32 width, u32 height,
-                                     u32 mipLevels, u32 usage, D3DFORMAT format, D3DPOOL pool, u32 filter,
-                                     u32 mipFilter, u32 colourKey, D3DXIMAGE_INFO* info, void* palette,
-                                     IDirect3DTexture9** texture);
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, u32 width, u32 height, u32 mipLevels,
+                                     u32 usage, D3DFORMAT format, D3DPOOL pool, u32 filter, u32 mipFilter,
+                                     u32 colourKey, D3DXIMAGE_INFO* info, void* palette, IDirect3DTexture9** texture);

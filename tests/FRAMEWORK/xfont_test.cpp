@@ -32,7 +32,7 @@ kit::FontFile TestFont() {
   kit::FontFile f;
   f.glyphHeight = 4;
   f.rowLength = kSheetWidth;
-  f.glyphs = {{0, 0, 2, 3, 0, 3}, {2, 0, 5, 4, 1, 4}, {5, 0, 7, 2, -2, 3},
+  f.glyphs = {{0, 0, 2, 3, 0, 3}, {2, 0, 5, 4, 1, 4},  {5, 0, 7, 2, -2, 3},
               {7, 0, 9, 4, 0, 2}, {9, 0, 11, 2, 0, 2}, {11, 0, 13, 4, 0, 2}};
   f.Map('A', 1);
   f.Map('#', 1);
@@ -166,13 +166,11 @@ TEST_F(XFontTest, WidthLimits) {
     const WideChar* wide;
     int limit, want;
   } cases[] = {
-      {"Z", nullptr, 3, 1},    // bearing 0: the first character does not fit, margin + 1
-      {"Z", nullptr, 4, 4},    // exactly at the limit fits
-      {"AB", nullptr, 5, 2},   // 'A' needs 1 + 1 + 4: the result holds its bearing, not its width
-      {"AB", nullptr, 6, 4},   // 'A' fits; 'B' does not (7), yet its bearing of -2 counts
-      {"AB", nullptr, 7, 7},
-      {nullptr, wide2, 11, 11},
-      {nullptr, wide2, 10, 6},
+      {"Z", nullptr, 3, 1},   // bearing 0: the first character does not fit, margin + 1
+      {"Z", nullptr, 4, 4},   // exactly at the limit fits
+      {"AB", nullptr, 5, 2},  // 'A' needs 1 + 1 + 4: the result holds its bearing, not its width
+      {"AB", nullptr, 6, 4},  // 'A' fits; 'B' does not (7), yet its bearing of -2 counts
+      {"AB", nullptr, 7, 7}, {nullptr, wide2, 11, 11}, {nullptr, wide2, 10, 6},
   };
   for (const Case& c : cases) {
     const int got = c.text ? font.MeasureText(c.text, -1, c.limit) : font.MeasureWideText(c.wide, -1, c.limit);
@@ -265,9 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, XFontDamage,
     testing::Values(
         DamageCase{"ShortHeader", [](std::vector<uint8_t>& b) { b.resize(20); }, "font header truncated"},
-        DamageCase{"MapPastTheEnd", [](std::vector<uint8_t>& b) { Put16(b, 28, 0xFFFF); }, "font character map truncated"},
-        DamageCase{"GlyphTablePastTheEnd",
-                   [](std::vector<uint8_t>& b) { Put16(b, 32 + 2 * 0x3042, 0xFFFF); }, "font glyph table truncated"},
+        DamageCase{"MapPastTheEnd", [](std::vector<uint8_t>& b) { Put16(b, 28, 0xFFFF); },
+                   "font character map truncated"},
+        DamageCase{"GlyphTablePastTheEnd", [](std::vector<uint8_t>& b) { Put16(b, 32 + 2 * 0x3042, 0xFFFF); },
+                   "font glyph table truncated"},
         DamageCase{"NoGlyphs", [](std::vector<uint8_t>& b) { Put16(b, 32 + 2 * 0x3042, 0); }, "font without glyphs"},
         DamageCase{"HugeGlyphHeight", [](std::vector<uint8_t>& b) { Put16(b, 6, 0x7FFF); },
                    "font glyph height too large"}),
@@ -282,12 +281,12 @@ TEST_F(XFontTest, GlyphsOutsideTheSheetOrTheTargetAreClipped) {
   for (uint32_t y = 0; y < 2; ++y)
     for (uint32_t x = 0; x < 4; ++x) f.Texel(x, y) = value(x, y);
   f.glyphs = {
-      {2, 0, 9, 2, 0, 1},       // 0: past the right of the sheet
-      {0, 1, 2, 6, 0, 1},       // 1: past its bottom
-      {3, 0, 1, 1, 0, 1},       // 2: right before left
-      {0, 0, 4, 2, -40, 100},   // 3: wider than the target, with a far advance
-      {0, 0, 4, 2, 0, 1},       // 4
-      {0, 0, 4, 1, -3, 0},      // 5: pulled back past the left of the target
+      {2, 0, 9, 2, 0, 1},      // 0: past the right of the sheet
+      {0, 1, 2, 6, 0, 1},      // 1: past its bottom
+      {3, 0, 1, 1, 0, 1},      // 2: right before left
+      {0, 0, 4, 2, -40, 100},  // 3: wider than the target, with a far advance
+      {0, 0, 4, 2, 0, 1},      // 4
+      {0, 0, 4, 1, -3, 0},     // 5: pulled back past the left of the target
   };
   f.Map('A', 0);
   f.Map('B', 1);

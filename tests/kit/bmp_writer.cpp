@@ -13,7 +13,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 }  // namespace
 
-
 std::vector<uint8_t> BuildBmp24(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
   const uint32_t rowBytes = (width * 3 + 3) & ~3u;
   std::vector<uint8_t> out{'B', 'M'};

@@ -14,10 +14,10 @@ struct FontGlyphRecord {
 
 struct FontFile {
   uint32_t glyphHeight = 8;
-  uint32_t rowLength = 0;        // sheet texels per row
-  std::vector<uint16_t> map;     // glyph index per character code 0..M (M = size - 1; at least one entry)
+  uint32_t rowLength = 0;     // sheet texels per row
+  std::vector<uint16_t> map;  // glyph index per character code 0..M (M = size - 1; at least one entry)
   std::vector<FontGlyphRecord> glyphs;
-  std::vector<uint16_t> sheet;   // rowLength texels per row: coverage << 8 | intensity
+  std::vector<uint16_t> sheet;  // rowLength texels per row: coverage << 8 | intensity
 
   // Maps a code to a glyph, growing the map as needed.
   void Map(uint32_t code, uint16_t glyph);

@@ -9,7 +9,6 @@ void Put16(std::vector<uint8_t>& out, uint32_t v) {
 }
 }  // namespace
 
-
 std::vector<uint8_t> BuildTga32(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, bool rle) {
   std::vector<uint8_t> out{0, 0, static_cast<uint8_t>(rle ? 10 : 2), 0, 0, 0, 0, 0};
   Put16(out, 0);
