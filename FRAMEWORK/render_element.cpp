@@ -160,11 +160,23 @@ void RenderElement::BuildQuad(VideoVertex* v, u32 c) const {
     case 1: y0 = -h / 2; break;
     case 2: y0 = -h; break;
     case 3: x0 = -w / 2; break;
-    case 4: x0 = -w / 2; y0 = -h / 2; break;
-    case 5: x0 = -w / 2; y0 = -h; break;
+    case 4:
+      x0 = -w / 2;
+      y0 = -h / 2;
+      break;
+    case 5:
+      x0 = -w / 2;
+      y0 = -h;
+      break;
     case 6: x0 = -w; break;
-    case 7: x0 = -w; y0 = -h / 2; break;
-    case 8: x0 = -w; y0 = -h; break;
+    case 7:
+      x0 = -w;
+      y0 = -h / 2;
+      break;
+    case 8:
+      x0 = -w;
+      y0 = -h;
+      break;
     default: break;
   }
   const float u1 = image ? image->uScale : 1.0f;

@@ -54,9 +54,7 @@ void CVideo::Init(int) { aspect = height != 0 ? static_cast<float>(width) / stat
 
 bool CVideo::IsWideScreen() { return GetAspect() > 1.5f; }
 
-float CVideo::GetAspect() {
-  return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : aspect;
-}
+float CVideo::GetAspect() { return height != 0 ? static_cast<float>(width) / static_cast<float>(height) : aspect; }
 
 float CVideo::GetScaleX(IDirect3DTexture9*) { return 1.0f; }
 float CVideo::GetScaleY(IDirect3DTexture9*) { return 1.0f; }

@@ -58,8 +58,8 @@ class CVideo {
   virtual void SetBlend(int enable, int source, int destination) = 0;
   virtual void SetDepth(int test, int write) = 0;
   virtual void SetCull(int enable, int mode) = 0;
-  virtual void SetStencil(int enable, int writeMask, int function, int reference, int readMask, int fail,
-                          int depthFail, int pass) = 0;
+  virtual void SetStencil(int enable, int writeMask, int function, int reference, int readMask, int fail, int depthFail,
+                          int pass) = 0;
   virtual void SelectPixelShader(bool textured, bool transparent, int mode) = 0;
   virtual void SetShaderFlags(bool specular, bool alphaEnable, bool ignoreTextureAlpha, float fourth,
                               int threshold) = 0;
@@ -96,8 +96,8 @@ class CVideo {
   void RenderOverlays();
 
   // Quads in the 1280 x 720 layout.
-  static void BuildRotatedQuad(VideoVertex* v, float x, float y, float width, float height, u32 colour,
-                               float uScale, float vScale, float angle);
+  static void BuildRotatedQuad(VideoVertex* v, float x, float y, float width, float height, u32 colour, float uScale,
+                               float vScale, float angle);
   void DrawFilledQuad(const VideoVertex* v, const float* matrix);
   void DrawTexturedQuad(const VideoVertex* v, ImageTexture* image, const float* matrix, bool moviePicture);
   void DrawImageScaled(float x, float y, ImageTexture* image, u32 colour, float xFactor, float yFactor, float angle,

@@ -192,8 +192,8 @@ void CVideoWin32::Init(int backBufferCount) {
 bool CVideoWin32::ChooseFormat() {
   const D3DFORMAT candidates[3] = {D3DFMT_X8R8G8B8, D3DFMT_X1R5G5B5, D3DFMT_R5G6B5};
   for (D3DFORMAT f : candidates) {
-    if (SUCCEEDED(d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f, D3DUSAGE_DEPTHSTENCIL,
-                                         D3DRTYPE_SURFACE, D3DFMT_D24S8)) &&
+    if (SUCCEEDED(d3d->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                         D3DFMT_D24S8)) &&
         SUCCEEDED(d3d->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, f, f, D3DFMT_D24S8))) {
       presentParameters.BackBufferFormat = f;
       return true;
@@ -293,8 +293,8 @@ void CVideoWin32::CompileShaders() {
     if (e.trans) macros[n++] = D3DXMACRO{"Trans", e.trans};
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT hr = D3DXCompileShader(text, static_cast<u32>(std::strlen(text)), macros, nullptr, e.entry,
-                                         e.profile, 0, &code, &errors, nullptr);
+    const HRESULT hr = D3DXCompileShader(text, static_cast<u32>(std::strlen(text)), macros, nullptr, e.entry, e.profile,
+                                         0, &code, &errors, nullptr);
     if (errors) {
       host::OutputDebugText(static_cast<const char*>(errors->GetBufferPointer()));
       errors->Release();
@@ -334,9 +334,11 @@ float CVideoWin32::GetAspect() { return aspect; }
 void CVideoWin32::DrawPrimitiveUP(int kind, const void* vertices, int count, int stride) {
   if (!device || !vertices || stride <= 0) return;
   if (kind == 0) {
-    if (count / 3 > 0) device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<u32>(count / 3), vertices, static_cast<u32>(stride));
+    if (count / 3 > 0)
+      device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<u32>(count / 3), vertices, static_cast<u32>(stride));
   } else if (ZT_CHECK(kind == 1)) {
-    if (count - 2 > 0) device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<u32>(count - 2), vertices, static_cast<u32>(stride));
+    if (count - 2 > 0)
+      device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<u32>(count - 2), vertices, static_cast<u32>(stride));
   }
 }
 
@@ -397,8 +399,8 @@ void CVideoWin32::CreateVertexBuffers(int count, int size) {
   if (!device || count <= 0 || size <= 0) return;
   for (int i = 0; i < count; ++i) {
     IDirect3DVertexBuffer9* vb = nullptr;
-    if (FAILED(device->CreateVertexBuffer(static_cast<u32>(size), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb,
-                                          nullptr)) ||
+    if (FAILED(
+            device->CreateVertexBuffer(static_cast<u32>(size), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr)) ||
         !vb) {
       // Half a set of buffers would leave the graphics library's indexes pointing nowhere.
       for (IDirect3DVertexBuffer9*& b : vertexBuffers) ReleaseObject(b);
@@ -630,8 +632,7 @@ void CVideoWin32::BeginFrame(u32 clearColour) {
   const D3DVIEWPORT9 viewport{0, 0, static_cast<u32>(width), static_cast<u32>(height), 0.0f, 1.0f};
   device->SetViewport(&viewport);
   device->BeginScene();
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, clearColour | 0xFF000000u, 1.0f,
-                0);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, clearColour | 0xFF000000u, 1.0f, 0);
   SetDefaultShaders();
   const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   device->SetPixelShaderConstantF(1, zero, 1);

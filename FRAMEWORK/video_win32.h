@@ -77,7 +77,7 @@ class CVideoWin32 : public CVideo {
   void PumpMessages();
   static host::LRESULT WindowProc(HWND window, u32 message, host::WPARAM wparam, host::LPARAM lparam);
 
-  // The built-in shader text (entry points of Part of the D3DX stand-in's GLSL form).
+  // The built-in shader text, in the GLSL form the D3DX stand-in compiles.
   static const char* ShaderText();
 
   enum { kPixelShaderCount = 17, kVertexShaderCount = 2 };

@@ -302,8 +302,7 @@ class IDirect3DDevice9 : public D3DObject {
   virtual HRESULT CreateVertexBuffer(u32 length, u32 usage, u32 fvf, D3DPOOL pool, IDirect3DVertexBuffer9** out,
                                      void* shared) = 0;
   virtual HRESULT SetStreamSource(u32 stream, IDirect3DVertexBuffer9* buffer, u32 offset, u32 stride) = 0;
-  virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
-                                          IDirect3DVertexDeclaration9** out) = 0;
+  virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) = 0;
   virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
 
   virtual HRESULT CreateVertexShader(const u32* function, IDirect3DVertexShader9** out) = 0;
@@ -316,8 +315,8 @@ class IDirect3DDevice9 : public D3DObject {
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, u32 start, u32 primitiveCount) = 0;
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, u32 primitiveCount, const void* data, u32 stride) = 0;
 
-  virtual HRESULT CreateRenderTarget(u32 width, u32 height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
-                                     u32 quality, s32 lockable, IDirect3DSurface9** out, void* shared) = 0;
+  virtual HRESULT CreateRenderTarget(u32 width, u32 height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, u32 quality,
+                                     s32 lockable, IDirect3DSurface9** out, void* shared) = 0;
   virtual HRESULT CreateOffscreenPlainSurface(u32 width, u32 height, D3DFORMAT format, D3DPOOL pool,
                                               IDirect3DSurface9** out, void* shared) = 0;
   virtual HRESULT GetRenderTarget(u32 index, IDirect3DSurface9** out) = 0;
@@ -332,8 +331,8 @@ class IDirect3D9 : public D3DObject {
   virtual HRESULT GetAdapterDisplayMode(u32 adapter, D3DDISPLAYMODE* out) = 0;
   virtual HRESULT CheckDeviceFormat(u32 adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, u32 usage,
                                     D3DRESOURCETYPE resource, D3DFORMAT checkFormat) = 0;
-  virtual HRESULT CheckDepthStencilMatch(u32 adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
-                                         D3DFORMAT targetFormat, D3DFORMAT depthFormat) = 0;
+  virtual HRESULT CheckDepthStencilMatch(u32 adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT targetFormat,
+                                         D3DFORMAT depthFormat) = 0;
   virtual HRESULT CheckDeviceMultiSampleType(u32 adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat, s32 windowed,
                                              D3DMULTISAMPLE_TYPE samples, u32* qualityLevels) = 0;
   virtual HRESULT CreateDevice(u32 adapter, D3DDEVTYPE type, HWND window, u32 behaviour,

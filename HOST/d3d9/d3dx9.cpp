@@ -1,7 +1,6 @@
 #include "HOST/d3d9/d3dx9.h"
 
 #include <cstring>
-#include <regex>
 
 namespace host::d3d9 {
 namespace {
@@ -33,10 +32,37 @@ const char kPixelPrelude[] =
 bool ValidIdentifier(const char* s) {
   if (!s || !*s) return false;
   for (const char* p = s; *p; ++p) {
-    const bool ok = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || (p != s && *p >= '0' && *p <= '9');
+    const bool ok =
+        (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || (p != s && *p >= '0' && *p <= '9');
     if (!ok) return false;
   }
   return true;
+}
+
+bool IsWordChar(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
+
+// Finds "void name()" or "vec4 name()" (any spaces between the parts); answers the return type or "".
+std::string FindEntry(const std::string& text, const std::string& name) {
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at > 0 && IsWordChar(text[at - 1])) || (end < text.size() && IsWordChar(text[end]))) continue;
+    size_t p = end;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p >= text.size() || text[p] != '(') continue;
+    ++p;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    if (p >= text.size() || text[p] != ')') continue;
+    size_t q = at;
+    while (q > 0 && (text[q - 1] == ' ' || text[q - 1] == '\t')) --q;
+    if (q == at) continue;
+    for (const char* type : {"void", "vec4"}) {
+      const size_t n = std::strlen(type);
+      if (q >= n && text.compare(q - n, n, type) == 0 && (q == n || !IsWordChar(text[q - n - 1]))) return type;
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -80,11 +106,9 @@ HRESULT D3DXCompileShader(const char* source, u32 length, const D3DXMACRO* defin
   else
     return fail("error X3000: unknown profile '" + prof + "'");
   if (!host::d3d9::ValidIdentifier(entryPoint)) return fail("error X3501: no entry point given");
-  const std::regex entryRe(std::string("\\b(void|vec4)\\s+") + entryPoint + "\\s*\\(\\s*\\)");
-  std::smatch m;
-  if (!std::regex_search(text, m, entryRe))
-    return fail(std::string("error X3501: '") + entryPoint + "': entrypoint not found");
-  const bool returnsColour = m[1] == "vec4";
+  const std::string type = host::d3d9::FindEntry(text, entryPoint);
+  if (type.empty()) return fail(std::string("error X3501: '") + entryPoint + "': entrypoint not found");
+  const bool returnsColour = type == "vec4";
   if (stage == ShaderStage::kPixel && !returnsColour)
     return fail(std::string("error X3502: '") + entryPoint + "': a pixel entry point returns vec4");
   if (stage == ShaderStage::kVertex && returnsColour)
@@ -94,7 +118,8 @@ HRESULT D3DXCompileShader(const char* source, u32 length, const D3DXMACRO* defin
   std::string glsl = "#version 330 core\n";
   glsl += stage == ShaderStage::kVertex ? "#define ZT_VERTEX_STAGE 1\n" : "#define ZT_PIXEL_STAGE 1\n";
   for (const D3DXMACRO* d = defines; d && d->Name; ++d) {
-    if (!host::d3d9::ValidIdentifier(d->Name)) return fail(std::string("error X1000: bad macro name '") + d->Name + "'");
+    if (!host::d3d9::ValidIdentifier(d->Name))
+      return fail(std::string("error X1000: bad macro name '") + d->Name + "'");
     const char* def = d->Definition ? d->Definition : "1";
     if (std::strchr(def, '\n')) return fail(std::string("error X1000: bad macro value for '") + d->Name + "'");
     glsl += std::string("#define ") + d->Name + " " + def + "\n";

@@ -284,7 +284,8 @@ class GLTarget : public MemorySurface, public GLResource {
 
 class GLPlainSurface : public MemorySurface {
  public:
-  GLPlainSurface(u32 w, u32 h, D3DFORMAT f, D3DPOOL pool) : MemorySurface(w, h, f, pool, 0, D3DMULTISAMPLE_NONE, true) {}
+  GLPlainSurface(u32 w, u32 h, D3DFORMAT f, D3DPOOL pool)
+      : MemorySurface(w, h, f, pool, 0, D3DMULTISAMPLE_NONE, true) {}
 };
 
 u64 g_shaderSerial = 0;
@@ -366,7 +367,9 @@ class GLDevice : public IDirect3DDevice9 {
 
   void CountPool(int d) { defaultPool_ += d; }
   void Register(GLResource* r) { resources_.push_back(r); }
-  void Unregister(GLResource* r) { resources_.erase(std::remove(resources_.begin(), resources_.end(), r), resources_.end()); }
+  void Unregister(GLResource* r) {
+    resources_.erase(std::remove(resources_.begin(), resources_.end(), r), resources_.end());
+  }
 
   HRESULT TestCooperativeLevel() override { return S_OK; }
 
@@ -431,8 +434,9 @@ class GLDevice : public IDirect3DDevice9 {
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                   static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f);
+      glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                   static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
+                   static_cast<float>(colour >> 24) / 255.0f);
       mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -598,8 +602,8 @@ class GLDevice : public IDirect3DDevice9 {
     return S_OK;
   }
 
-  HRESULT CreateRenderTarget(u32 w, u32 h, D3DFORMAT f, D3DMULTISAMPLE_TYPE samples, u32, s32,
-                             IDirect3DSurface9** out, void*) override {
+  HRESULT CreateRenderTarget(u32 w, u32 h, D3DFORMAT f, D3DMULTISAMPLE_TYPE samples, u32, s32, IDirect3DSurface9** out,
+                             void*) override {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     TexelFormat tf;
@@ -686,8 +690,8 @@ class GLDevice : public IDirect3DDevice9 {
  private:
   bool MakeBackBuffer() {
     const u32 samples = static_cast<u32>(pp_.MultiSampleType);
-    backBuffer_ = new GLTarget(this, pp_.BackBufferWidth, pp_.BackBufferHeight, pp_.BackBufferFormat, samples,
-                               D3DPOOL_MANAGED);
+    backBuffer_ =
+        new GLTarget(this, pp_.BackBufferWidth, pp_.BackBufferHeight, pp_.BackBufferFormat, samples, D3DPOOL_MANAGED);
     if (!backBuffer_->ok()) return false;
     if (resolve_) glDeleteFramebuffers(1, &resolve_);
     if (resolveColour_) glDeleteRenderbuffers(1, &resolveColour_);
@@ -782,10 +786,16 @@ class GLDevice : public IDirect3DDevice9 {
 
   void ApplyStates() {
     const u32* s = rs_;
-    if (s[D3DRS_ZENABLE]) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+    if (s[D3DRS_ZENABLE])
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
     glDepthFunc(Compare(s[D3DRS_ZFUNC]));
     glDepthMask(s[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    if (s[D3DRS_ALPHABLENDENABLE]) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (s[D3DRS_ALPHABLENDENABLE])
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     glBlendFunc(Blend(s[D3DRS_SRCBLEND]), Blend(s[D3DRS_DESTBLEND]));
     // Direct3D's window y runs down and OpenGL's up, so a triangle's winding turns round between them.
     glFrontFace(GL_CCW);
@@ -795,13 +805,19 @@ class GLDevice : public IDirect3DDevice9 {
       glEnable(GL_CULL_FACE);
       glCullFace(s[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
     }
-    if (s[D3DRS_STENCILENABLE]) glEnable(GL_STENCIL_TEST); else glDisable(GL_STENCIL_TEST);
+    if (s[D3DRS_STENCILENABLE])
+      glEnable(GL_STENCIL_TEST);
+    else
+      glDisable(GL_STENCIL_TEST);
     glStencilFunc(Compare(s[D3DRS_STENCILFUNC]), static_cast<GLint>(s[D3DRS_STENCILREF] & 0xFF), s[D3DRS_STENCILMASK]);
     glStencilOp(StencilOp(s[D3DRS_STENCILFAIL]), StencilOp(s[D3DRS_STENCILZFAIL]), StencilOp(s[D3DRS_STENCILPASS]));
     glStencilMask(s[D3DRS_STENCILWRITEMASK]);
     const u32 cw = s[D3DRS_COLORWRITEENABLE];
     glColorMask((cw & 1) != 0, (cw & 2) != 0, (cw & 4) != 0, (cw & 8) != 0);
-    if (s[D3DRS_MULTISAMPLEANTIALIAS]) glEnable(GL_MULTISAMPLE); else glDisable(GL_MULTISAMPLE);
+    if (s[D3DRS_MULTISAMPLEANTIALIAS])
+      glEnable(GL_MULTISAMPLE);
+    else
+      glDisable(GL_MULTISAMPLE);
     float bias;
     std::memcpy(&bias, &s[D3DRS_DEPTHBIAS], 4);
     if (bias != 0.0f) {
@@ -952,8 +968,8 @@ class GLDirect3D : public IDirect3D9 {
     SDL_DisplayMode m;
     if (adapter != 0 || !out || !EnsureVideoSubsystem() || SDL_GetDesktopDisplayMode(0, &m) != 0)
       return D3DERR_INVALIDCALL;
-    *out = D3DDISPLAYMODE{static_cast<u32>(m.w), static_cast<u32>(m.h), static_cast<u32>(m.refresh_rate),
-                          D3DFMT_X8R8G8B8};
+    *out =
+        D3DDISPLAYMODE{static_cast<u32>(m.w), static_cast<u32>(m.h), static_cast<u32>(m.refresh_rate), D3DFMT_X8R8G8B8};
     return S_OK;
   }
   HRESULT CheckDeviceFormat(u32 adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, u32, D3DRESOURCETYPE,
@@ -982,8 +998,7 @@ class GLDirect3D : public IDirect3D9 {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     SDL_Window* sdl = SdlWindowOf(pp && pp->hDeviceWindow ? pp->hDeviceWindow : window);
-    if (adapter != 0 || !pp || !sdl || pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0)
-      return D3DERR_INVALIDCALL;
+    if (adapter != 0 || !pp || !sdl || pp->BackBufferWidth == 0 || pp->BackBufferHeight == 0) return D3DERR_INVALIDCALL;
     SetCoreAttributes();
     SDL_GLContext c = SDL_GL_CreateContext(sdl);
     if (!c) {

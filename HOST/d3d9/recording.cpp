@@ -89,8 +89,8 @@ class RecDevice : public RecordingDevice {
     DefaultRenderStates(rs_);
     DefaultSamplerStates(ss_);
     viewport_ = D3DVIEWPORT9{0, 0, pp.BackBufferWidth, pp.BackBufferHeight, 0.0f, 1.0f};
-    backBuffer_ = new RecSurface(nullptr, pp.BackBufferWidth, pp.BackBufferHeight, D3DFMT_A8R8G8B8,
-                                 D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, true);
+    backBuffer_ = new RecSurface(nullptr, pp.BackBufferWidth, pp.BackBufferHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                 D3DUSAGE_RENDERTARGET, true);
     target_ = backBuffer_;
     target_->AddRef();
     g_lastDevice = this;
@@ -111,7 +111,8 @@ class RecDevice : public RecordingDevice {
     draws_.clear();
   }
   size_t CountCalls(const std::string& op) const override {
-    return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& c) { return c.op == op; }));
+    return static_cast<size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& c) { return c.op == op; }));
   }
   size_t CountCalls(const std::string& op, u32 arg0) const override {
     return static_cast<size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const RecordedCall& c) {
@@ -308,8 +309,8 @@ class RecDevice : public RecordingDevice {
     AddDraw(type, n, static_cast<const u8*>(data), stride, false);
     return S_OK;
   }
-  HRESULT CreateRenderTarget(u32 w, u32 h, D3DFORMAT f, D3DMULTISAMPLE_TYPE, u32, s32 lockable,
-                             IDirect3DSurface9** out, void*) override {
+  HRESULT CreateRenderTarget(u32 w, u32 h, D3DFORMAT f, D3DMULTISAMPLE_TYPE, u32, s32 lockable, IDirect3DSurface9** out,
+                             void*) override {
     Record("CreateRenderTarget", {w, h, f});
     if (!out || w == 0 || h == 0 || FormatBytes(f) == 0) return D3DERR_INVALIDCALL;
     *out = new RecSurface(this, w, h, f, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, lockable != 0);
@@ -448,14 +449,13 @@ class RecDirect3D : public IDirect3D9 {
   HRESULT CheckDeviceMultiSampleType(u32 adapter, D3DDEVTYPE, D3DFORMAT, s32, D3DMULTISAMPLE_TYPE samples,
                                      u32* quality) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    const bool ok = samples == D3DMULTISAMPLE_NONE ||
-                    std::find(g_adapter.sampleCounts.begin(), g_adapter.sampleCounts.end(),
-                              static_cast<u32>(samples)) != g_adapter.sampleCounts.end();
+    const bool ok =
+        samples == D3DMULTISAMPLE_NONE || std::find(g_adapter.sampleCounts.begin(), g_adapter.sampleCounts.end(),
+                                                    static_cast<u32>(samples)) != g_adapter.sampleCounts.end();
     if (quality) *quality = ok ? g_adapter.qualityLevels : 0;
     return ok ? S_OK : D3DERR_NOTAVAILABLE;
   }
-  HRESULT CreateDevice(u32 adapter, D3DDEVTYPE, HWND, u32, D3DPRESENT_PARAMETERS* pp,
-                       IDirect3DDevice9** out) override {
+  HRESULT CreateDevice(u32 adapter, D3DDEVTYPE, HWND, u32, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9** out) override {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (adapter != 0 || !pp || g_adapter.deviceFails) return D3DERR_NOTAVAILABLE;

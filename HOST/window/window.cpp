@@ -59,9 +59,7 @@ void Queue(Window* w, u32 message, WPARAM wparam, LPARAM lparam) {
 
 void Translate(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      Queue(MainWindow(), WM_CLOSE, 0, 0);
-      break;
+    case SDL_QUIT: Queue(MainWindow(), WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT: {
       Window* w = FindBySdlId(e.window.windowID);
       switch (e.window.event) {
@@ -129,7 +127,8 @@ HWND CreateAppWindow(const char* className, const char* title, const WindowPlace
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (p.popup) flags |= SDL_WINDOW_BORDERLESS;
   if (p.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (p.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+  // Full screen keeps the desktop mode; the device scales its back buffer to the screen when presenting.
+  if (p.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int x = p.defaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : p.x;
   const int y = p.defaultPosition ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : p.y;
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, p.width, p.height, flags);

@@ -65,9 +65,9 @@ bool EnsureVideoSubsystem();
 bool RegisterWindowClass(const char* className, WindowProcedure procedure);
 
 struct WindowPlacement {
-  bool popup = false;        // no border or caption
-  bool topmost = false;      // full-screen window over every other
-  bool fullScreen = false;   // the display switches to the window's size
+  bool popup = false;       // no border or caption
+  bool topmost = false;     // full-screen window over every other
+  bool fullScreen = false;  // the display switches to the window's size
   bool defaultPosition = false;
   int x = 0, y = 0;
   int width = 640, height = 480;  // client area

@@ -102,7 +102,7 @@ struct ShaderCase {
   u32 diffuse;   // ARGB
   u32 specular;  // ARGB
   float toon;
-  u32 expect;    // RGB of the pixel (blending off: alpha is not checked)
+  u32 expect;  // RGB of the pixel (blending off: alpha is not checked)
 };
 
 class GLPixelShader : public GLVideo, public testing::WithParamInterface<ShaderCase> {};
@@ -288,10 +288,10 @@ TEST_F(GLVideo, YuvPictureTurnsIntoColour) {
   img->Unlock();
   v_->DrawImageScaled(0, 0, img, 0xFFFFFFFF, 640, 360, 0, true);
   const u32 px = Pixel(3, 3);
-  EXPECT_EQ((px >> 16) & 0xFF, 0xFFu);                              // red saturates
+  EXPECT_EQ((px >> 16) & 0xFF, 0xFFu);  // red saturates
   // Y' = 1.1643 (0.50196 - 0.0625) = 0.51166, Cb = 0.00196, Cr = 0.5.
-  EXPECT_NEAR(static_cast<int>((px >> 8) & 0xFF), 27, 2);   // g = Y' - 0.39173 Cb - 0.81290 Cr = 0.1044
-  EXPECT_NEAR(static_cast<int>(px & 0xFF), 131, 2);         // b = Y' + 2.017 Cb = 0.5156
+  EXPECT_NEAR(static_cast<int>((px >> 8) & 0xFF), 27, 2);  // g = Y' - 0.39173 Cb - 0.81290 Cr = 0.1044
+  EXPECT_NEAR(static_cast<int>(px & 0xFF), 131, 2);        // b = Y' + 2.017 Cb = 0.5156
   DeleteImageTexture(img);
 }
 

@@ -35,14 +35,15 @@ TEST_P(VideoRefusal, ShowsTheBoxAndExitsWithMinusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, VideoRefusal,
-    testing::Values(RefusalCase{"RefusedDeviceId", [](RecordingAdapter& a) { a.deviceId = 0x4A49; }},
-                    RefusalCase{"VertexShader1x", [](RecordingAdapter& a) { a.vertexShaderVersion = D3DVS_VERSION(1, 1); }},
-                    RefusalCase{"PixelShader1x", [](RecordingAdapter& a) { a.pixelShaderVersion = D3DPS_VERSION(1, 4); }},
-                    RefusalCase{"NoIdentifier", [](RecordingAdapter& a) { a.identifierFails = true; }},
-                    RefusalCase{"NoCaps", [](RecordingAdapter& a) { a.capsFail = true; }},
-                    RefusalCase{"NoDirect3D", [](RecordingAdapter& a) { a.createFails = true; }},
-                    RefusalCase{"NoDepthStencilFormat", [](RecordingAdapter& a) { a.depthStencilFormats.clear(); }},
-                    RefusalCase{"DeviceCreationFails", [](RecordingAdapter& a) { a.deviceFails = true; }}),
+    testing::Values(
+        RefusalCase{"RefusedDeviceId", [](RecordingAdapter& a) { a.deviceId = 0x4A49; }},
+        RefusalCase{"VertexShader1x", [](RecordingAdapter& a) { a.vertexShaderVersion = D3DVS_VERSION(1, 1); }},
+        RefusalCase{"PixelShader1x", [](RecordingAdapter& a) { a.pixelShaderVersion = D3DPS_VERSION(1, 4); }},
+        RefusalCase{"NoIdentifier", [](RecordingAdapter& a) { a.identifierFails = true; }},
+        RefusalCase{"NoCaps", [](RecordingAdapter& a) { a.capsFail = true; }},
+        RefusalCase{"NoDirect3D", [](RecordingAdapter& a) { a.createFails = true; }},
+        RefusalCase{"NoDepthStencilFormat", [](RecordingAdapter& a) { a.depthStencilFormats.clear(); }},
+        RefusalCase{"DeviceCreationFails", [](RecordingAdapter& a) { a.deviceFails = true; }}),
     [](const testing::TestParamInfo<RefusalCase>& i) { return i.param.name; });
 
 TEST(VideoStartup, ShaderVersionTwoIsAccepted) {
@@ -150,14 +151,12 @@ TEST_P(VideoMultisample, PicksTheFirstSupportedCountGoingDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, VideoMultisample,
-                         testing::Values(MultisampleCase{7, {2, 4, 8}, 8},   // above 3 acts as 3
-                                         MultisampleCase{3, {2, 4}, 4},      // 8 unsupported: 4
-                                         MultisampleCase{3, {2}, 2},         // then 2
-                                         MultisampleCase{3, {}, 0},          // nothing: off
-                                         MultisampleCase{1, {2, 4, 8}, 2},
-                                         MultisampleCase{2, {8}, 0},         // never goes up
-                                         MultisampleCase{0, {2, 4, 8}, 0},
-                                         MultisampleCase{-5, {2, 4, 8}, 0}));
+                         testing::Values(MultisampleCase{7, {2, 4, 8}, 8},  // above 3 acts as 3
+                                         MultisampleCase{3, {2, 4}, 4},     // 8 unsupported: 4
+                                         MultisampleCase{3, {2}, 2},        // then 2
+                                         MultisampleCase{3, {}, 0},         // nothing: off
+                                         MultisampleCase{1, {2, 4, 8}, 2}, MultisampleCase{2, {8}, 0},  // never goes up
+                                         MultisampleCase{0, {2, 4, 8}, 0}, MultisampleCase{-5, {2, 4, 8}, 0}));
 
 TEST(VideoStartup, ShortSetupFileKeepsTheFieldsItLacks) {
   // 13 bytes: size and windowed flag, nothing of the multisample level.
@@ -206,14 +205,25 @@ TEST(VideoStartup, CompilesEveryShaderOfTheTable) {
   kit::RemoveSetupFile();
   kit::RecordingVideo rv;
   ASSERT_EQ(rv.Init(), kit::RecordingVideo::kNoExit);
-  const std::vector<std::string> expected = {
-      "PShader_Tex Mode=0 Trans=1", "PShader_Tex Mode=0 Trans=0", "PShader_Tex Mode=1 Trans=1",
-      "PShader_Tex Mode=1 Trans=0", "PShader_Tex Mode=2 Trans=1", "PShader_Tex Mode=2 Trans=0",
-      "PShader_Tex Mode=3 Trans=1", "PShader_Tex Mode=3 Trans=0", "PShader_Fill Trans=0",
-      "PShader_Fill Trans=1",       "PShader_Fill_Toon Trans=0",  "PShader_Fill_Toon Trans=1",
-      "PShader_Tex_Toon Trans=0",   "PShader_Tex_Toon Trans=1",   "PShader_YUV",
-      "PShader_Fill2",              "PShader_Tex2",               "VShader",
-      "VShader2"};
+  const std::vector<std::string> expected = {"PShader_Tex Mode=0 Trans=1",
+                                             "PShader_Tex Mode=0 Trans=0",
+                                             "PShader_Tex Mode=1 Trans=1",
+                                             "PShader_Tex Mode=1 Trans=0",
+                                             "PShader_Tex Mode=2 Trans=1",
+                                             "PShader_Tex Mode=2 Trans=0",
+                                             "PShader_Tex Mode=3 Trans=1",
+                                             "PShader_Tex Mode=3 Trans=0",
+                                             "PShader_Fill Trans=0",
+                                             "PShader_Fill Trans=1",
+                                             "PShader_Fill_Toon Trans=0",
+                                             "PShader_Fill_Toon Trans=1",
+                                             "PShader_Tex_Toon Trans=0",
+                                             "PShader_Tex_Toon Trans=1",
+                                             "PShader_YUV",
+                                             "PShader_Fill2",
+                                             "PShader_Tex2",
+                                             "VShader",
+                                             "VShader2"};
   EXPECT_EQ(rv.device()->CreatedShaders(), expected);
   EXPECT_EQ(rv.device()->CountCalls("CreateVertexDeclaration"), 1u);
 }
