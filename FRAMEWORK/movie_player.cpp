@@ -61,6 +61,7 @@ bool CMoviePlayer::ReadChunk() {
 }
 
 bool CMoviePlayer::FeedPage() {
+  if (fileEnded) return false;
   for (;;) {
     const int r = ogg_sync_pageout(&sync, &page);
     if (r > 0) {
@@ -69,7 +70,10 @@ bool CMoviePlayer::FeedPage() {
       if (soundEnabled) ogg_stream_pagein(&vstream, &page);
       return true;
     }
-    if (r == 0 && !ReadChunk()) return false;
+    if (r == 0 && !ReadChunk()) {
+      fileEnded = 1;
+      return false;
+    }
   }
 }
 
@@ -218,7 +222,8 @@ bool CMoviePlayer::Open(const char* path, int track, bool sound) {
     outputRate.store(48000);
     resampleStep = static_cast<double>(vinfo.rate) / 48000.0;
   }
-  resamplePhase = 0.0;
+  // The first output frame lies on the first decoded frame.
+  resamplePhase = 1.0;
   resamplePrevious[0] = resamplePrevious[1] = 0.0f;
 
   pcm = new s16[kPcmSamples]();
@@ -237,6 +242,7 @@ bool CMoviePlayer::Open(const char* path, int track, bool sound) {
   clockBase.store(0.0);
   lastPictureTime = 0.0;
   clockStarted = false;
+  fileEnded = soundFinished = picturesFinished = soundStreamEnded = pictureStreamEnded = 0;
   frameNumber.store(0);
   open_ = true;
   pcmOpen.store(true);
@@ -345,6 +351,17 @@ int CMoviePlayer::StoreSound(float** samples, int frames) {
   return used;
 }
 
+void CMoviePlayer::FinishSound() {
+  // The last, partly filled buffer is played too: its rest is silence.
+  if (pcmWrite > 0) {
+    std::memset(pcm + pcmWrite, 0, sizeof(s16) * static_cast<size_t>(pcmSize - pcmWrite));
+    soundSamples.store(soundSamples.load() + (pcmSize - pcmWrite) / 2);
+    pcmWrite = 0;
+    pcmFull.store(1, std::memory_order_release);
+  }
+  soundFinished = 1;
+}
+
 void CMoviePlayer::DecodeSound() {
   while (!pcmFull.load(std::memory_order_acquire)) {
     float** samples = nullptr;
@@ -360,12 +377,14 @@ void CMoviePlayer::DecodeSound() {
     }
     const int r = ogg_stream_packetout(&vstream, &packet);
     if (r > 0) {
+      if (packet.e_o_s) soundStreamEnded = 1;
       if (vorbis_synthesis(&vblock, &packet) == 0) vorbis_synthesis_blockin(&vdsp, &vblock);
       continue;
     }
     if (r < 0) continue;  // a gap in the stream: go on with the next packet
-    if (!FeedPage()) {
-      endOfData.store(1);
+    // Once the sound stream has ended, the rest of the file is left to the pictures.
+    if (soundStreamEnded || !FeedPage()) {
+      FinishSound();
       return;
     }
   }
@@ -373,7 +392,7 @@ void CMoviePlayer::DecodeSound() {
 
 void CMoviePlayer::DecodePictures() {
   const double fps = GetFrameRate();
-  while (!endOfData.load() && !pictureReady) {
+  while (!picturesFinished && !pictureReady) {
     const double now = GetFrameClock()->total;
     if (!clockStarted) {
       lastClock.store(now);
@@ -388,6 +407,7 @@ void CMoviePlayer::DecodePictures() {
     if (lastPictureTime >= movieTime - kPictureLead) break;
     const int r = ogg_stream_packetout(&tstream, &packet);
     if (r > 0) {
+      if (packet.e_o_s) pictureStreamEnded = 1;
       const int d = th_decode_packetin(tdecoder, &packet, &granulePos);
       if (d == 0) {
         th_decode_ycbcr_out(tdecoder, picture);
@@ -396,22 +416,27 @@ void CMoviePlayer::DecodePictures() {
       }
       if (!picture[0].data) break;
       pictureReady = 1;
-    } else if (r == 0 && !FeedPage()) {
-      endOfData.store(1);
+    } else if (r == 0 && (pictureStreamEnded || !FeedPage())) {
+      picturesFinished = 1;
     }
   }
 }
 
 void CMoviePlayer::Pass() {
   if (!open_) return;
-  if (soundEnabled && !endOfData.load()) DecodeSound();
+  if (soundEnabled && !soundFinished) DecodeSound();
   DecodePictures();
   frameNumber.store(static_cast<s32>(th_granule_frame(tdecoder, granulePos)));
-  if (!endOfData.load() && pictureReady) {
+  if (pictureReady) {
     MoviePictureSink* sink = pictureSink.load();
     if (!sink || sink->SubmitMoviePicture(picture)) pictureReady = 0;
   }
-  if (endOfData.load()) stop.store(1);
+  // The movie ends once its last picture has been taken and its last sound buffer has been heard.
+  const bool soundDone = !soundEnabled || (soundFinished && !pcmFull.load(std::memory_order_acquire));
+  if (picturesFinished && !pictureReady && soundDone) {
+    endOfData.store(1);
+    stop.store(1);
+  }
 }
 
 int CMoviePlayer::ReadPcm(s32* frames, int count) {

@@ -52,6 +52,7 @@ class CMoviePlayer {
   int GetHeight() const { return open_ ? static_cast<int>(tinfo.pic_height) : 0; }
   double GetFrameRate() const;
   int GetFrameNumber() const { return frameNumber.load(); }
+  // True once the last picture has been handed over and the last sound buffer taken (or on Close).
   bool IsDone() const { return endOfData.load() != 0; }
   const th_info* GetInfo() const { return &tinfo; }
   th_pixel_fmt GetPixelFormat() const { return pixelFormat; }
@@ -76,6 +77,7 @@ class CMoviePlayer {
   bool FeedPage();
   void Release();
   void DecodeSound();
+  void FinishSound();
   void DecodePictures();
   int StoreSound(float** pcm, int frames);
 
@@ -125,6 +127,13 @@ class CMoviePlayer {
   bool vdspInit = false;
   bool vblockInit = false;
   bool clockStarted = false;
+  // The end of the movie in steps: the file read to its end, each stream's last packet taken, the
+  // sound's last buffer filled and the pictures' last one decoded.
+  u8 fileEnded = 0;
+  u8 soundStreamEnded = 0;
+  u8 pictureStreamEnded = 0;
+  u8 soundFinished = 0;
+  u8 picturesFinished = 0;
   int soundTracks = 0;
   // The sound's sample rate as output: rates the mixer cannot take are resampled to 48 kHz.
   std::atomic<int> outputRate{44100};
