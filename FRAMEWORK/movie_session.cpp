@@ -17,8 +17,7 @@ bool Fits(size_t length, size_t size) { return length + 1 <= size; }
 
 }  // namespace
 
-bool MovieSession::BuildPaths(const char* name, char* moviePath, size_t movieSize, char* basePath,
-                              size_t baseSize) {
+bool MovieSession::BuildPaths(const char* name, char* moviePath, size_t movieSize, char* basePath, size_t baseSize) {
   if (moviePath && movieSize) moviePath[0] = '\0';
   if (basePath && baseSize) basePath[0] = '\0';
   if (!name || !moviePath || !basePath) return false;
@@ -43,16 +42,11 @@ bool MovieSession::BuildPaths(const char* name, char* moviePath, size_t movieSiz
 
 const char* MovieSession::LanguageSuffix(int language) {
   switch (language) {
-    case 1:
-      return "_ES";
-    case 2:
-      return "_JP";
-    case 4:
-      return "_FR";
-    case 5:
-      return "_DE";
-    default:
-      return "_EN";
+    case 1: return "_ES";
+    case 2: return "_JP";
+    case 4: return "_FR";
+    case 5: return "_DE";
+    default: return "_EN";
   }
 }
 

@@ -277,8 +277,8 @@ TEST_F(MoviePlayerTest, TheTrackNumberChoosesTheSoundStream) {
   struct Case {
     int track, rate;
     double amplitude;
-  } cases[] = {{0, 44100, 2000}, {1, 48000, 8000}, {2, 32000, 16000}, {3, 44100, 2000}, {5, 44100, 2000},
-               {-1, 44100, 2000}};
+  } cases[] = {{0, 44100, 2000}, {1, 48000, 8000}, {2, 32000, 16000},
+               {3, 44100, 2000}, {5, 44100, 2000}, {-1, 44100, 2000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.track);
     ASSERT_TRUE(player.Open(path.c_str(), c.track, true));

@@ -68,8 +68,7 @@ TEST_P(SubtitlesFormats, TwoEntriesLoadWithTheirLinesAndFrames) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, SubtitlesFormats,
                          ::testing::Values(FormatCase{"WideCrLf", true, u"\r\n"}, FormatCase{"WideLf", true, u"\n"},
-                                           FormatCase{"WideCr", true, u"\r"},
-                                           FormatCase{"NarrowCrLf", false, u"\r\n"},
+                                           FormatCase{"WideCr", true, u"\r"}, FormatCase{"NarrowCrLf", false, u"\r\n"},
                                            FormatCase{"NarrowLf", false, u"\n"}, FormatCase{"NarrowCr", false, u"\r"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -83,8 +82,8 @@ TEST_F(SubtitlesLoad, WideTextKeepsCharactersBeyondAscii) {
 struct StopCase {
   const char* name;
   std::u16string text;
-  int entries;      // entries kept (including an empty one made for a bad number line)
-  int firstLines;   // lines of the first entry
+  int entries;     // entries kept (including an empty one made for a bad number line)
+  int firstLines;  // lines of the first entry
 };
 
 class SubtitlesStops : public SubtitlesLoad, public ::testing::WithParamInterface<StopCase> {};
@@ -93,8 +92,8 @@ TEST_P(SubtitlesStops, KeepTheEntriesBeforeTheFault) {
   const StopCase& c = GetParam();
   for (bool wide : {false, true}) {
     SCOPED_TRACE(wide ? "wide" : "narrow");
-    EXPECT_FALSE(subs.Load(Write(wide ? kit::SubtitleWideBytes(c.text) : kit::SubtitleNarrowBytes(c.text)).c_str(),
-                           30.0f));
+    EXPECT_FALSE(
+        subs.Load(Write(wide ? kit::SubtitleWideBytes(c.text) : kit::SubtitleNarrowBytes(c.text)).c_str(), 30.0f));
     EXPECT_EQ(subs.EntryCount(), c.entries);
     if (c.entries > 0) {
       EXPECT_EQ(subs.First()->lineCount, c.firstLines);
@@ -110,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2, 1},
         StopCase{"FirstNumberNotOne", kit::SubtitleText({{"2", SubtitleTiming(0, 1000), {u"a"}}}), 1, 0},
         StopCase{"NumberFollowedByText", kit::SubtitleText({{"1 x", SubtitleTiming(0, 1000), {u"a"}}}), 1, 0},
-        StopCase{"TextAfterEndTime",
-                 kit::SubtitleText({{"1", SubtitleTiming(0, 1000) + " X", {u"a"}}}), 1, 0},
+        StopCase{"TextAfterEndTime", kit::SubtitleText({{"1", SubtitleTiming(0, 1000) + " X", {u"a"}}}), 1, 0},
         StopCase{"TimingMissingAField", kit::SubtitleText({{"1", "00:00:01,000 --> 00:00:02", {u"a"}}}), 1, 0},
         StopCase{"TimingWithoutArrow", kit::SubtitleText({{"1", "00:00:01,000 00:00:02,000", {u"a"}}}), 1, 0},
         StopCase{"NoTimingLine", u"1\r\n", 1, 0},
@@ -120,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SubtitlesLoad, NumberLineMayEndInSpacesAndTabs) {
-  ASSERT_TRUE(subs.Load(Write(kit::SubtitleNarrowBytes(kit::SubtitleText(
-                                  {{"1 \t ", SubtitleTiming(0, 1000), {u"a"}}, {"2\t", SubtitleTiming(0, 1000), {u"b"}}})))
+  ASSERT_TRUE(subs.Load(Write(kit::SubtitleNarrowBytes(kit::SubtitleText({{"1 \t ", SubtitleTiming(0, 1000), {u"a"}},
+                                                                          {"2\t", SubtitleTiming(0, 1000), {u"b"}}})))
                             .c_str(),
                         25.0f));
   EXPECT_EQ(subs.EntryCount(), 2);
@@ -132,11 +130,11 @@ TEST_F(SubtitlesLoad, AtMostEightLinesAnEntry) {
     SCOPED_TRACE(count);
     std::vector<std::u16string> lines;
     for (int i = 0; i < count; ++i) lines.push_back(u"line " + std::u16string(1, char16_t(u'0' + i)));
-    ASSERT_TRUE(subs.Load(
-        Write(kit::SubtitleWideBytes(kit::SubtitleText({{"1", SubtitleTiming(0, 1000), lines},
-                                                         {"2", SubtitleTiming(2000, 3000), {u"next"}}})))
-            .c_str(),
-        30.0f));
+    ASSERT_TRUE(
+        subs.Load(Write(kit::SubtitleWideBytes(kit::SubtitleText(
+                            {{"1", SubtitleTiming(0, 1000), lines}, {"2", SubtitleTiming(2000, 3000), {u"next"}}})))
+                      .c_str(),
+                  30.0f));
     ASSERT_EQ(subs.EntryCount(), 2);
     EXPECT_EQ(subs.First()->lineCount, 8);
     EXPECT_EQ(Text(subs.First(), 7, true), u"line 7");
@@ -206,10 +204,9 @@ TEST_F(SubtitlesLoad, TimesBecomeFramesInSinglePrecision) {
   } cases[] = {{1500, 30.0f, 45}, {1000, 29.97f, 29}, {2002, 29.97f, 59}, {0, 30.0f, 0}, {3723456, 25.0f, 93086}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ms);
-    ASSERT_TRUE(
-        subs.Load(Write(kit::SubtitleNarrowBytes(kit::SubtitleText({{"1", SubtitleTiming(c.ms, c.ms), {u"x"}}})))
-                      .c_str(),
-                  c.fps));
+    ASSERT_TRUE(subs.Load(
+        Write(kit::SubtitleNarrowBytes(kit::SubtitleText({{"1", SubtitleTiming(c.ms, c.ms), {u"x"}}}))).c_str(),
+        c.fps));
     EXPECT_EQ(subs.First()->startTime, c.ms);
     EXPECT_EQ(subs.First()->startFrame, static_cast<int>(static_cast<float>(c.ms) * c.fps * 0.001f));
     EXPECT_EQ(subs.First()->startFrame, c.frame);

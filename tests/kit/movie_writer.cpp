@@ -154,9 +154,9 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
   // Pictures.
   {
     const int fw = static_cast<int>(ti.frame_width), fh = static_cast<int>(ti.frame_height);
-    std::vector<uint8_t> y(static_cast<size_t>(fw) * fh), cb(static_cast<size_t>(fw / 2) * (fh / 2)),
-        cr(cb.size());
+    std::vector<uint8_t> y(static_cast<size_t>(fw) * fh), cb(static_cast<size_t>(fw / 2) * (fh / 2)), cr(cb.size());
     uint32_t noise = 12345;
+    double pictureTime = 0.0;
     for (int i = 0; i < frameCount; ++i) {
       if (spec.pattern) {
         for (int r = 0; r < fh; ++r)
@@ -185,8 +185,12 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
       const int last = i == frameCount - 1;
       while (th_encode_packetout(enc, last, &op) > 0) ogg_stream_packetin(&tos, &op);
       ogg_page page;
-      while (last ? ogg_stream_flush(&tos, &page) : ogg_stream_pageout(&tos, &page))
-        pages.push_back({th_granule_time(enc, ogg_page_granulepos(&page)), 0, PageBytes(page)});
+      while (last ? ogg_stream_flush(&tos, &page) : ogg_stream_pageout(&tos, &page)) {
+        // A page on which no packet ends has no time of its own: it keeps its place after the one before.
+        const ogg_int64_t g = ogg_page_granulepos(&page);
+        if (g >= 0) pictureTime = th_granule_time(enc, g);
+        pages.push_back({pictureTime, 0, PageBytes(page)});
+      }
     }
   }
 
@@ -194,6 +198,12 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
   for (size_t k = 0; k < tracks.size(); ++k) {
     const MovieAudioTrack& a = spec.tracks[k];
     Track& t = tracks[k];
+    double soundTime = 0.0;
+    auto addSoundPage = [&](const ogg_page& page) {
+      const ogg_int64_t g = ogg_page_granulepos(&page);
+      if (g >= 0) soundTime = static_cast<double>(g) / a.rate;
+      pages.push_back({soundTime, static_cast<int>(k) + 1, PageBytes(page)});
+    };
     const int total = a.frames > 0 ? a.frames : static_cast<int>(std::lround(seconds * a.rate));
     const int chunk = 1024;
     for (int done = 0; done <= total;) {
@@ -214,17 +224,13 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
         while (vorbis_bitrate_flushpacket(&t.vd, &op)) {
           ogg_stream_packetin(&t.os, &op);
           ogg_page page;
-          while (ogg_stream_pageout(&t.os, &page))
-            pages.push_back({static_cast<double>(ogg_page_granulepos(&page)) / a.rate, static_cast<int>(k) + 1,
-                             PageBytes(page)});
+          while (ogg_stream_pageout(&t.os, &page)) addSoundPage(page);
         }
       }
       if (n == 0) break;
     }
     ogg_page page;
-    while (ogg_stream_flush(&t.os, &page))
-      pages.push_back(
-          {static_cast<double>(ogg_page_granulepos(&page)) / a.rate, static_cast<int>(k) + 1, PageBytes(page)});
+    while (ogg_stream_flush(&t.os, &page)) addSoundPage(page);
   }
 
   std::stable_sort(pages.begin(), pages.end(), [](const TimedPage& a, const TimedPage& b) { return a.time < b.time; });
