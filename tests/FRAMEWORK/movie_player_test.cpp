@@ -57,8 +57,8 @@ int OpenFileCount() {
   return n;
 }
 
-kit::MovieSpec Colours(std::vector<MovieRgb> frames, std::vector<kit::MovieAudioTrack> tracks = {{}}) {
-  kit::MovieSpec s;
+kit::MovieRecipe Colours(std::vector<MovieRgb> frames, std::vector<kit::MovieAudioTrack> tracks = {{}}) {
+  kit::MovieRecipe s;
   s.frames = std::move(frames);
   s.tracks = std::move(tracks);
   return s;
@@ -77,7 +77,7 @@ class MoviePlayerTest : public ::testing::Test {
   std::string Write(const std::vector<uint8_t>& bytes, const std::string& name = "VIDEOS/TEST.ogv") {
     return dir.Write(name, bytes);
   }
-  std::string Write(const kit::MovieSpec& spec) { return Write(kit::EncodeMovie(spec)); }
+  std::string Write(const kit::MovieRecipe& recipe) { return Write(kit::EncodeMovie(recipe)); }
   void SetClock(double t) { GetFrameClock()->total = t; }
   // Passes with the clock moving by step each time, the sound drained after every pass, until the end.
   std::vector<s32> PlayToEnd(double step, int maxPasses = 5000) {
@@ -133,9 +133,9 @@ TEST_F(MoviePlayerTest, PicturesComeInOrderWithTheirColours) {
 }
 
 TEST_F(MoviePlayerTest, PicturesFallDueAgainstTheMovieClock) {
-  kit::MovieSpec spec = Colours(kSix);
-  spec.fpsNumerator = 8;  // pictures end at multiples of 0.125 s
-  ASSERT_TRUE(player.Open(Write(spec).c_str(), 0, false));
+  kit::MovieRecipe recipe = Colours(kSix);
+  recipe.fpsNumerator = 8;  // pictures end at multiples of 0.125 s
+  ASSERT_TRUE(player.Open(Write(recipe).c_str(), 0, false));
   player.SetPictureSink(&sink);
   // The clock at 0: nothing is due yet.
   for (int i = 0; i < 5; ++i) player.Pass();
@@ -294,9 +294,9 @@ TEST_F(MoviePlayerTest, TheTrackNumberChoosesTheSoundStream) {
 TEST_F(MoviePlayerTest, AtMostFiveSoundStreamsAreKept) {
   std::vector<kit::MovieAudioTrack> tracks;
   for (int k = 0; k < 6; ++k) tracks.push_back({2, k == 5 ? 48000 : 44100, 440.0, 1000.0 * (k + 1), 0});
-  kit::MovieSpec spec = Colours(kSix, tracks);
-  spec.extraUnknownStream = true;
-  const std::string path = Write(spec);
+  kit::MovieRecipe recipe = Colours(kSix, tracks);
+  recipe.extraUnknownStream = true;
+  const std::string path = Write(recipe);
   ASSERT_TRUE(player.Open(path.c_str(), 4, true));
   EXPECT_EQ(player.SoundTrackCount(), 5);
   player.Pass();
@@ -310,9 +310,9 @@ TEST_F(MoviePlayerTest, AtMostFiveSoundStreamsAreKept) {
 TEST_F(MoviePlayerTest, AZeroFrameRateIsRefusedByTheDecoderAndTheMovieDoesNotOpen) {
   // The Theora decoder refuses such a header, so the 30-frames fallback of GetFrameRate only serves a
   // player that is not open.
-  kit::MovieSpec spec = Colours(kSix);
-  spec.zeroFrameRateNumerator = true;
-  EXPECT_FALSE(player.Open(Write(spec).c_str(), 0, false));
+  kit::MovieRecipe recipe = Colours(kSix);
+  recipe.zeroFrameRateNumerator = true;
+  EXPECT_FALSE(player.Open(Write(recipe).c_str(), 0, false));
   EXPECT_EQ(player.GetFrameRate(), 30.0);
 }
 

@@ -39,14 +39,14 @@ class MovieSessionTest : public ::testing::Test {
   }
   std::string Data() const { return rig.dir.path() + "\\DATA\\"; }
   void WriteMovie(const std::string& name, int rate = 44100, uint32_t fps = 10) {
-    kit::MovieSpec spec;
-    spec.fpsNumerator = fps;
-    spec.frames.assign(10, kit::MovieRgb{90, 90, 90});
+    kit::MovieRecipe recipe;
+    recipe.fpsNumerator = fps;
+    recipe.frames.assign(10, kit::MovieRgb{90, 90, 90});
     kit::MovieAudioTrack track;
     track.rate = rate;
     track.frames = 3 * rate;
-    spec.tracks = {track};
-    rig.dir.Write("DATA/VIDEOS/" + name, kit::EncodeMovie(spec));
+    recipe.tracks = {track};
+    rig.dir.Write("DATA/VIDEOS/" + name, kit::EncodeMovie(recipe));
   }
   void WriteSubtitles(const std::string& name) {
     rig.dir.Write("DATA/VIDEOS/" + name,

@@ -31,13 +31,13 @@ struct Movie {
   kit::TempDir dir;
   std::string path;
   Movie() {
-    kit::MovieSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.pattern = true;
-    spec.patternFrames = kFrames;
-    spec.tracks = {{}};
-    path = dir.Write("VIDEOS/BENCH.ogv", kit::EncodeMovie(spec));
+    kit::MovieRecipe recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.pattern = true;
+    recipe.patternFrames = kFrames;
+    recipe.tracks = {{}};
+    path = dir.Write("VIDEOS/BENCH.ogv", kit::EncodeMovie(recipe));
   }
 };
 

@@ -52,16 +52,16 @@ MovieRgb MovieRgbFromYuv(int y, int cb, int cr) {
   return o;
 }
 
-std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
-  const int frameCount = spec.pattern ? spec.patternFrames : static_cast<int>(spec.frames.size());
-  if (frameCount <= 0 || spec.width <= 0 || spec.height <= 0) throw std::runtime_error("EncodeMovie: no frames");
+std::vector<uint8_t> EncodeMovie(const MovieRecipe& recipe) {
+  const int frameCount = recipe.pattern ? recipe.patternFrames : static_cast<int>(recipe.frames.size());
+  if (frameCount <= 0 || recipe.width <= 0 || recipe.height <= 0) throw std::runtime_error("EncodeMovie: no frames");
 
   std::vector<uint8_t> out;
   std::vector<TimedPage> pages;
   std::vector<std::vector<uint8_t>> laterHeaders;
   int serial = 0x4D4F0000;
 
-  if (spec.extraUnknownStream) {
+  if (recipe.extraUnknownStream) {
     ogg_stream_state s;
     ogg_stream_init(&s, serial++);
     unsigned char data[16] = {'u', 'n', 'k', 'n', 'o', 'w', 'n', 0};
@@ -78,20 +78,20 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
   // Theora.
   th_info ti;
   th_info_init(&ti);
-  ti.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
-  ti.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
-  ti.pic_width = static_cast<ogg_uint32_t>(spec.width);
-  ti.pic_height = static_cast<ogg_uint32_t>(spec.height);
+  ti.frame_width = static_cast<ogg_uint32_t>((recipe.width + 15) & ~15);
+  ti.frame_height = static_cast<ogg_uint32_t>((recipe.height + 15) & ~15);
+  ti.pic_width = static_cast<ogg_uint32_t>(recipe.width);
+  ti.pic_height = static_cast<ogg_uint32_t>(recipe.height);
   ti.pic_x = 0;
   ti.pic_y = 0;
-  ti.fps_numerator = spec.fpsNumerator ? spec.fpsNumerator : 30;
-  ti.fps_denominator = spec.fpsDenominator ? spec.fpsDenominator : 1;
+  ti.fps_numerator = recipe.fpsNumerator ? recipe.fpsNumerator : 30;
+  ti.fps_denominator = recipe.fpsDenominator ? recipe.fpsDenominator : 1;
   ti.aspect_numerator = 1;
   ti.aspect_denominator = 1;
   ti.colorspace = TH_CS_UNSPECIFIED;
   ti.pixel_fmt = TH_PF_420;
   ti.target_bitrate = 0;
-  ti.quality = spec.quality;
+  ti.quality = recipe.quality;
   ti.keyframe_granule_shift = 6;
   th_enc_ctx* enc = th_encode_alloc(&ti);
   if (!enc) throw std::runtime_error("EncodeMovie: th_encode_alloc");
@@ -104,7 +104,7 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
     bool first = true;
     while (th_encode_flushheader(enc, &tc, &op) > 0) {
       std::vector<uint8_t> patched;
-      if (first && spec.zeroFrameRateNumerator && op.bytes >= 30) {
+      if (first && recipe.zeroFrameRateNumerator && op.bytes >= 30) {
         patched.assign(op.packet, op.packet + op.bytes);
         std::memset(&patched[22], 0, 4);
         op.packet = patched.data();
@@ -128,10 +128,10 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
     vorbis_block vb;
     ogg_stream_state os;
   };
-  std::vector<Track> tracks(spec.tracks.size());
+  std::vector<Track> tracks(recipe.tracks.size());
   const double seconds = static_cast<double>(frameCount) * ti.fps_denominator / ti.fps_numerator;
   for (size_t k = 0; k < tracks.size(); ++k) {
-    const MovieAudioTrack& a = spec.tracks[k];
+    const MovieAudioTrack& a = recipe.tracks[k];
     Track& t = tracks[k];
     vorbis_info_init(&t.vi);
     if (vorbis_encode_init_vbr(&t.vi, a.channels, a.rate, 0.3f) != 0)
@@ -158,7 +158,7 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
     uint32_t noise = 12345;
     double pictureTime = 0.0;
     for (int i = 0; i < frameCount; ++i) {
-      if (spec.pattern) {
+      if (recipe.pattern) {
         for (int r = 0; r < fh; ++r)
           for (int c = 0; c < fw; ++c) {
             noise = noise * 1103515245u + 12345u;
@@ -171,7 +171,7 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
             cr[static_cast<size_t>(r) * (fw / 2) + c] = static_cast<uint8_t>(64 + ((r * 2 + 3 * i) & 0x7F));
           }
       } else {
-        const MovieYuv v = MovieYuvFromRgb(spec.frames[static_cast<size_t>(i)]);
+        const MovieYuv v = MovieYuvFromRgb(recipe.frames[static_cast<size_t>(i)]);
         std::fill(y.begin(), y.end(), v.y);
         std::fill(cb.begin(), cb.end(), v.cb);
         std::fill(cr.begin(), cr.end(), v.cr);
@@ -196,7 +196,7 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
 
   // Sound.
   for (size_t k = 0; k < tracks.size(); ++k) {
-    const MovieAudioTrack& a = spec.tracks[k];
+    const MovieAudioTrack& a = recipe.tracks[k];
     Track& t = tracks[k];
     double soundTime = 0.0;
     auto addSoundPage = [&](const ogg_page& page) {

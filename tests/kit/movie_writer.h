@@ -28,7 +28,7 @@ struct MovieAudioTrack {
   int frames = 0;
 };
 
-struct MovieSpec {
+struct MovieRecipe {
   int width = 64;
   int height = 48;
   uint32_t fpsNumerator = 30;
@@ -45,7 +45,7 @@ struct MovieSpec {
   bool extraUnknownStream = false;
 };
 
-std::vector<uint8_t> EncodeMovie(const MovieSpec& spec);
+std::vector<uint8_t> EncodeMovie(const MovieRecipe& recipe);
 // The bytes up to the end of the last page that still holds stream headers (cut inside the headers
 // when truncated by a few bytes).
 size_t MovieHeaderBytes(const std::vector<uint8_t>& movie);
