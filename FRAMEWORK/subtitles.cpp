@@ -1,5 +1,10 @@
 #include "FRAMEWORK/subtitles.h"
 
+#include "FRAMEWORK/images.h"
+#include "FRAMEWORK/render_element.h"
+#include "FRAMEWORK/text_image.h"
+#include "FRAMEWORK/xfont.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -153,8 +158,40 @@ bool Subtitle::AddLine(WideChar* text) {
   return true;
 }
 
+namespace {
+
+// The real drawing: lines drawn with the bitmap font into text images, shown as free-standing elements.
+SubtitleDrawing FontDrawing() {
+  SubtitleDrawing d;
+  d.openFont = [](const char* fileName) -> void* { return new XFont(fileName); };
+  d.deleteFont = [](void* font) { delete static_cast<XFont*>(font); };
+  d.makeLine = [](void* font, const char* text, const WideChar* wide, int* height) -> void* {
+    XFont* f = static_cast<XFont*>(font);
+    ImageTexture* image = wide ? MakeWideTextImage(f, wide, 0) : MakeTextImage(f, text, 0);
+    if (!image) return nullptr;
+    if (height) *height = static_cast<int>(image->height);
+    return new RenderElement(image);
+  };
+  d.place = [](void* element, int anchor, u32 colour, float x, float y) {
+    RenderElement* e = static_cast<RenderElement*>(element);
+    e->anchor = anchor;
+    e->colour = colour;
+    e->x = x;
+    e->y = y;
+  };
+  d.render = [](void* element) { static_cast<RenderElement*>(element)->Render(nullptr, 1.0f); };
+  d.close = [](void* element) {
+    RenderElement* e = static_cast<RenderElement*>(element);
+    e->Close();
+    delete e;
+  };
+  return d;
+}
+
+}  // namespace
+
 SubtitleDrawing& GetSubtitleDrawing() {
-  static SubtitleDrawing drawing;
+  static SubtitleDrawing drawing = FontDrawing();
   return drawing;
 }
 
