@@ -7,12 +7,21 @@
 #include <cstdio>
 
 #include "FRAMEWORK/system.h"
+#include "FRAMEWORK/video.h"
 #include "HOST/base/report.h"
 
 namespace {
 
 OverlayOpeners g_openers;
-OverlayBridgeHooks g_hooks;
+// The video object's part by default; tests install their own.
+OverlayBridgeHooks DefaultHooks() {
+  OverlayBridgeHooks h;
+  h.clearRoot = [] { GetVideo()->ClearRoot(); };
+  h.setThirtyFpsMode = [](bool on) { GetVideo()->SetThirtyFpsMode(on); };
+  return h;
+}
+
+OverlayBridgeHooks g_hooks = DefaultHooks();
 
 constexpr u32 kExtrasTitleId = 188;
 constexpr s32 kStoreOptions[] = {0, 1};

@@ -54,7 +54,7 @@ struct OverlayOpeners {
 };
 void SetOverlayOpeners(const OverlayOpeners& openers);
 
-// The video object's and the pad's part, filled when they are connected.
+// The video object's and the pad's part (by default the video object itself and pdReadPad).
 struct OverlayBridgeHooks {
   void (*clearRoot)() = nullptr;                       // deletes every element on the video root
   void (*setThirtyFpsMode)(bool on) = nullptr;         // the 30-frames-per-second pacing
