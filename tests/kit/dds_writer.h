@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::array<uint8_t, 16> Dxt5Block(uint8_t a0, uint8_t a1, const std::array<int, 
                                   uint16_t c1, const std::array<int, 16>& indices);
 
 // Appends blocks to a data buffer.
-template <size_t N>
+template <std::size_t N>
 void AppendBlock(std::vector<uint8_t>* data, const std::array<uint8_t, N>& block) {
   data->insert(data->end(), block.begin(), block.end());
 }

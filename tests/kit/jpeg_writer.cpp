@@ -1,11 +1,13 @@
 #include "kit/jpeg_writer.h"
 
-#include <jpeglib.h>
 #include <setjmp.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
 namespace kit {
 namespace {
