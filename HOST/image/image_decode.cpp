@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HOST/image/decoders.h"
+
 namespace host::image {
 namespace {
 
@@ -230,6 +232,10 @@ bool DecodeImage(const void* data, size_t size, DecodedImage* out, std::string* 
     ok = DecodePng(p, size, out, error);
   else if (size >= 2 && p[0] == 'B' && p[1] == 'M')
     ok = DecodeBmp(p, size, out, error);
+  else if (LooksLikeJpeg(p, size))
+    ok = DecodeJpeg(p, size, out, error);
+  else if (LooksLikeDds(p, size))
+    ok = DecodeDds(p, size, out, error);
   else if (LooksLikeTga(p, size))
     ok = DecodeTga(p, size, out, error);
   else

@@ -1,6 +1,7 @@
 // Picture files decoded to 32-bit texels for the texture-file loading of the D3DX stand-in: PNG through
-// libpng, Windows BMP (1, 4, 8, 16, 24 and 32 bits, uncompressed or with bit fields) and Truevision TGA
-// (true-colour and grey, plain or run-length coded). Every read is checked against the data's size.
+// libpng, Windows BMP (1, 4, 8, 16, 24 and 32 bits, uncompressed or with bit fields), Truevision TGA
+// (true-colour and grey, plain or run-length coded), JPEG through libjpeg and DirectDraw surfaces
+// (bit-mask texels or DXT1/3/5 blocks). Every read is checked against the data's size.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 
 namespace host::image {
 
-enum class FileFormat { kBmp = 0, kTga = 2, kPng = 3 };
+enum class FileFormat { kBmp = 0, kJpg = 1, kTga = 2, kPng = 3, kDds = 4 };
 
 struct DecodedImage {
   u32 width = 0;
