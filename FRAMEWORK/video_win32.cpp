@@ -764,6 +764,8 @@ host::LRESULT CVideoWin32::WindowProc(HWND w, u32 message, host::WPARAM wparam, 
   const bool initialised = video && video->IsInitialized();
   switch (message) {
     case host::WM_DESTROY:
+      // The handle is not used again (the destructor would otherwise destroy it a second time).
+      if (video && static_cast<CVideoWin32*>(video)->window == w) static_cast<CVideoWin32*>(video)->window = nullptr;
       host::PostQuitMessage(0);
       return 0;
     case host::WM_SIZE:
