@@ -139,7 +139,9 @@ TEST(ScreenRecords, ScaledPillarboxedAndUnscaled) {
     ScreenRecord expected;
   } cases[] = {
       {"scaled", kpSetScreen, {750.0f, 640.0f, 360.0f, 200.0f, 75.0f}},
-      {"pillarbox: distance unscaled, inside the 4:3 area", kpSetScreenPillarbox, {500.0f, 480.0f, 360.0f, 310.0f, 75.0f}},
+      {"pillarbox: distance unscaled, inside the 4:3 area",
+       kpSetScreenPillarbox,
+       {500.0f, 480.0f, 360.0f, 310.0f, 75.0f}},
       {"unscaled", kpSetScreenUnscaled, r},
   };
   for (const Case& c : cases) {
@@ -205,9 +207,9 @@ TEST(Views, ThePointAheadLiesOnTheViewAxis) {
     const char* name;
     Vector3 direction;
   } cases[] = {
-      {"forward", {0, 0, -1}}, {"backward", {0, 0, 1}},  {"right", {1, 0, 0}},      {"left", {-1, 0, 0}},
-      {"up", {0, 1, 0}},       {"down", {0, -1, 0}},     {"oblique", {3, 4, -12}}, {"long", {0, 0, -50}},
-      {"behind up", {0, 5, 5}},
+      {"forward", {0, 0, -1}},  {"backward", {0, 0, 1}}, {"right", {1, 0, 0}},
+      {"left", {-1, 0, 0}},     {"up", {0, 1, 0}},       {"down", {0, -1, 0}},
+      {"oblique", {3, 4, -12}}, {"long", {0, 0, -50}},   {"behind up", {0, 5, 5}},
   };
   for (const Case& c : cases) {
     ViewRecord view;
@@ -233,8 +235,10 @@ TEST(Views, AnglesFromADirection) {
     Vector3 d;
     s32 pitch, yaw;
   } cases[] = {
-      {"forward", {0, 0, -1}, 0, 0x8000},   {"backward", {0, 0, 1}, 0, 0},
-      {"right", {1, 0, 0}, 0, 0x4000},      {"left", {-1, 0, 0}, 0, -0x4000},
+      {"forward", {0, 0, -1}, 0, 0x8000},
+      {"backward", {0, 0, 1}, 0, 0},
+      {"right", {1, 0, 0}, 0, 0x4000},
+      {"left", {-1, 0, 0}, 0, -0x4000},
       {"straight up: no yaw", {0, 1, 0}, -0x4000, 0},
       {"straight down: no yaw", {0, -3, 0}, 0x4000, 0},
       {"zero: neither", {0, 0, 0}, 0, 0},

@@ -1,7 +1,6 @@
 // Starts the real program the way a user does and reads what it says.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
