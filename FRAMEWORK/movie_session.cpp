@@ -1,5 +1,7 @@
 #include "FRAMEWORK/movie_session.h"
 
+#include "FRAMEWORK/video.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -115,3 +117,41 @@ int MovieSession::ReadMovieAudio(s32* buffer, int count) { return GetMoviePlayer
 int MovieSession::GetMovieAudioRate() { return GetMoviePlayer()->GetOutputRate(); }
 
 void MovieSession::RenderSubtitles() { GetSubtitles()->Render(GetMoviePlayer()->GetFrameNumber()); }
+
+namespace {
+
+// Hands the decoder's pictures to the video object (the decoding thread calls it).
+class VideoPictureSink final : public MoviePictureSink {
+ public:
+  bool SubmitMoviePicture(const th_img_plane* planes) override {
+    CVideo* v = FindVideo();
+    return v && v->SubmitMoviePicture(planes);
+  }
+};
+
+VideoPictureSink g_videoSink;
+
+bool OpenForVideo(const char* moviePath, const char* subtitleBase, int audioTrack, MovieFormat* format) {
+  if (!MovieSession::Open(moviePath, audioTrack, &g_videoSink)) return false;
+  MovieSession::LoadSubtitles(subtitleBase);
+  const CMoviePlayer* player = GetMoviePlayer();
+  if (format) {
+    format->width = player->GetWidth();
+    format->height = player->GetHeight();
+    format->pictureX = static_cast<s32>(player->GetInfo()->pic_x);
+    format->pictureY = static_cast<s32>(player->GetInfo()->pic_y);
+    format->pixelFormat = player->GetPixelFormat();
+  }
+  return true;
+}
+
+}  // namespace
+
+MovieSource MovieSession::VideoSource() {
+  MovieSource source;
+  source.open = &OpenForVideo;
+  source.start = &MovieSession::Start;
+  source.close = &MovieSession::Stop;
+  source.done = &MovieSession::IsMovieDone;
+  return source;
+}

@@ -9,6 +9,7 @@
 #include "HOST/base/types.h"
 
 class MoviePictureSink;
+struct MovieSource;
 
 class MovieSession {
  public:
@@ -42,4 +43,6 @@ class MovieSession {
   static int GetMovieAudioRate();
   // Draws the subtitles of the movie's current frame; called once per frame while the movie plays.
   static void RenderSubtitles();
+  // The movie player as the video object's movie source: pictures go to CVideo::SubmitMoviePicture.
+  static MovieSource VideoSource();
 };

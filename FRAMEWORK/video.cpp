@@ -1,5 +1,7 @@
 #include "FRAMEWORK/video.h"
 
+#include "FRAMEWORK/movie_session.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -22,12 +24,16 @@ bool MoviePlaying(const CVideo& video) {
 }  // namespace
 
 VideoHooks& GetVideoHooks() {
-  static VideoHooks hooks;
+  static VideoHooks hooks = [] {
+    VideoHooks h;
+    h.renderSubtitles = [](double) { MovieSession::RenderSubtitles(); };
+    return h;
+  }();
   return hooks;
 }
 
 MovieSource& GetMovieSource() {
-  static MovieSource source;
+  static MovieSource source = MovieSession::VideoSource();
   return source;
 }
 
