@@ -42,7 +42,8 @@ s32 checkedKind(u16 kind) {
 // the counts as pointers, and a list of no keys has no pair to blend: both keep the node's own value.
 const void* blockList(s32 index, u32* count) {
   const MotionState& s = g_motion;
-  if (s.block == nullptr || index >= s.kind) return nullptr;
+  if (s.block == nullptr) return nullptr;
+  if (!ZT_CHECK_TEXT(index < s.kind, "motion has a key list for every channel")) return nullptr;
   const void* list = reinterpret_cast<const void*>(static_cast<uintptr_t>(s.block[index]));
   *count = s.block[s.kind + index];
   if (list != nullptr && *count == 0) return nullptr;
