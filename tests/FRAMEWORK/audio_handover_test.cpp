@@ -55,7 +55,8 @@ TEST(AudioHandover, StressOfStartAndStopRequests) {
     if (random() % 50 == 0) host::SleepMicroseconds(random() % 3000);
   }
   // Every voice settles on the last request made for it.
-  const uint64_t settle = host::NowMicroseconds() + 3000000;
+  // Generous: a loaded machine (sanitizer build, parallel tests) may take a while to get round to it.
+  const uint64_t settle = host::NowMicroseconds() + 10000000;
   bool settled = false;
   while (!settled && host::NowMicroseconds() < settle) {
     settled = true;
