@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpTex.h"
 #include "kit/reports.h"
 #include "kit/temp_dir.h"
 
@@ -10,6 +12,14 @@ namespace {
 
 class SinkReset : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { kit::RecordedReports().Clear(); }
+  // The graphics library keeps pointers to the caller's matrix buffer and texture list; tests hand it
+  // their own, so put it back on memory that outlives every test.
+  void OnTestEnd(const testing::TestInfo&) override {
+    static Matrix44 stack[32];
+    kpInitMatrix(stack, 32, 0);
+    static TextureList none{nullptr, 0};
+    kpSetTextureList(&none);
+  }
 };
 
 }  // namespace
