@@ -16,9 +16,6 @@ IDirect3DDevice9* Device() {
 
 }  // namespace
 
-// Not yet built: image loading comes with the images-and-fonts issue.
-bool OpenImagesArchive(const char*) { return false; }
-
 ImageTexture** ImageTargets() { return g_targets; }
 
 void ResetImageTargets() {

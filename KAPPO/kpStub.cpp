@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "FRAMEWORK/debug_print.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpScreen.h"
@@ -38,7 +39,7 @@ void kpTexNop(...) {}
 namespace {
 
 u32 g_printColour = 0xFFFFFFFFu;
-KpDebugPrintFn g_debugPrint = nullptr;
+KpDebugPrintFn g_debugPrint = DebugPrintText;
 KpTextureCountFn g_textureCount = nullptr;
 double g_fpsRing[50] = {};
 u32 g_fpsFrame = 0;
@@ -49,7 +50,7 @@ void Draw(s32 location, u32 colour, const char* text) {
 
 }  // namespace
 
-void kpSetDebugPrintTarget(KpDebugPrintFn fn) { g_debugPrint = fn; }
+void kpSetDebugPrintTarget(KpDebugPrintFn fn) { g_debugPrint = fn ? fn : DebugPrintText; }
 void kpSetTextureCountSource(KpTextureCountFn fn) { g_textureCount = fn; }
 
 void kpPrintColor(u32 argb) { g_printColour = argb; }

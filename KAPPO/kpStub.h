@@ -43,7 +43,7 @@ void kpMemCopy4(void* destination, const void* source, u32 words);
 
 void kpPrintTextureUse();
 
-// Where the debug text goes: the platform's debug print, installed when it exists.
+// Where the debug text goes: the platform's debug print unless a target is installed (null goes back to it).
 using KpDebugPrintFn = void (*)(int column, int row, u32 colour, const char* text);
 void kpSetDebugPrintTarget(KpDebugPrintFn fn);
 // The number of texture slots in use, provided by the texture system.
