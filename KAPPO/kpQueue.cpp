@@ -220,6 +220,11 @@ void kpQueueEnd() {
   c.openKind = 0;
 }
 
+void kpQueueCloseOpenStrip() {
+  if (g_cursor.openKind) CloseStrip();
+  g_cursor.openKind = 0;
+}
+
 s32 kpQueueIsLocked() { return g_cursor.vertexMemory ? 1 : 0; }
 u32 kpQueueVertexCount() { return g_cursor.vertexCount; }
 

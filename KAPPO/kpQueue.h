@@ -83,6 +83,8 @@ QueueVertex* kpQueueReserveVertex();
 // record with the same state.
 void kpQueueNextStrip();
 void kpQueueEnd();
+// Closes the open strip whether or not a buffer is locked (the flush, after it let go of the buffer).
+void kpQueueCloseOpenStrip();
 
 s32 kpQueueIsLocked();
 u32 kpQueueVertexCount();
