@@ -69,7 +69,6 @@ class QueueTest : public testing::Test {
   host::d3d9::RecordingDevice* dev() { return rv_->device(); }
   CVideoWin32* video() { return rv_->video(); }
 
-
  public:
   // A screen-space vertex at view depth z.
   static QueueVertex V(float x, float y, float z = 10.0f, u32 colour = 0xFFFFFFFFu) {
@@ -84,7 +83,6 @@ class QueueTest : public testing::Test {
     }
     kpQueueEnd();
   }
-
 
  protected:
   const QueueVertex& Queued(u32 i) { return kpQueueCursor().vertexMemory[i]; }
