@@ -15,9 +15,9 @@ CVideo* g_video = nullptr;
 // What other threads may see: set once the device is made, cleared before it is destroyed.
 std::atomic<CVideo*> g_published{nullptr};
 
-bool MoviePlaying() {
+bool MoviePlaying(const CVideo& video) {
   const VideoHooks& h = GetVideoHooks();
-  return h.moviePlaying && h.moviePlaying();
+  return video.IsMoviePlaying() || (h.moviePlaying && h.moviePlaying());
 }
 
 }  // namespace
@@ -25,6 +25,11 @@ bool MoviePlaying() {
 VideoHooks& GetVideoHooks() {
   static VideoHooks hooks;
   return hooks;
+}
+
+MovieSource& GetMovieSource() {
+  static MovieSource source;
+  return source;
 }
 
 CVideo* GetVideo() {
@@ -93,7 +98,7 @@ void CVideo::UpdateOverlays() {
   root.UpdateTree(false);
   const VideoHooks& h = GetVideoHooks();
   const bool loading = h.loadingScreenShown && h.loadingScreenShown();
-  if (root.children.empty() && !loading && !MoviePlaying()) SetThirtyFpsMode(true);
+  if (root.children.empty() && !loading && !MoviePlaying(*this)) SetThirtyFpsMode(true);
   SetDepthBias(0);
   if (background) {
     VideoVertex quad[4];
@@ -104,7 +109,7 @@ void CVideo::UpdateOverlays() {
 
 void CVideo::RenderOverlays() {
   SetDepthBias(0);
-  if (MoviePlaying()) {
+  if (MoviePlaying(*this)) {
     const VideoHooks& h = GetVideoHooks();
     if (h.renderSubtitles) h.renderSubtitles(h.movieTime ? h.movieTime() : 0.0);
     return;

@@ -2,6 +2,11 @@
 // overlay elements draw, with the root of the overlay element tree. The one device is CVideoWin32.
 #pragma once
 
+#include <theora/codec.h>
+
+#include <atomic>
+#include <vector>
+
 #include "FRAMEWORK/render_element.h"
 #include "HOST/base/types.h"
 #include "HOST/d3d9/d3d9.h"
@@ -28,8 +33,34 @@ struct VideoHooks {
   bool (*moviePlaying)() = nullptr;
   double (*movieTime)() = nullptr;
   void (*renderSubtitles)(double time) = nullptr;
+  // The graphics library lets go of its locked vertex buffer before a device reset releases the buffers,
+  // and locks it again once they are re-created.
+  void (*queueUnlock)() = nullptr;
+  void (*queueLock)() = nullptr;
 };
 VideoHooks& GetVideoHooks();
+
+// What the movie path of the video object needs of the movie player, filled by the movie code at start-up
+// (tests fill a picture source of their own). While open is empty no movie opens.
+struct MovieFormat {
+  s32 width = 0;  // the picture, and the size of the frame images
+  s32 height = 0;
+  s32 pictureX = 0;  // where the picture lies in the decoder's frame
+  s32 pictureY = 0;
+  th_pixel_fmt pixelFormat = TH_PF_420;
+};
+struct MovieSource {
+  // Opens the movie (track -1 is track 0; sound only when an audio output exists) and its subtitles,
+  // subtitleBase + the language suffix + ".srt"; fills the format. False when the movie does not open.
+  bool (*open)(const char* moviePath, const char* subtitleBase, int audioTrack, MovieFormat* format) = nullptr;
+  // Starts the decoding thread, which hands pictures to CVideo::SubmitMoviePicture.
+  void (*start)() = nullptr;
+  // Stops and joins the decoding thread and clears the subtitles.
+  void (*close)() = nullptr;
+  // The player reached the end of the movie.
+  bool (*done)() = nullptr;
+};
+MovieSource& GetMovieSource();
 
 class CVideo {
  public:
@@ -107,12 +138,48 @@ class CVideo {
   int Width() const { return width; }
   int Height() const { return height; }
 
-  // Movies (the player and its pictures come with the movie code).
+  // Movies: the frame images, the hand-over of decoded pictures and their placement in the layout. The
+  // player itself is reached through GetMovieSource().
   bool PlayMovie(const char* name, int audioTrack);
-  bool IsMovieDone();
   void StopMovie();
+  bool IsMoviePlaying() const { return movie.playing.load() != 0; }
+  bool IsMovieDone();
+  // Main thread, once per frame while a movie plays: shows a waiting picture; false once the movie ended.
+  bool UpdateMovieFrame();
+  // Decoding thread: copies the three planes (Y, Cb, Cr) unless the window is inactive, there are no
+  // vertex buffers or the previous picture has not been shown yet (then false: offer it again later).
+  bool SubmitMoviePicture(const th_img_plane* planes);
+
+  // The movie state, for tests.
+  struct MoviePlane {
+    std::vector<u8> bytes;  // stride x height x 2, allocated once per movie
+    s32 width = 0;
+    s32 height = 0;
+    s32 stride = 0;
+  };
+  struct MovieState {
+    std::atomic<u8> playing{0};
+    // The hand-over: the decoder writes the plane copies only while it is clear, the main thread reads
+    // them only while it is set.
+    std::atomic<u8> pictureReady{0};
+    ImageTexture* frames[2] = {nullptr, nullptr};
+    u8 hasPicture[2] = {0, 0};
+    u8 current = 0;
+    MoviePlane planes[3];
+    MovieFormat format;
+    s32 xOffset = 0;
+    s32 yOffset = 0;
+    float xScale = 1.0f;
+    float yScale = 1.0f;
+    char subtitleBase[260] = {};
+  };
+  const MovieState& Movie() const { return movie; }
 
  protected:
+  void ReleaseMovieImages();
+  void ConvertMoviePicture(ImageTexture* image);
+
+  MovieState movie;
   float aspect = 1.0f;
   RenderElement root;
   ImageTexture* background = nullptr;

@@ -1,13 +1,16 @@
 #include "FRAMEWORK/video_win32.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "FRAMEWORK/images.h"
+#include "FRAMEWORK/input_devices.h"
 #include "FRAMEWORK/steam_wrapper.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/base/report.h"
+#include "HOST/clock/clock.h"
 #include "HOST/d3d9/d3dx9.h"
 #include "HOST/files/files.h"
 #include "HOST/window/message_box.h"
@@ -80,10 +83,12 @@ bool ReadVideoSetup(const char* path, VideoSetup* setup) {
 CVideoWin32::CVideoWin32() = default;
 
 CVideoWin32::~CVideoWin32() {
+  // The decoding thread writes into this object: it ends before anything goes.
+  if (IsMoviePlaying()) StopMovie();
+  ReleaseMovieImages();
   if (initialised) {
     if (GetVideoHooks().emptyPolygonQueue) GetVideoHooks().emptyPolygonQueue();
-    for (IDirect3DVertexBuffer9*& vb : vertexBuffers) ReleaseObject(vb);
-    vertexBuffers.clear();
+    ReleaseVertexBuffers();
     for (auto& row : psTex)
       for (auto*& s : row) ReleaseObject(s);
     for (int t = 0; t < 2; ++t) {
@@ -182,7 +187,7 @@ void CVideoWin32::Init(int backBufferCount) {
   const D3DVIEWPORT9 viewport{0, 0, static_cast<u32>(width), static_cast<u32>(height), 0.0f, 1.0f};
   device->SetViewport(&viewport);
   frameStamp = GetTimeMicroseconds();
-  vertexBuffers.clear();
+  ReleaseVertexBuffers();
   vertexBufferCount = 0;
   vertexBufferSize = 0;
   CVideo::Init(backBufferCount);
@@ -391,9 +396,14 @@ void CVideoWin32::ReleaseTexture(IDirect3DTexture9* t) {
   if (t) t->Release();
 }
 
-void CVideoWin32::CreateVertexBuffers(int count, int size) {
+void CVideoWin32::ReleaseVertexBuffers() {
+  vertexBuffersMade.store(0);
   for (IDirect3DVertexBuffer9*& vb : vertexBuffers) ReleaseObject(vb);
   vertexBuffers.clear();
+}
+
+void CVideoWin32::CreateVertexBuffers(int count, int size) {
+  ReleaseVertexBuffers();
   vertexBufferCount = count;
   vertexBufferSize = size;
   if (!device || count <= 0 || size <= 0) return;
@@ -403,12 +413,12 @@ void CVideoWin32::CreateVertexBuffers(int count, int size) {
             device->CreateVertexBuffer(static_cast<u32>(size), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr)) ||
         !vb) {
       // Half a set of buffers would leave the graphics library's indexes pointing nowhere.
-      for (IDirect3DVertexBuffer9*& b : vertexBuffers) ReleaseObject(b);
-      vertexBuffers.clear();
+      ReleaseVertexBuffers();
       return;
     }
     vertexBuffers.push_back(vb);
   }
+  vertexBuffersMade.store(1);
 }
 
 void* CVideoWin32::LockVertexBuffer(int index) {
@@ -623,10 +633,10 @@ void CVideoWin32::SetThirtyFpsMode(bool on) { thirtyFps = on ? 1 : 0; }
 bool CVideoWin32::IsInitialized() { return initialised != 0; }
 bool CVideoWin32::IsFullScreen() { return fullScreen != 0; }
 bool CVideoWin32::IsActive() { return windowActive != 0; }
-bool CVideoWin32::HasVertexBuffers() { return !vertexBuffers.empty(); }
+bool CVideoWin32::HasVertexBuffers() { return vertexBuffersMade.load() != 0; }
 
-// Not yet built: the frame's begin and end with the pacing come with the frame issue; until then a frame
-// is the scene with the overlays, presented without pacing.
+// ---- Frames ----
+
 void CVideoWin32::BeginFrame(u32 clearColour) {
   if (!device) return;
   const D3DVIEWPORT9 viewport{0, 0, static_cast<u32>(width), static_cast<u32>(height), 0.0f, 1.0f};
@@ -641,44 +651,336 @@ void CVideoWin32::BeginFrame(u32 clearColour) {
   SetDepthBias(0);
 }
 
-// Not yet built: see BeginFrame.
 void CVideoWin32::EndFrame() {
   if (!device) return;
   RenderOverlays();
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
   PumpMessages();
+  WaitForFrameDeadline();
   frameStamp = GetTimeMicroseconds();
 }
 
-// Not yet built: the lost-device recovery comes with the frame issue.
-void CVideoWin32::HandleDeviceLost() {}
+// The frame ends once the period has passed since the previous frame's end; a late frame is not delayed.
+// The wait sleeps through most of the period and yields only over the last stretch, so it keeps the
+// period to the first clock reading at or past it without keeping a core busy for the whole frame.
+void CVideoWin32::WaitForFrameDeadline() {
+  const u64 period = thirtyFps ? kThirtyFpsPeriod : kFullRatePeriod;
+  for (;;) {
+    const u64 now = GetTimeMicroseconds();
+    // A clock reading before the stamp (never on a monotonic clock) counts as late, not as a long wait.
+    if (now < frameStamp || now - frameStamp >= period) return;
+    const u64 left = period - (now - frameStamp);
+    if (left > kYieldMargin) {
+      host::SleepMicroseconds(left - kYieldMargin);
+    } else {
+      host::YieldThread();
+    }
+  }
+}
 
-// Not yet built: the input devices learn of activation with the frame issue.
-void CVideoWin32::SetActive(bool active) { windowActive = active ? 1 : 0; }
+// ---- Lost device and inactive window ----
 
-// Not yet built: key translation comes with the frame issue.
+void CVideoWin32::HandleDeviceLost() {
+  if (!IsActive()) {
+    PumpMessages();
+    // The game frame does not run while inactive, so nothing else paces this pass.
+    host::SleepMicroseconds(kInactivePassSleep);
+    return;
+  }
+  if (!device) return;
+  const HRESULT level = device->TestCooperativeLevel();
+  if (level != D3DERR_DEVICELOST && level != D3DERR_DEVICENOTRESET) return;
+
+  ImageTexture** targets = ImageTargets();
+  for (int i = 0; i < kImageTargetSlots; ++i)
+    if (targets[i]) ReleaseObject(targets[i]->texture);
+  if (HasVertexBuffers()) {
+    if (GetVideoHooks().queueUnlock) GetVideoHooks().queueUnlock();
+    ReleaseVertexBuffers();
+  }
+
+  // A failed reset changes nothing more; the next frame tries again.
+  if (FAILED(device->Reset(&presentParameters))) return;
+  CreateVertexBuffers(vertexBufferCount, vertexBufferSize);
+  if (HasVertexBuffers() && GetVideoHooks().queueLock) GetVideoHooks().queueLock();
+  for (int i = 0; i < kImageTargetSlots; ++i) {
+    ImageTexture* image = targets[i];
+    if (!image || image->texture) continue;
+    if (FAILED(device->CreateTexture(image->width, image->height, 1, D3DUSAGE_DYNAMIC,
+                                     static_cast<D3DFORMAT>(image->format), D3DPOOL_DEFAULT, &image->texture,
+                                     nullptr)))
+      image->texture = nullptr;
+  }
+}
+
+void CVideoWin32::SetActive(bool active) {
+  const u8 value = active ? 1 : 0;
+  if (value == windowActive.load()) return;
+  windowActive.store(value);
+  if (!fullScreen) InputDevices::SetWindowActive(active);
+  // The frame clock is not advanced while inactive: its next delta starts from here, not from the last
+  // active frame.
+  if (active) GetFrameClock()->last = GetTimeMicroseconds();
+}
+
+// ---- Window messages ----
+
+namespace {
+
+// Hit-test codes of WM_MOUSEACTIVATE's low lparam word, and its answers.
+constexpr u32 kHitCaption = 2;
+constexpr u32 kHitMinimise = 8;
+constexpr u32 kHitMaximise = 9;
+constexpr u32 kHitClose = 20;
+constexpr host::LRESULT kActivateAndEat = 2;
+constexpr host::LRESULT kNoActivate = 3;
+
+// The character a key-down message types, as the platform's key translation makes it (0: none).
+u32 TypedCharacter(u32 virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey - 'A' + 'a';
+  if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == host::VK_SPACE || virtualKey == host::VK_RETURN ||
+      virtualKey == host::VK_ESCAPE)
+    return virtualKey;
+  return 0;
+}
+
+}  // namespace
+
 void CVideoWin32::PumpMessages() {
   host::Message m;
   while (host::PeekAppMessage(&m)) {
     if (m.message == host::WM_QUIT) host::ExitProcess(0);
+    if (m.message == host::WM_KEYDOWN) {
+      if (const u32 c = TypedCharacter(m.wparam)) host::PostAppMessage(m.window, host::WM_CHAR, c, m.lparam);
+    }
     host::DispatchAppMessage(m);
   }
 }
 
-// Not yet built: the window procedure's message handling comes with the frame issue.
 host::LRESULT CVideoWin32::WindowProc(HWND w, u32 message, host::WPARAM wparam, host::LPARAM lparam) {
-  if (message == host::WM_DESTROY) {
-    host::PostQuitMessage(0);
-    return 0;
+  // Never makes a device: messages also arrive while the device is being destroyed.
+  CVideo* video = FindVideo();
+  const bool initialised = video && video->IsInitialized();
+  switch (message) {
+    case host::WM_DESTROY:
+      // The handle is not used again (the destructor would otherwise destroy it a second time).
+      if (video && static_cast<CVideoWin32*>(video)->window == w) static_cast<CVideoWin32*>(video)->window = nullptr;
+      host::PostQuitMessage(0);
+      return 0;
+    case host::WM_SIZE:
+      // The whole client area is drawn again by the next frame; there is nothing to erase.
+      return 0;
+    case host::WM_ACTIVATE: {
+      bool active = host::LowWord(wparam) != 0 && host::HighWord(wparam) == 0;
+      // Another window of this program taking the focus leaves the game active.
+      if (!active) active = lparam != 0;
+      if (initialised) video->SetActive(active);
+      return 0;
+    }
+    case host::WM_ACTIVATEAPP:
+      if (wparam == 0 && initialised) video->SetActive(false);
+      return 0;
+    case host::WM_PAINT: return 0;
+    case host::WM_ERASEBKGND:
+      if (initialised) return 1;
+      break;
+    case host::WM_SETCURSOR:
+      if (initialised && video->IsFullScreen()) {
+        host::ShowPointer(false);
+        return 1;
+      }
+      return 0;
+    case host::WM_NCPAINT:
+      if (initialised && video->IsFullScreen()) return 0;
+      break;
+    case host::WM_MOUSEACTIVATE: {
+      const u32 hit = host::LowWord(static_cast<u32>(lparam));
+      if (hit == kHitCaption || hit == kHitMinimise || hit == kHitMaximise || hit == kHitClose) return kNoActivate;
+      return kActivateAndEat;
+    }
+    case host::WM_CHAR: return 0;
+    case host::WM_SYSKEYDOWN:
+      if (wparam == host::VK_F4) break;  // Alt+F4 closes the window
+      return 0;
+    default: break;
   }
   return host::DefaultWindowProcedure(w, message, wparam, lparam);
 }
 
-// Not yet built: movies come with the frame and movies issues.
-bool CVideo::PlayMovie(const char*, int) { return false; }
-bool CVideo::IsMovieDone() { return true; }
-void CVideo::StopMovie() {}
+// ---- Movie pictures ----
+
+namespace {
+
+constexpr float kLayoutWidth = 1280.0f;
+constexpr float kLayoutHeight = 720.0f;
+// The height factor of a movie shown at the other aspect than the output's (not quite 0.75).
+constexpr float kLetterboxFactor = 0.7500188f;
+
+}  // namespace
+
+void CVideo::ReleaseMovieImages() {
+  for (ImageTexture*& image : movie.frames) {
+    DeleteImageTexture(image);
+    image = nullptr;
+  }
+  movie.hasPicture[0] = movie.hasPicture[1] = 0;
+  for (MoviePlane& plane : movie.planes) plane = MoviePlane{};
+  movie.pictureReady.store(0);
+}
+
+bool CVideo::PlayMovie(const char* name, int audioTrack) {
+  // A movie still playing has a decoding thread that writes into the plane copies: it is stopped before
+  // they are released.
+  if (IsMoviePlaying()) StopMovie();
+  ReleaseMovieImages();
+  if (!name) return false;
+
+  char folder[CApplication::kPathSize];
+  if (!GetApplication()->DataPath("", folder)) return false;
+  const std::string base = std::string(folder) + "VIDEOS\\" + name;
+  const size_t length = std::strlen(name);
+  const bool hasExtension = length >= 4 && name[length - 4] == '.';
+  const std::string moviePath = hasExtension ? base : base + ".ogv";
+  const std::string subtitleBase = hasExtension ? base.substr(0, base.size() - 4) : base;
+  if (!ZT_CHECK_TEXT(subtitleBase.size() < sizeof movie.subtitleBase, "movie path too long")) return false;
+  std::memcpy(movie.subtitleBase, subtitleBase.c_str(), subtitleBase.size() + 1);
+
+  const MovieSource& source = GetMovieSource();
+  MovieFormat format;
+  if (!source.open || !source.open(moviePath.c_str(), movie.subtitleBase, audioTrack, &format)) return false;
+  if (!ZT_CHECK_TEXT(format.width > 0 && format.height > 0, "movie picture size")) {
+    if (source.close) source.close();
+    return false;
+  }
+  movie.format = format;
+
+  const u32 w = static_cast<u32>(format.width), h = static_cast<u32>(format.height);
+  movie.frames[0] = CreateImageTexture(w, h, true);
+  movie.frames[1] = CreateImageTexture(w, h, true);
+  movie.hasPicture[0] = movie.hasPicture[1] = 0;
+
+  const float mw = static_cast<float>(format.width), mh = static_cast<float>(format.height);
+  movie.xScale = kLayoutWidth / mw;
+  movie.xOffset = 0;
+  if ((mw / mh > 1.5f) == IsWideScreen()) {
+    movie.yScale = kLayoutHeight / mh;
+    movie.yOffset = 0;
+  } else {
+    // A wide movie on a narrow output is letter-boxed.
+    movie.yScale = movie.xScale * kLetterboxFactor;
+    const s32 shown = static_cast<s32>(static_cast<float>(static_cast<s32>(mh * movie.xScale)) * kLetterboxFactor);
+    movie.yOffset = (static_cast<s32>(kLayoutHeight) - shown) / 2;
+  }
+
+  movie.current = 0;
+  if (source.start) source.start();
+  movie.playing.store(1);
+  return true;
+}
+
+void CVideo::StopMovie() {
+  movie.playing.store(0);
+  if (GetMovieSource().close) GetMovieSource().close();
+}
+
+bool CVideo::IsMovieDone() {
+  const MovieSource& source = GetMovieSource();
+  return !source.done || source.done();
+}
+
+bool CVideo::SubmitMoviePicture(const th_img_plane* planes) {
+  if (!IsActive() || !HasVertexBuffers() || movie.pictureReady.load(std::memory_order_acquire)) return false;
+  if (!planes) return false;
+  for (int p = 0; p < 3; ++p) {
+    const th_img_plane& from = planes[p];
+    // The decoder's planes are top-down rows of at least their width.
+    if (!ZT_CHECK_TEXT(from.data && from.width > 0 && from.height > 0 && from.stride >= from.width,
+                       "movie picture plane"))
+      return false;
+    const size_t bytes = static_cast<size_t>(from.stride) * static_cast<size_t>(from.height);
+    MoviePlane& to = movie.planes[p];
+    if (to.bytes.empty()) to.bytes.resize(bytes * 2);
+    // The copies are made once per movie; a later picture that would not fit is not taken.
+    if (!ZT_CHECK_TEXT(bytes <= to.bytes.size(), "movie picture larger than the first")) return false;
+  }
+  for (int p = 0; p < 3; ++p) {
+    const th_img_plane& from = planes[p];
+    MoviePlane& to = movie.planes[p];
+    to.width = from.width;
+    to.height = from.height;
+    to.stride = from.stride;
+    std::memcpy(to.bytes.data(), from.data, static_cast<size_t>(from.stride) * static_cast<size_t>(from.height));
+  }
+  movie.pictureReady.store(1, std::memory_order_release);
+  return true;
+}
+
+// Y, Cb, Cr of the waiting picture into the image's texels as 0xFF000000 | Y << 16 | Cb << 8 | Cr. Rows and
+// columns stop at the image, its texture and the edge of every plane, whichever comes first.
+void CVideo::ConvertMoviePicture(ImageTexture* image) {
+  const th_pixel_fmt format = movie.format.pixelFormat;
+  if (format != TH_PF_420 && format != TH_PF_422 && format != TH_PF_444) return;
+  u8* texels = static_cast<u8*>(image->Lock());
+  if (!texels) return;
+  const MoviePlane& luma = movie.planes[0];
+  const MoviePlane& cb = movie.planes[1];
+  const MoviePlane& cr = movie.planes[2];
+  const s32 x = movie.format.pictureX & ~1;
+  const s32 y = movie.format.pictureY & ~1;
+  const bool halfColumns = format != TH_PF_444;
+  const bool halfRows = format == TH_PF_420;
+  const s32 cx = halfColumns ? x / 2 : x;
+  const s32 cy = halfRows ? y / 2 : y;
+
+  s64 columns = std::min<s64>(image->width, luma.width);
+  s64 rows = std::min<s64>(image->height, luma.height);
+  D3DSURFACE_DESC desc;
+  if (SUCCEEDED(image->texture->GetLevelDesc(0, &desc))) {
+    columns = std::min<s64>(columns, desc.Width);
+    rows = std::min<s64>(rows, desc.Height);
+  }
+  columns = std::min<s64>(columns, image->pitch / 4);
+  columns = std::min<s64>(columns, luma.width - x);
+  rows = std::min<s64>(rows, luma.height - y);
+  for (const MoviePlane* c : {&cb, &cr}) {
+    const s64 chromaColumns = c->width - cx, chromaRows = c->height - cy;
+    columns = std::min<s64>(columns, halfColumns ? chromaColumns * 2 : chromaColumns);
+    rows = std::min<s64>(rows, halfRows ? chromaRows * 2 : chromaRows);
+  }
+  for (s64 r = 0; r < rows; ++r) {
+    const u8* yRow = luma.bytes.data() + (y + r) * luma.stride + x;
+    const s64 chromaRow = cy + (halfRows ? r / 2 : r);
+    const u8* cbRow = cb.bytes.data() + chromaRow * cb.stride + cx;
+    const u8* crRow = cr.bytes.data() + chromaRow * cr.stride + cx;
+    u8* out = texels + r * image->pitch;
+    for (s64 c = 0; c < columns; ++c) {
+      const s64 chromaColumn = halfColumns ? c / 2 : c;
+      const u32 pixel = 0xFF000000u | static_cast<u32>(yRow[c]) << 16 | static_cast<u32>(cbRow[chromaColumn]) << 8 |
+                        static_cast<u32>(crRow[chromaColumn]);
+      std::memcpy(out + c * 4, &pixel, 4);
+    }
+  }
+  image->Unlock();
+}
+
+bool CVideo::UpdateMovieFrame() {
+  if (!IsActive() || !HasVertexBuffers()) return true;
+  if (IsMovieDone()) return false;
+  if (movie.pictureReady.load(std::memory_order_acquire)) {
+    const u8 back = movie.current ^ 1;
+    if (ImageTexture* image = movie.frames[back]) {
+      if (image->texture) ConvertMoviePicture(image);
+    }
+    movie.pictureReady.store(0, std::memory_order_release);
+    movie.hasPicture[back] = 1;
+    movie.current = back;
+  }
+  if (movie.hasPicture[movie.current] && movie.frames[movie.current])
+    DrawImageScaled(static_cast<float>(movie.xOffset), static_cast<float>(movie.yOffset), movie.frames[movie.current],
+                    0xFFFFFFFFu, movie.xScale, movie.yScale, 0.0f, true);
+  return true;
+}
 
 // The built-in shader text: one function per entry point (see the D3DX stand-in for the registers and
 // varyings). Vertex constants: 0 screen size, 1 the shader-flag vector, 2-5 the overlay matrix rows;

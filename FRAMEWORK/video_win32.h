@@ -3,6 +3,7 @@
 // state, texture, vertex-buffer and render-to-texture operations of the CVideo interface.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "FRAMEWORK/video.h"
@@ -72,8 +73,18 @@ class CVideoWin32 : public CVideo {
   HWND GetWindow() const { return window; }
   const D3DPRESENT_PARAMETERS& PresentParameters() const { return presentParameters; }
   bool ThirtyFpsMode() const { return thirtyFps != 0; }
+  // When the last frame ended (microseconds of the frame clock's time base).
+  u64 FrameStamp() const { return frameStamp; }
+  // Frame periods: EndFrame returns once this long has passed since the previous frame ended.
+  static constexpr u64 kThirtyFpsPeriod = 32000;
+  static constexpr u64 kFullRatePeriod = 16000;
+  // The pacing sleeps until this long before the deadline, then yields until the deadline.
+  static constexpr u64 kYieldMargin = 2000;
+  // A pass of HandleDeviceLost while the window is inactive sleeps this long so that it does not spin.
+  static constexpr u64 kInactivePassSleep = 10000;
   // Vertex declaration, "VShader", "PShader_Fill" (Trans 0) and the screen constant, as a frame starts.
   void SetDefaultShaders();
+  // Takes and dispatches every waiting window message; WM_QUIT ends the process with exit code 0.
   void PumpMessages();
   static host::LRESULT WindowProc(HWND window, u32 message, host::WPARAM wparam, host::LPARAM lparam);
 
@@ -86,6 +97,8 @@ class CVideoWin32 : public CVideo {
   void RefuseCard();
   bool ChooseFormat();
   void ChooseMultisample(int level);
+  void ReleaseVertexBuffers();
+  void WaitForFrameDeadline();
 
   IDirect3D9* d3d = nullptr;
   D3DPRESENT_PARAMETERS presentParameters{};
@@ -112,6 +125,8 @@ class CVideoWin32 : public CVideo {
   u8 thirtyFps = 1;
   u8 initialised = 0;
   u8 fullScreen = 0;
-  u8 windowActive = 0;
+  // Read by the audio and movie decoding threads too.
+  std::atomic<u8> windowActive{0};
+  std::atomic<u8> vertexBuffersMade{0};
   int multisampleLevel = 0;
 };

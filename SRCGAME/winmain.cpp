@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "HOST/base/report.h"
@@ -11,8 +12,9 @@ namespace {
 
 void Usage() {
   std::printf(
-      "usage: zubtok [--install-dir DIR]\n"
-      "  DIR is the game's install folder, holding DATA\\ and CUSTOM\\ (default: the current folder).\n");
+      "usage: zubtok [--install-dir DIR] [--frames N]\n"
+      "  DIR is the game's install folder, holding DATA\\ and CUSTOM\\ (default: the current folder).\n"
+      "  --frames N opens the game window, runs N empty frames and closes the window again.\n");
 }
 
 }  // namespace
@@ -26,6 +28,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zubtok: cannot enter the install folder %s\n", argv[i]);
         return 1;
       }
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long n = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || n < 1 || n > 1000000) {
+        std::fprintf(stderr, "zubtok: --frames takes a count from 1 to 1000000, not %s\n", argv[i]);
+        return 1;
+      }
+      gameSetCheckFrames(static_cast<s32>(n));
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;

@@ -363,6 +363,9 @@ class GLDevice : public IDirect3DDevice9 {
     glDeleteVertexArrays(1, &vao_);
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_DeleteContext(context_);
+    // A window the program has already destroyed was kept for this context: it goes now.
+    SDL_SetWindowData(window_, kSdlDeviceKey, nullptr);
+    if (SDL_GetWindowData(window_, kSdlRetiredKey)) SDL_DestroyWindow(window_);
   }
 
   void CountPool(int d) { defaultPool_ += d; }
@@ -1015,6 +1018,7 @@ class GLDirect3D : public IDirect3D9 {
       d->Release();
       return D3DERR_NOTAVAILABLE;
     }
+    SDL_SetWindowData(sdl, kSdlDeviceKey, d);
     *out = d;
     return S_OK;
   }

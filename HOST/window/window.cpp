@@ -153,7 +153,12 @@ void DestroyAppWindow(HWND window) {
     }
     s.windows.erase(s.windows.begin() + static_cast<long>(i));
     for (auto q = s.queue.begin(); q != s.queue.end();) q = (q->window == window) ? s.queue.erase(q) : q + 1;
-    SDL_DestroyWindow(window->sdl);
+    if (SDL_GetWindowData(window->sdl, kSdlDeviceKey)) {
+      SDL_HideWindow(window->sdl);
+      SDL_SetWindowData(window->sdl, kSdlRetiredKey, window->sdl);
+    } else {
+      SDL_DestroyWindow(window->sdl);
+    }
     delete window;
     return;
   }

@@ -75,7 +75,12 @@ struct WindowPlacement {
 
 // Creates a hidden window of a registered class (null when the class is unknown or SDL refuses).
 HWND CreateAppWindow(const char* className, const char* title, const WindowPlacement& placement);
+// Sends WM_DESTROY and forgets the window. An SDL window that a drawing device still draws into (its
+// OpenGL context marks it with kSdlDeviceKey) is only hidden and marked kSdlRetiredKey: the device
+// destroys it when it goes, since the context must stay usable until the device's last call.
 void DestroyAppWindow(HWND window);
+constexpr const char* kSdlDeviceKey = "zt.device";
+constexpr const char* kSdlRetiredKey = "zt.retired";
 void ShowAppWindow(HWND window);
 void FocusAppWindow(HWND window);
 void MoveAppWindow(HWND window, int x, int y);

@@ -4,10 +4,42 @@
 
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
+#include "FRAMEWORK/video.h"
 #include "HOST/base/memory.h"
 #include "HOST/files/files.h"
+#include "HOST/window/window.h"
+#include "KAPPO/kpRender.h"
+#include "KAPPO/kpScreen.h"
 
 namespace {
+
+s32 g_checkFrames = 0;
+
+// The screen comes up as the game's start-up brings it up; then empty frames, paced as the game's are,
+// until the count is reached or the window is closed (a quit message ends the process from the pump).
+void RunCheckFrames(s32 frames) {
+  const s32 mode[3] = {49, 0, 2};
+  kpInitScreen(mode);
+  kpSetBackColor(0xFF000000u);
+  CVideo* video = GetVideo();
+  std::printf("  window %d x %d, running %d frames\n", video->Width(), video->Height(), frames);
+  std::fflush(stdout);
+  for (s32 i = 0; i < frames; ++i) {
+    dvHandleDeviceLost();
+    if (!video->IsActive()) continue;
+    video->BeginFrame(kpGetBackColor());
+    video->EndFrame();
+  }
+  std::printf("  %d frames run; closing the window\n", frames);
+  std::fflush(stdout);
+  if (host::HWND window = host::MainWindow()) host::PostAppMessage(window, host::WM_CLOSE, 0, 0);
+  // The close destroys the window, whose end posts the quit message; the pump ends the process on it.
+  for (int pass = 0; pass < 100; ++pass) {
+    video->BeginFrame(kpGetBackColor());
+    video->EndFrame();
+  }
+  std::fprintf(stderr, "zubtok: the window did not close\n");
+}
 
 void Report(const char* what, bool found, const char* where) {
   std::printf("  %-28s %s  %s\n", what, found ? "found  " : "MISSING", where);
@@ -35,6 +67,13 @@ s32 gameMain() {
     Report(name, p && host::FileExists(p), p ? p : "(path too long)");
   }
   std::printf("  strings loaded: %u, language index %d\n", app->StringCount(), app->Language());
+  if (g_checkFrames > 0) {
+    RunCheckFrames(g_checkFrames);
+    dvUnmapMemory();
+    return 1;
+  }
   dvUnmapMemory();
   return 0;
 }
+
+void gameSetCheckFrames(s32 frames) { g_checkFrames = frames; }

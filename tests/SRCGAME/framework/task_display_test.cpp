@@ -19,11 +19,19 @@ void LogPlace(TaskRecord*) {
 
 bool Same(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// A view whose base matrix is the identity (looking down +Z, rolled half a turn to undo the X and Y flip),
+// so that the logged translations are the tasks' own.
+void IdentityView() {
+  gameView.direction = {0.0f, 0.0f, 1.0f};
+  gameView.roll = 0x8000;
+}
+
 class DisplayTest : public TaskTest {
  protected:
   void SetUp() override {
     TaskTest::SetUp();
     g_drawnAt.clear();
+    IdentityView();
   }
 };
 
@@ -111,6 +119,7 @@ TEST_F(DisplayTest, ExtraDrawsAtSecondPositionsAndThePlayerWarpOffset) {
   for (const auto& c : cases) {
     taskDestroyAll();
     taskInit();
+    IdentityView();
     playerWarpOffset = c.warp;
     TaskRecord* ref = Make(10);
     if (c.refHasWork) taskAttachWork(ref, 0, -1)->secondPosition = c.refSecond;
