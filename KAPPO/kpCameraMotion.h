@@ -4,7 +4,7 @@
 
 #include "HOST/base/types.h"
 #include "KAPPO/kpMotion.h"
-#include "KAPPO/kpViewRecord.h"
+#include "KAPPO/kpView.h"
 
 // Camera channel flags, in the order in which they take key lists. Flags marked "taken" own a list
 // that is not read; 0x800 and 0x1000 share one.

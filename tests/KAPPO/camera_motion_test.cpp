@@ -15,8 +15,8 @@ ViewRecord DefaultView() {
   ViewRecord v{};
   v.direction = {0, 0, -1};
   v.angle = 0x2AAA;
-  v.nearZ = -1.0f;
-  v.farZ = -60000.0f;
+  v.near = -1.0f;
+  v.far = -60000.0f;
   v.side = {1, 0, 0};
   v.up = {0, 1, 0};
   return v;
