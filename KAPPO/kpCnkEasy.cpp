@@ -121,8 +121,8 @@ enum class Path { kFast, kRuns, kSplit };
 // The four Easy strip drawers. colour null: vertex-coloured. clamp: texture coordinates held to at most
 // 1.0 (fast path only).
 template <bool UV>
-void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& src, Path path,
-                const CnkColour* colour, bool clamp) {
+void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& src, Path path, const CnkColour* colour,
+                bool clamp) {
   const u32 strips = stripWord & kCnkStripCountMask;
   const u32 userBytes = 2 * (stripWord >> kCnkStripUserShift);
   const u32 rec = src.recordBytes;
@@ -209,7 +209,8 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, u32 nearCount, EasyWorkVertex* buffer) {
   CnkEasyState& g = g_easy;
   const u32 type = head & 0xFF;
-  if (kpGet3DControl() & k3dMaterialOverride) head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
+  if (kpGet3DControl() & k3dMaterialOverride)
+    head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
   const u32 f = (head >> 8) & 0xFF;
   const s32 list = (f & kCnkStripTranslucent) ? 2 : 1;
   const u32 stripWord = U16(chunk + 4);
@@ -221,9 +222,9 @@ void drawStripChunk(u32 head, const u8* chunk, const u8* end, u32 nearCount, Eas
   const Path runs = nearCount == 0 ? Path::kFast : Path::kRuns;
   kpQueueBegin(list, uv, 0);
   if (g.materialColoured) {
-    const CnkColour c = uv ? CnkColour{g.diffuse.a, light[0], light[1], light[2]}
-                           : CnkColour{g.diffuse.a, g.diffuse.r * light[0], g.diffuse.g * light[1],
-                                       g.diffuse.b * light[2]};
+    const CnkColour c =
+        uv ? CnkColour{g.diffuse.a, light[0], light[1], light[2]}
+           : CnkColour{g.diffuse.a, g.diffuse.r * light[0], g.diffuse.g * light[1], g.diffuse.b * light[2]};
     if (uv) {
       drawStrips<true>(strips, end, stripWord, src, runs, &c, kpCnkEasyClampUV != 0);
     } else {
@@ -301,8 +302,12 @@ void kpCnkEasyVlist(const void* list, EasyWorkVertex* buffer) {
       const u8* records = p + sizeof h;
       switch (h.type) {
         case kCnkVertex: behind = transformChunk<kCnkVertex>(records, h.count, out, matrix, l, light); break;
-        case kCnkVertexColour: behind = transformChunk<kCnkVertexColour>(records, h.count, out, matrix, l, light); break;
-        case kCnkVertexNormal: behind = transformChunk<kCnkVertexNormal>(records, h.count, out, matrix, l, light); break;
+        case kCnkVertexColour:
+          behind = transformChunk<kCnkVertexColour>(records, h.count, out, matrix, l, light);
+          break;
+        case kCnkVertexNormal:
+          behind = transformChunk<kCnkVertexNormal>(records, h.count, out, matrix, l, light);
+          break;
         default: behind = transformChunk<kCnkVertexNormalColour>(records, h.count, out, matrix, l, light); break;
       }
     }

@@ -157,7 +157,8 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, ProjectedVertex* buffer) {
   const CnkTinyState& g = g_tiny;
   const u32 type = head & 0xFF;
-  if (kpGet3DControl() & k3dMaterialOverride) head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
+  if (kpGet3DControl() & k3dMaterialOverride)
+    head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
   const u32 f = (head >> 8) & 0xFF;
   u32 w1, w2;
   if (f & kCnkStripIgnoreLight) {

@@ -24,8 +24,8 @@ struct ProjectedVertex {
   s32 flag;  // 1; for lit vertices 0 when the intensity is negative
   float sx, sy;
   float rhw;
-  float intensity;     // 1.0, or min(1, n . light + ambient) without a lower limit
-  float vx, vy, vz;    // the vertex in view space
+  float intensity;   // 1.0, or min(1, n . light + ambient) without a lower limit
+  float vx, vy, vz;  // the vertex in view space
 };
 static_assert(sizeof(ProjectedVertex) == 32, "Tiny work-buffer entry");
 

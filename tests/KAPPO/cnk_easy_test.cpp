@@ -87,8 +87,7 @@ TEST_F(EasyDraw, OneNearVertexSendsEveryStripThroughTheRunRules) {
 TEST_F(EasyDraw, RunRulesDropTrianglesBehindThePlaneAndTheClipperCanBeTurnedOff) {
   // Triangles (0 1 2) and (3 4 5) lie beyond the plane, the ones between straddle it.
   VertexListWriter vl;
-  vl.Chunk(kCnkVertex, 0, {V(0, 0, 10), V(0, 1, 10), V(1, 0, 10), V(1, 1, 0.5f), V(2, 0, 10), V(2, 1, 10),
-                           V(3, 0, 10)})
+  vl.Chunk(kCnkVertex, 0, {V(0, 0, 10), V(0, 1, 10), V(1, 0, 10), V(1, 1, 0.5f), V(2, 0, 10), V(2, 1, 10), V(3, 0, 10)})
       .End();
   PolygonListWriter pl;
   pl.Strips(kCnkStrip, 0, {S({0, 1, 2, 3, 4, 5, 6})}).End();
@@ -112,9 +111,9 @@ TEST_F(EasyDraw, RunRulesDropTrianglesBehindThePlaneAndTheClipperCanBeTurnedOff)
 
 struct LightCase {
   const char* name;
-  float nz;       // the normal (0, 0, nz) against the light (0, 0, 1) at intensity 1
+  float nz;  // the normal (0, 0, nz) against the light (0, 0, 1) at intensity 1
   float ambient;
-  float light;    // expected
+  float light;  // expected
 };
 
 class EasyLight : public CnkModeTest, public testing::WithParamInterface<LightCase> {};
@@ -185,16 +184,15 @@ TEST_P(EasyColours, ColourRecordByStripTypeAndVertexKind) {
   EXPECT_EQ(runs[0].v[0].specular, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Easy, EasyColours,
-    testing::Values(
-        // (diffA, diffRGB x lightRGB): 0x80, 255 x 0.5, 128/255 x 1, 64/255 x 0.25.
-        ColourCase{"UntexturedMaterial", kCnkVertex, kCnkStrip, 0x807F8010u},
-        // (diffA, lightRGB): the material's R, G, B are not used, its alpha is.
-        ColourCase{"TexturedMaterial", kCnkVertex, kCnkStripUV256, 0x807FFF3Fu},
-        ColourCase{"UntexturedVertexColour", kCnkVertexColour, kCnkStrip, 0x11223344u},
-        ColourCase{"TexturedVertexColour", kCnkVertexColour, kCnkStripUV1024, 0x11223344u}),
-    [](const testing::TestParamInfo<ColourCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Easy, EasyColours,
+                         testing::Values(
+                             // (diffA, diffRGB x lightRGB): 0x80, 255 x 0.5, 128/255 x 1, 64/255 x 0.25.
+                             ColourCase{"UntexturedMaterial", kCnkVertex, kCnkStrip, 0x807F8010u},
+                             // (diffA, lightRGB): the material's R, G, B are not used, its alpha is.
+                             ColourCase{"TexturedMaterial", kCnkVertex, kCnkStripUV256, 0x807FFF3Fu},
+                             ColourCase{"UntexturedVertexColour", kCnkVertexColour, kCnkStrip, 0x11223344u},
+                             ColourCase{"TexturedVertexColour", kCnkVertexColour, kCnkStripUV1024, 0x11223344u}),
+                         [](const testing::TestParamInfo<ColourCase>& i) { return i.param.name; });
 
 TEST_F(EasyDraw, ColourIsScaledByTheVertexLight) {
   kpCnkEasySetLightIntensity(1.0f, 0.0f);

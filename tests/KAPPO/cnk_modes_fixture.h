@@ -38,8 +38,7 @@ class CnkModeTest : public CnkTest {
   }
 };
 
-inline kit::CnkVertex V(float x, float y, float z, u32 colour = 0, float nx = 0.0f, float ny = 0.0f,
-                        float nz = -1.0f) {
+inline kit::CnkVertex V(float x, float y, float z, u32 colour = 0, float nx = 0.0f, float ny = 0.0f, float nz = -1.0f) {
   kit::CnkVertex v;
   v.x = x;
   v.y = y;

@@ -18,9 +18,7 @@ using kit::VertexListWriter;
 using ModifierDraw = CnkModeTest;
 
 // A tetrahedron in front of the viewer at depth 10 to 12.
-std::vector<CnkVertex> Tetrahedron(float z = 10.0f) {
-  return {V(0, 0, z), V(2, 0, z), V(0, 2, z), V(0, 0, z + 2)};
-}
+std::vector<CnkVertex> Tetrahedron(float z = 10.0f) { return {V(0, 0, z), V(2, 0, z), V(0, 2, z), V(0, 0, z + 2)}; }
 PolygonListWriter TetrahedronList() {
   PolygonListWriter pl;
   kit::TriangleList(pl, {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}});
@@ -119,7 +117,7 @@ TEST_F(ModifierDraw, OtherChunksAreSteppedOverByTheirLayout) {
   PolygonListWriter pl;
   pl.Word(1).Word(8).Word(15);  // single words, also the texture types
   pl.Material(17, 0, 0xFFFFFFFFu);
-  kit::TriangleList(pl, {{3, 2, 1}}, 0, 57);   // not a triangle list here
+  kit::TriangleList(pl, {{3, 2, 1}}, 0, 57);         // not a triangle list here
   kit::TriangleList(pl, {{0, 1, 2}, {1, 2, 3}}, 2);  // two user words per triangle
   pl.Skipped(80, 3);
   kit::TriangleList(pl, {{2, 1, 0}});
@@ -188,7 +186,9 @@ TEST_F(ModifierDraw, PointersAreFollowedAsStoredAndConsoleAddressesRefused) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("modifier volume data relocated"));
   EXPECT_TRUE(Runs().empty());
   ObjectNode node{kNodeNoTransform, reinterpret_cast<ChunkModel*>(uintptr_t(kit::ConsoleAddress(0x20D00000u))),
-                  {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, nullptr, nullptr};
+                  {0, 0, 0},        {0, 0, 0},
+                  {1, 1, 1},        nullptr,
+                  nullptr};
   kpCnkModDrawObject(&node);
   EXPECT_TRUE(Runs().empty());
 
