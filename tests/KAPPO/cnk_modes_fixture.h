@@ -14,6 +14,10 @@ namespace cnktest {
 class CnkModeTest : public CnkTest {
  protected:
   void SetUp() override {
+    // A stack that outlives every test: other suites leave the library's stack on buffers of fixtures
+    // already gone, and the suites after this one find this buffer still there.
+    static Matrix44 stack[32];
+    kpInitMatrix(stack, 32, 0);
     CnkTest::SetUp();
     CnkEasyState& e = kpCnkEasyState();
     e.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
