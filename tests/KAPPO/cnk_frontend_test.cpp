@@ -7,6 +7,7 @@
 #include "KAPPO/kpCnk.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
+#include "KAPPO/kpTex.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class CnkChunks : public testing::Test {
   void SetUp() override {
     kpInitRenderState(nullptr);
     kpInitVertexBuffer(nullptr, 0);
+    static TextureList none{nullptr, 0};
+    kpSetTextureList(&none);
   }
   RenderState& rs() { return *kpCurrentRenderState(); }
 };
