@@ -85,8 +85,7 @@ s32 kpCnkSetTextureChunk(s32 head, s32 word) {
 
 void kpCnkSetBlendChunk(u32 head) { applyBlend(head); }
 
-void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient,
-                           CnkColour* specular) {
+void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient, CnkColour* specular) {
   const u32 k = u32(head & 0xFF) - 16;
   const u8* p = static_cast<const u8*>(data);
   const u32 control = kpGet3DControl();

@@ -19,8 +19,7 @@ s32 kpCnkSetTextureChunk(s32 head, s32 word);
 void kpCnkSetBlendChunk(u32 head);
 // data: the chunk's colour words (each two 16-bit halves, low half first, as they lie in the list).
 // Each record may be null; the blend codes of the head are applied as well.
-void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient,
-                           CnkColour* specular);
+void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient, CnkColour* specular);
 // A, R, G, B floats to an ARGB word; the colour channels are scaled by s, alpha is not.
 u32 kpCnkPackColor(const CnkColour* colour, float s);
 

@@ -263,7 +263,8 @@ inline CnkColour times(const CnkColour& d, const float* rgb) { return {d.a, d.r 
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, SimpleWorkVertex* buffer) {
   CnkSimpleState& g = g_simple;
   const u32 type = head & 0xFF;
-  if (kpGet3DControl() & k3dMaterialOverride) head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
+  if (kpGet3DControl() & k3dMaterialOverride)
+    head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
   const u32 f = (head >> 8) & 0xFF;
   const float a = (f & kCnkStripIgnoreLight) ? 1.0f : (f & kCnkStripIgnoreAmbient) ? 0.0f : g.light.ambient;
   g.doubleSided = (f & kCnkStripDoubleSided) != 0;

@@ -71,7 +71,8 @@ TEST_F(Clippers, ControlBitDropsTheTriangle) {
 
 TEST_F(Clippers, EasyVertexColouredTriangleOneBeyond) {
   // One vertex at z = 2, two at 0.5: a triangle whose two new vertices lie on the plane.
-  const EasyWorkVertex p = Easy(0, 0, 2, 0xFF0000FFu), q = Easy(1, 0, 0.5f, 0xFF000000u), r = Easy(0, 1, 0.5f, 0xFF0000FFu);
+  const EasyWorkVertex p = Easy(0, 0, 2, 0xFF0000FFu), q = Easy(1, 0, 0.5f, 0xFF000000u),
+                       r = Easy(0, 1, 0.5f, 0xFF0000FFu);
   kpQueueBegin(1, 0, 0);
   ClipPolygonNearEasyVtx(&p, &q, &r, 0, 0, 0, 0, 0, 0);
   kpQueueEnd();

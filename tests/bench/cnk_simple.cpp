@@ -71,11 +71,25 @@ void BM_SimpleDrawModel(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kVertices);
-  state.counters["ns_per_vertex"] =
-      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SimpleDrawModel);
+
+// The vertex pass alone: transform, projection and light into the work buffer.
+void BM_SimpleVertexPass(benchmark::State& state) {
+  Fixture& f = fixture();
+  ChunkModel vertexOnly = *f.model.model();
+  vertexOnly.polygonList = nullptr;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kpCnkSimpleDrawModel(&vertexOnly));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kVertices);
+  state.counters["ns_per_vertex"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SimpleVertexPass);
 
 void BM_kpCalcPointsSameVertices(benchmark::State& state) {
   Fixture& f = fixture();
@@ -85,9 +99,8 @@ void BM_kpCalcPointsSameVertices(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kVertices);
-  state.counters["ns_per_vertex"] =
-      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_kpCalcPointsSameVertices);
 
