@@ -32,9 +32,9 @@ using Clippers = CnkTest;
 TEST_F(Clippers, QuadrangleIsQueuedSoTheStripCoversIt) {
   // P and Q beyond the plane, R behind: out = (plane R->P, P, Q, plane Q->R), queued 0, 1, 3, 2.
   const SimpleWorkVertex p = Simple(-1, 0, 2, 0.5f), q = Simple(1, 0, 4, 0.5f), r = Simple(0, 2, 0.5f, 0.5f);
-  const CnkColour white{1, 1, 1, 1}, spec{1, 1, 0, 0};
+  const CnkColour white{1, 1, 1, 1}, specular{1, 1, 0, 0};
   kpQueueBegin(1, 0, 0);
-  EXPECT_EQ(ClipPolygonNear(&p, &q, &r, 0, 0, 1, 0, 0, 1, &white, &spec, 0.25f), 0);
+  EXPECT_EQ(ClipPolygonNear(&p, &q, &r, 0, 0, 1, 0, 0, 1, &white, &specular, 0.25f), 0);
   kpQueueEnd();
   const std::vector<QueuedRun> runs = Runs();
   ASSERT_EQ(runs.size(), 1u);
