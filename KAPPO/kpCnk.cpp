@@ -60,9 +60,6 @@ void unpack(CnkColour* out, u32 c) {
   out->b = float(c & 0xFF) / 255.0f;
 }
 
-// NaN packs as 0.
-inline u32 channel(float v) { return v > 0.0f ? (v < 255.0f ? u32(v) : 255u) : 0u; }
-
 }  // namespace
 
 s32 kpCnkSetTextureChunk(s32 head, s32 word) {
@@ -88,8 +85,7 @@ s32 kpCnkSetTextureChunk(s32 head, s32 word) {
 
 void kpCnkSetBlendChunk(u32 head) { applyBlend(head); }
 
-void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient,
-                           CnkColour* specular) {
+void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient, CnkColour* specular) {
   const u32 k = u32(head & 0xFF) - 16;
   const u8* p = static_cast<const u8*>(data);
   const u32 control = kpGet3DControl();
@@ -123,10 +119,7 @@ void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkCo
   applyBlend(u32(head));
 }
 
-u32 kpCnkPackColor(const CnkColour* colour, float s) {
-  return channel(colour->a * 255.0f) << 24 | channel(colour->r * s * 255.0f) << 16 |
-         channel(colour->g * s * 255.0f) << 8 | channel(colour->b * s * 255.0f);
-}
+u32 kpCnkPackColor(const CnkColour* colour, float s) { return kpCnkPack(*colour, s); }
 
 void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw) {
   for (node = kpCnkTranslate<ObjectNode>(node); node; node = kpCnkTranslate<ObjectNode>(node->sibling)) {

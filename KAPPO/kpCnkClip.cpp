@@ -117,9 +117,9 @@ void inputs(NearClipVertex in[3], const Entry* const e[3], const float uv[6], co
 
 }  // namespace
 
-s32 ClipPolygonNear(const SimpleWorkVertex* p, const SimpleWorkVertex* q, const SimpleWorkVertex* r, float uP,
-                    float vP, float uQ, float vQ, float uR, float vR, const CnkColour* colour,
-                    const CnkColour* specular, float ambient) {
+s32 ClipPolygonNear(const SimpleWorkVertex* p, const SimpleWorkVertex* q, const SimpleWorkVertex* r, float uP, float vP,
+                    float uQ, float vQ, float uR, float vR, const CnkColour* colour, const CnkColour* specular,
+                    float ambient) {
   if (clippingOff()) return 0;
   const NearClipProjection pr = kpCnkClipProjection();
   const SimpleWorkVertex* e[3] = {p, q, r};
@@ -147,9 +147,8 @@ s32 ClipPolygonNearVtx(const SimpleWorkVertex* p, const SimpleWorkVertex* q, con
   return 0;
 }
 
-s32 ClipPolygonNearEasy(const EasyWorkVertex* p, const EasyWorkVertex* q, const EasyWorkVertex* r, float uP,
-                        float vP, float uQ, float vQ, float uR, float vR, const CnkColour* colour,
-                        const CnkColour* second) {
+s32 ClipPolygonNearEasy(const EasyWorkVertex* p, const EasyWorkVertex* q, const EasyWorkVertex* r, float uP, float vP,
+                        float uQ, float vQ, float uR, float vR, const CnkColour* colour, const CnkColour* second) {
   if (clippingOff()) return 0;
   const NearClipProjection pr = kpCnkClipProjection();
   const EasyWorkVertex* e[3] = {p, q, r};

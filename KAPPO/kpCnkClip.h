@@ -35,14 +35,13 @@ NearClipProjection kpCnkClipProjection();
 s32 kpCnkClipNearTriangle(const NearClipVertex in[3], bool vertexColoured, const NearClipProjection& projection,
                           NearClipVertex out[4]);
 
-s32 ClipPolygonNear(const SimpleWorkVertex* p, const SimpleWorkVertex* q, const SimpleWorkVertex* r, float uP,
-                    float vP, float uQ, float vQ, float uR, float vR, const CnkColour* colour,
-                    const CnkColour* specular, float ambient);
+s32 ClipPolygonNear(const SimpleWorkVertex* p, const SimpleWorkVertex* q, const SimpleWorkVertex* r, float uP, float vP,
+                    float uQ, float vQ, float uR, float vR, const CnkColour* colour, const CnkColour* specular,
+                    float ambient);
 s32 ClipPolygonNearVtx(const SimpleWorkVertex* p, const SimpleWorkVertex* q, const SimpleWorkVertex* r, float uP,
                        float vP, float uQ, float vQ, float uR, float vR);
 // second may be null (Easy mode always passes null): the second colour is then 0.
-s32 ClipPolygonNearEasy(const EasyWorkVertex* p, const EasyWorkVertex* q, const EasyWorkVertex* r, float uP,
-                        float vP, float uQ, float vQ, float uR, float vR, const CnkColour* colour,
-                        const CnkColour* second);
+s32 ClipPolygonNearEasy(const EasyWorkVertex* p, const EasyWorkVertex* q, const EasyWorkVertex* r, float uP, float vP,
+                        float uQ, float vQ, float uR, float vR, const CnkColour* colour, const CnkColour* second);
 s32 ClipPolygonNearEasyVtx(const EasyWorkVertex* p, const EasyWorkVertex* q, const EasyWorkVertex* r, float uP,
                            float vP, float uQ, float vQ, float uR, float vR);

@@ -139,9 +139,9 @@ struct MaterialColours {
   float ambient;
   u32 Colour(const SimpleWorkVertex& e) const {
     const float lit = e.diffuse + ambient;
-    return kpCnkPackColor(colour, lit > ambient ? lit : ambient);
+    return kpCnkPack(*colour, lit > ambient ? lit : ambient);
   }
-  u32 Second(const SimpleWorkVertex& e) const { return kpCnkPackColor(specular, e.specular); }
+  u32 Second(const SimpleWorkVertex& e) const { return kpCnkPack(*specular, e.specular); }
   void Clip(const Corner& p, const Corner& q, const Corner& r) const {
     ClipPolygonNear(p.e, q.e, r.e, p.u, p.v, q.u, q.v, r.u, r.v, colour, specular, ambient);
   }
@@ -152,7 +152,7 @@ struct MaterialColours {
 struct VertexColours {
   const CnkColour* specular;
   u32 Colour(const SimpleWorkVertex& e) const { return e.colour; }
-  u32 Second(const SimpleWorkVertex& e) const { return specular ? kpCnkPackColor(specular, e.specular) : 0; }
+  u32 Second(const SimpleWorkVertex& e) const { return specular ? kpCnkPack(*specular, e.specular) : 0; }
   void Clip(const Corner& p, const Corner& q, const Corner& r) const {
     ClipPolygonNearVtx(p.e, q.e, r.e, p.u, p.v, q.u, q.v, r.u, r.v);
   }
@@ -263,7 +263,8 @@ inline CnkColour times(const CnkColour& d, const float* rgb) { return {d.a, d.r 
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, SimpleWorkVertex* buffer) {
   CnkSimpleState& g = g_simple;
   const u32 type = head & 0xFF;
-  if (kpGet3DControl() & k3dMaterialOverride) head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
+  if (kpGet3DControl() & k3dMaterialOverride)
+    head = (head & kpGetMaterialOverrideMask()) | kpGetMaterialOverrideValue();
   const u32 f = (head >> 8) & 0xFF;
   const float a = (f & kCnkStripIgnoreLight) ? 1.0f : (f & kCnkStripIgnoreAmbient) ? 0.0f : g.light.ambient;
   g.doubleSided = (f & kCnkStripDoubleSided) != 0;

@@ -24,9 +24,9 @@ enum : u32 {
   kNodeNoScale = 0x04,
   kNodeHide = 0x08,  // the model is not drawn; the children are
   kNodeNoChildren = 0x10,
-  kNodeRotateZXY = 0x20,      // rotation order Z, X, Y instead of X, Y, Z
-  kNodeNoKeys = 0x40,         // the node takes no key block from a motion
-  kNodeCullChildren = 0x100,  // children not walked when the model was culled
+  kNodeRotateZXY = 0x20,                                               // rotation order Z, X, Y instead of X, Y, Z
+  kNodeNoKeys = 0x40,                                                  // the node takes no key block from a motion
+  kNodeCullChildren = 0x100,                                           // children not walked when the model was culled
   kNodeNoTransform = kNodeNoTranslate | kNodeNoRotate | kNodeNoScale,  // all three: no matrix work at all
 };
 
@@ -65,10 +65,10 @@ static_assert(offsetof(VertexChunkHead, count) == 6, "vertex chunk head");
 
 // Vertex chunk types and flags.
 enum : u8 {
-  kCnkVertex = 34,             // position
-  kCnkVertexColour = 35,       // position, ARGB word
-  kCnkVertexNormal = 41,       // position, normal
-  kCnkVertexNormalColour = 42, // position, normal, ARGB word
+  kCnkVertex = 34,                // position
+  kCnkVertexColour = 35,          // position, ARGB word
+  kCnkVertexNormal = 41,          // position, normal
+  kCnkVertexNormalColour = 42,    // position, normal, ARGB word
   kCnkVertexFlagContinue = 0x80,  // the near and total counts go on from the previous chunk
 };
 // First word of the chunk that ends either list.
@@ -83,9 +83,9 @@ enum : u8 {
   kCnkTextureLast = 15,
   kCnkMaterialFirst = 16,
   kCnkMaterialLast = 63,
-  kCnkStrip = 64,       // index only
-  kCnkStripUV256 = 65,  // index, u, v in units of 1/256
-  kCnkStripUV1024 = 66, // index, u, v in units of 1/1024
+  kCnkStrip = 64,        // index only
+  kCnkStripUV256 = 65,   // index, u, v in units of 1/256
+  kCnkStripUV1024 = 66,  // index, u, v in units of 1/1024
 };
 // Strip flags (the head's high byte).
 enum : u32 {

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"TwoBeyondQR", 0.5f, 2.0f, 3.0f, {120, 101, 1, 2}},
         // A vertex exactly at z = 1 is behind the plane: never emitted itself, its edges give copies of it.
         ClipCase{"AtPlaneCountsBehind", 1.0f, 2.0f, 3.0f, {120, 101, 1, 2}},
-        ClipCase{"AllBehind", 1.0f, 0.5f, 0.25f, {}},
-        ClipCase{"AllBeyond", 2.0f, 3.0f, 4.0f, {0, 1, 2}}),
+        ClipCase{"AllBehind", 1.0f, 0.5f, 0.25f, {}}, ClipCase{"AllBeyond", 2.0f, 3.0f, 4.0f, {0, 1, 2}}),
     [](const testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 TEST(ClipColours, VertexColoursInterpolateChannelByChannelTruncated) {

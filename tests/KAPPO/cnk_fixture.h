@@ -14,6 +14,7 @@
 #include "KAPPO/kpQueue.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
+#include "KAPPO/kpTex.h"
 #include "kit/chunk_writer.h"
 #include "kit/reports.h"
 
@@ -36,6 +37,7 @@ inline float ScreenY(float y, float z) { return y * kDistance / z + kCentreY; }
 class CnkTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(dvMapMemory()); }
+  static void TearDownTestSuite() { dvUnmapMemory(); }
 
   void SetUp() override {
     ScreenState& s = kpScreenState();
@@ -47,9 +49,14 @@ class CnkTest : public testing::Test {
     s.clipY0 = 0.0f;
     s.clipX1 = 639.0f;
     s.clipY1 = 479.0f;
-    kpResetMatrixStack();
+    // A stack of static storage: one left behind by another fixture may be gone.
+    static Matrix44 stack[32];
+    kpInitMatrix(stack, 32, 0);
     kpUnitMatrix(nullptr);
     kpInitRenderState(nullptr);
+    // No texture list of an earlier test stays current: it may be gone.
+    static TextureList none{nullptr, 0};
+    kpSetTextureList(&none);
     kpInitVertexBuffer(ImagePtr(kWorkBuffer), kWorkEntries);
     CnkSimpleState& g = kpCnkSimpleState();
     g.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -7,6 +7,7 @@
 #include "KAPPO/kpCnk.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
+#include "KAPPO/kpTex.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class CnkChunks : public testing::Test {
   void SetUp() override {
     kpInitRenderState(nullptr);
     kpInitVertexBuffer(nullptr, 0);
+    static TextureList none{nullptr, 0};
+    kpSetTextureList(&none);
   }
   RenderState& rs() { return *kpCurrentRenderState(); }
 };
@@ -42,16 +45,15 @@ TEST_P(CnkTextureChunk, SetsAddressingFilterAndAlphaReference) {
   EXPECT_EQ(rs().stateWord & 1u, 1u);  // other bits stay
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cnk, CnkTextureChunk,
-    testing::Values(
-        // Head bits 15, 14, 13, 12 become state bits 5, 6, 7, 8.
-        TextureCase{"HeadBit15ToBit5", 0x8008, 0, 0, 0, 0, 0x1},
-        TextureCase{"HeadBit12ToBit8", 0x1008, 0, 0, 0, 0, 0x8},
-        TextureCase{"FilterWithoutMarkerWins", 0x0008, 0xC000, 0x40, 1, 0x40, 0},
-        TextureCase{"FilterWithMarker", 0x0008, 0x8000, 0x40, 1, 0xFE, 0},
-        TextureCase{"NoFilterClearsMarker", 0xF008, 0x0000, 0xFE, 0, 0, 0xF}),
-    [](const testing::TestParamInfo<TextureCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cnk, CnkTextureChunk,
+                         testing::Values(
+                             // Head bits 15, 14, 13, 12 become state bits 5, 6, 7, 8.
+                             TextureCase{"HeadBit15ToBit5", 0x8008, 0, 0, 0, 0, 0x1},
+                             TextureCase{"HeadBit12ToBit8", 0x1008, 0, 0, 0, 0, 0x8},
+                             TextureCase{"FilterWithoutMarkerWins", 0x0008, 0xC000, 0x40, 1, 0x40, 0},
+                             TextureCase{"FilterWithMarker", 0x0008, 0x8000, 0x40, 1, 0xFE, 0},
+                             TextureCase{"NoFilterClearsMarker", 0xF008, 0x0000, 0xFE, 0, 0, 0xF}),
+                         [](const testing::TestParamInfo<TextureCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CnkChunks, BlendChunkReplacesBothCodes) {
   rs().stateWord = 0xFFu << 10 | 1u << 18;

@@ -64,9 +64,6 @@ TEST_F(SimpleDraw, CubeQueuesItsVisibleFacesAtTheirScreenPositions) {
   const std::vector<QueuedRun> runs = Runs();
   ASSERT_EQ(runs.size(), 3u);
   const int faces[3] = {1, 3, 5};
-  const float* light = nullptr;
-  (void)light;
-  std::vector<CnkVertex> cube;
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     ASSERT_EQ(runs[k].v.size(), 4u);
@@ -80,7 +77,7 @@ TEST_F(SimpleDraw, CubeQueuesItsVisibleFacesAtTheirScreenPositions) {
   // Light (0, 0, 1) with intensity 1: the -z face faces it fully (white), the side faces not at all (black).
   EXPECT_EQ(runs[2].v[0].colour, 0xFFFFFFFFu);
   EXPECT_EQ(runs[0].v[0].colour, 0xFF000000u);
-  EXPECT_EQ(runs[2].v[0].intensity, runs[2].v[0].rhw ? 1.0f / runs[2].v[0].rhw : 0.0f);
+  EXPECT_NEAR(runs[2].v[0].intensity, 1.0f / runs[2].v[0].rhw, 1e-4f);  // the view depth
 }
 
 TEST_F(SimpleDraw, DegenerateJoinsSplitAStripIntoItsRuns) {
@@ -166,13 +163,13 @@ TEST_F(SimpleDraw, BoundingSphereCullsOnlyWithControlBitAndPositiveRadius) {
     u32 control;
     s32 result;
   } cases[] = {
-      {0.0f, -5.0f, 1.0f, k3dCullModels, -1},    // behind the near plane
-      {0.0f, 70000.0f, 1.0f, k3dCullModels, -1}, // beyond far
-      {500.0f, 10.0f, 1.0f, k3dCullModels, -1},  // off the right edge
-      {0.0f, -5.0f, 1.0f, 0, 0},                 // the test is off
-      {0.0f, -5.0f, -1.0f, k3dCullModels, 0},    // a negative radius is never culled
-      {0.0f, 10.0f, 1.0f, k3dCullModels, 0},     // inside
-      {0.0f, 0.5f, 1.0f, k3dCullModels, 0},      // crosses the near plane
+      {0.0f, -5.0f, 1.0f, k3dCullModels, -1},     // behind the near plane
+      {0.0f, 70000.0f, 1.0f, k3dCullModels, -1},  // beyond far
+      {500.0f, 10.0f, 1.0f, k3dCullModels, -1},   // off the right edge
+      {0.0f, -5.0f, 1.0f, 0, 0},                  // the test is off
+      {0.0f, -5.0f, -1.0f, k3dCullModels, 0},     // a negative radius is never culled
+      {0.0f, 10.0f, 1.0f, k3dCullModels, 0},      // inside
+      {0.0f, 0.5f, 1.0f, k3dCullModels, 0},       // crosses the near plane
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cx << " " << c.cz << " " << c.radius << " " << c.control);
@@ -426,20 +423,21 @@ TEST_F(SimpleDraw, TreeWalkFlags) {
     bool parentCulled;
     size_t runs;
   } cases[] = {
-      {0, false, 2},                                          // parent and child
-      {kNodeHide, false, 1},                                  // the child alone
-      {kNodeNoChildren, false, 1},                            // the parent alone
-      {kNodeCullChildren, true, 0},                           // culled parent keeps its child back
+      {0, false, 2},                 // parent and child
+      {kNodeHide, false, 1},         // the child alone
+      {kNodeNoChildren, false, 1},   // the parent alone
+      {kNodeCullChildren, true, 0},  // culled parent keeps its child back
       {kNodeCullChildren, false, 2},
-      {kNodeNoTransform | kNodeCullChildren, true, 1},        // no matrix work: 0x100 is not consulted
-      {kNodeCullChildren | kNodeHide, false, 1},              // hidden: no cull result, the child is walked
+      {kNodeNoTransform | kNodeCullChildren, true, 1},  // no matrix work: 0x100 is not consulted
+      {kNodeCullChildren | kNodeHide, false, 1},        // hidden: no cull result, the child is walked
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parentFlags);
     BeginQueue();
     ObjectNode child{kNodeNoTransform, visible.model(), {}, {}, {}, nullptr, nullptr};
-    ObjectNode parent{c.parentFlags, c.parentCulled ? culled.model() : visible.model(), {0, 0, 0}, {0, 0, 0},
-                      {1, 1, 1}, &child, nullptr};
+    ObjectNode parent{
+        c.parentFlags, c.parentCulled ? culled.model() : visible.model(), {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, &child,
+        nullptr};
     kpCnkSimpleDrawObject(&parent);
     EXPECT_EQ(Runs().size(), c.runs);
     EXPECT_EQ(kpMatrixStack().depth, 1);
@@ -487,10 +485,10 @@ TEST_F(SimpleDraw, MalformedListsEndCleanly) {
   // An invalid vertex type is reported and skipped by its size; the chunk after it still counts.
   vl.Chunk(44, 0, {V(5, 5, 5)}).Chunk(kCnkVertex, 0, Row(1)).End();
   PolygonListWriter pl;
-  pl.Word(0x0004)                    // invalid head: reported, stepped over
-      .Skipped(100, 3)               // skipped by its size, end words inside it
+  pl.Word(0x0004)       // invalid head: reported, stepped over
+      .Skipped(100, 3)  // skipped by its size, end words inside it
       .Strips(kCnkStrip, 0, {S({0, 1, 2, 3})})
-      .Word(0x01FF)                  // fits no type: the list ends here
+      .Word(0x01FF)  // fits no type: the list ends here
       .Strips(kCnkStrip, 0, {S({0, 1, 2, 3})})
       .End();
   ChunkModelData data(&vl, &pl);

@@ -16,8 +16,8 @@ u32 floatWord(float f) {
 
 }  // namespace
 
-VertexListWriter& VertexListWriter::Chunk(u8 type, s16 indexOffset, const std::vector<CnkVertex>& vertices,
-                                          u8 flags, s32 size, s32 count) {
+VertexListWriter& VertexListWriter::Chunk(u8 type, s16 indexOffset, const std::vector<CnkVertex>& vertices, u8 flags,
+                                          s32 size, s32 count) {
   std::vector<u32> records;
   for (const CnkVertex& v : vertices) {
     records.push_back(floatWord(v.x));
@@ -108,8 +108,8 @@ PolygonListWriter& PolygonListWriter::Skipped(u8 type, u16 size) {
 
 PolygonListWriter& PolygonListWriter::End() { return Word(kCnkEnd); }
 
-ChunkModelData::ChunkModelData(const VertexListWriter* vertices, const PolygonListWriter* polygons, float cx,
-                               float cy, float cz, float radius) {
+ChunkModelData::ChunkModelData(const VertexListWriter* vertices, const PolygonListWriter* polygons, float cx, float cy,
+                               float cz, float radius) {
   if (vertices) vertices_ = vertices->words();
   if (polygons) polygons_ = polygons->words();
   model_.vertexList = vertices ? vertices_.data() : nullptr;
@@ -185,7 +185,8 @@ std::vector<Strip> CubeStrips(s16 indexOffset) {
   std::vector<Strip> strips;
   for (s16 f = 0; f < 6; ++f) {
     Strip s;
-    for (s16 i = 0; i < 4; ++i) s.vertices.push_back({s16(indexOffset + 4 * f + i), s16(i & 1 ? 256 : 0), s16(i & 2 ? 256 : 0)});
+    for (s16 i = 0; i < 4; ++i)
+      s.vertices.push_back({s16(indexOffset + 4 * f + i), s16(i & 1 ? 256 : 0), s16(i & 2 ? 256 : 0)});
     strips.push_back(s);
   }
   return strips;

@@ -21,8 +21,8 @@ class VertexListWriter {
  public:
   // One chunk of the type (34, 35, 41, 42, or any other to write a chunk of that type with position
   // records); size is the declared size, -1 for the true one.
-  VertexListWriter& Chunk(u8 type, s16 indexOffset, const std::vector<CnkVertex>& vertices, u8 flags = 0,
-                          s32 size = -1, s32 count = -1);
+  VertexListWriter& Chunk(u8 type, s16 indexOffset, const std::vector<CnkVertex>& vertices, u8 flags = 0, s32 size = -1,
+                          s32 count = -1);
   VertexListWriter& End();
   const std::vector<u32>& words() const { return words_; }
 
