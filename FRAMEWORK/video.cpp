@@ -1,7 +1,6 @@
 #include "FRAMEWORK/video.h"
 
 #include <atomic>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

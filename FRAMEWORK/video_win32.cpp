@@ -708,8 +708,7 @@ void CVideoWin32::HandleDeviceLost() {
     ImageTexture* image = targets[i];
     if (!image || image->texture) continue;
     if (FAILED(device->CreateTexture(image->width, image->height, 1, D3DUSAGE_DYNAMIC,
-                                     static_cast<D3DFORMAT>(image->format), D3DPOOL_DEFAULT, &image->texture,
-                                     nullptr)))
+                                     static_cast<D3DFORMAT>(image->format), D3DPOOL_DEFAULT, &image->texture, nullptr)))
       image->texture = nullptr;
   }
 }

@@ -1,11 +1,100 @@
-// The polygon queue: strips of pre-transformed vertices in four lists, written straight into the video
-// object's locked vertex buffer and handed to the video object once a frame.
+// The polygon queue: strips of pre-transformed screen-space vertices in four lists, written straight into
+// the video object's locked vertex buffer and handed to the video object once a frame by the flush.
+//   list 1 opaque, list 2 translucent (sorted back to front), list 3 alpha-tested, list 4 modifier volumes.
+// Every operation does nothing (or answers null) while no vertex buffer is locked. A strip that does not fit
+// its list or the buffer is dropped whole and reported; nothing is written past the buffers.
 #pragma once
 
-#include "HOST/base/types.h"
+#include <cstddef>
 
+#include "HOST/base/types.h"
+#include "KAPPO/kpRender.h"
+
+// The 32-byte vertex of the video object's vertex buffers and of its vertex shader.
+struct QueueVertex {
+  float x;          // output pixels
+  float y;          // output pixels
+  float intensity;  // toon value (negative: the second toon colour); other shaders ignore it
+  float rhw;        // 1/z, z the view depth
+  float u;
+  float v;
+  u32 colour;    // ARGB
+  u32 specular;  // ARGB, added when state bit 4 is set
+};
+static_assert(sizeof(QueueVertex) == 32, "QueueVertex is 32 bytes");
+static_assert(offsetof(QueueVertex, intensity) == 8 && offsetof(QueueVertex, rhw) == 12);
+static_assert(offsetof(QueueVertex, u) == 16 && offsetof(QueueVertex, v) == 20);
+static_assert(offsetof(QueueVertex, colour) == 24 && offsetof(QueueVertex, specular) == 28);
+
+struct QueueStrip {
+  RenderState state;   // the render-state block when the strip was opened
+  u32 firstVertex;     // index into the frame's vertex buffer
+  u32 vertexCount;     // set when the strip is closed
+  float nearestDepth;  // smallest view depth among its vertices; 65536.0 when opened
+  u8 tag;              // the render state's tag
+};
+static_assert(sizeof(QueueStrip) == 36 && offsetof(QueueStrip, firstVertex) == 20 &&
+              offsetof(QueueStrip, nearestDepth) == 28 && offsetof(QueueStrip, tag) == 32);
+
+struct QueueList {
+  QueueStrip* strips;
+  u32 count;
+  u32 capacity;  // strips the array holds
+};
+
+// The library's queue globals.
+struct QueueCursor {
+  QueueVertex* vertexMemory;  // the locked vertex buffer, null when none is locked
+  u32 vertexCount;            // vertices written into the locked buffer this frame
+  QueueList* openList;        // the list of the open strip (the last selected one)
+  u8 openKind;                // 0 no strip open, else the list number 1 to 4
+  QueueStrip* currentStrip;   // the open strip record
+  u32 capacity;               // vertices per vertex buffer
+  u8 bufferNumber;            // which of the three vertex buffers is in use
+  u8 repeat;                  // the next vertex is written twice
+  u8 restart;                 // kpQueueNextStrip opens a new record instead of joining
+  u8 sort;                    // lists 1 and 3 are sorted at the next flush
+  u8 dropped;                 // the open strip did not fit and is being discarded
+  float farthestDepth;        // largest view depth among the frame's vertices
+  u32 frameCounter;           // flushed frames
+};
+QueueCursor& kpQueueCursor();
+// List number 1 to 4 (anything else: null).
+QueueList* kpQueueList(s32 list);
+
+constexpr int kQueueBufferCount = 3;
+constexpr float kQueueOpenDepth = 65536.0f;
+
+// Capacities: list 1 2*s1 strips, list 2 2*|s2|, list 3 2*s3, list 4 2*(m1 + m2); each of the three vertex
+// buffers (s1 + m1 + |s2| + m2 + s3) / 5 vertices. Creates the buffers, allocates the lists and locks.
+void kpInitPolygonQueue(s32 s1, s32 m1, s32 s2, s32 m2, s32 s3);
+// Releases every texture slot and frees the strip arrays; the vertex buffers stay with the video object.
+void kpExitPolygonQueue();
+
+// Opens a strip in list 1 to 4 (closing an open one first); for list 4 the volume flag selects whether
+// the volume also shades the translucent list.
+void kpQueueBegin(s32 list, u8 textured, u8 volume);
+// Appends one vertex; answers where it was stored (null when no buffer is locked).
+QueueVertex* kpQueueVertex(const QueueVertex* v);
+void kpQueueVertices(const QueueVertex* v, s32 count);
+// The next vertex slot, counted but without depth tracking (the caller fills it); null when not locked.
+QueueVertex* kpQueueReserveVertex();
+// Ends the open strip's run: joins the next run by degenerate vertices, or in restart mode opens a new
+// record with the same state.
+void kpQueueNextStrip();
+void kpQueueEnd();
+// Closes the open strip whether or not a buffer is locked (the flush, after it let go of the buffer).
+void kpQueueCloseOpenStrip();
+
+s32 kpQueueIsLocked();
+u32 kpQueueVertexCount();
 // Lets go of the locked vertex buffer (the video object is about to reset its device) and locks it again.
 void kpQueueUnlock();
 void kpQueueLock();
-// The cursor empty: vertex buffer 0, no vertices, no open strip.
+// Empties the lists, the vertex count and the flags; the locked buffer stays.
+void kpQueueReset();
+// The cursor empty: vertex buffer 0, no vertices, no open strip, nothing locked (the video object is new).
 void kpQueueResetCursor();
+void kpSetStripRestart(u8 flag);
+// Lists 1 and 3 are sorted at the next flush.
+void kpEnableStripSort();

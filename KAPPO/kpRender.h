@@ -20,25 +20,25 @@ static_assert(sizeof(RenderState) == 20, "RenderState is 20 bytes");
 
 // Bits of the state word.
 enum : u32 {
-  kRsCullMask = 0x3,                 // CVideo::SetCull index (no operation sets it)
-  kRsList2Alpha = 1u << 2,           // list 2 takes the vertex colour's alpha
-  kRsList2OpaqueTexel = 1u << 3,     // list 2 takes the texel's alpha as 1.0
-  kRsSpecular = 1u << 4,             // the second colour is added
+  kRsCullMask = 0x3,              // CVideo::SetCull index (no operation sets it)
+  kRsList2Alpha = 1u << 2,        // list 2 takes the vertex colour's alpha
+  kRsList2OpaqueTexel = 1u << 3,  // list 2 takes the texel's alpha as 1.0
+  kRsSpecular = 1u << 4,          // the second colour is added
   kRsMirrorU = 1u << 5,
   kRsMirrorV = 1u << 6,
-  kRsClampU = 1u << 7,               // over kRsMirrorU
-  kRsClampV = 1u << 8,               // over kRsMirrorV
+  kRsClampU = 1u << 7,  // over kRsMirrorU
+  kRsClampV = 1u << 8,  // over kRsMirrorV
   kRsTextured = 1u << 9,
-  kRsSourceBlendShift = 10,          // 4 bits, codes 0..7
-  kRsDestBlendShift = 14,            // 4 bits, codes 0..7
-  kRsShadeShift = 18,                // 2 bits: 0 modulate, 1 decal with alpha, 2 modulate with alpha, 3 decal
-  kRsFilterShift = 20,               // 2 bits: 0 point, non-zero filtered
-  kRsModifierShaded = 1u << 22,      // receives modifier-volume shading
-  kRsModifierTranslucent = 1u << 23, // a volume that also shades the translucent list
+  kRsSourceBlendShift = 10,           // 4 bits, codes 0..7
+  kRsDestBlendShift = 14,             // 4 bits, codes 0..7
+  kRsShadeShift = 18,                 // 2 bits: 0 modulate, 1 decal with alpha, 2 modulate with alpha, 3 decal
+  kRsFilterShift = 20,                // 2 bits: 0 point, non-zero filtered
+  kRsModifierShaded = 1u << 22,       // receives modifier-volume shading
+  kRsModifierTranslucent = 1u << 23,  // a volume that also shades the translucent list
   kRsNoDepthWrite = 1u << 24,
-  kRsModifierIgnore = 1u << 25,      // stencil untouched
+  kRsModifierIgnore = 1u << 25,  // stencil untouched
   kRsToon = 1u << 26,
-  kRsUnusedMask = 0xF8000000u,       // bits 27-31, kept as they are
+  kRsUnusedMask = 0xF8000000u,  // bits 27-31, kept as they are
   kRsInitialWord = 0x00080404u,
 };
 constexpr u32 kRsBlendFieldMask = 0xF;
@@ -49,15 +49,15 @@ constexpr u32 RsFilter(u32 word) { return (word >> kRsFilterShift) & 3; }
 
 // Bits of the 3D control word.
 enum : u32 {
-  k3dConstantMaterial = 0x10,      // material chunks take the constant material
-  k3dAddMaterial = 0x20,           // (without 0x10) material chunks add the constant material
-  k3dCullModels = 0x100,           // a model whose bounding sphere lies outside the view is skipped
-  k3dWhiteTextured = 0x200,        // Simple drawing lights textured strips white
-  k3dModifierShaded = 0x400,       // strips opened now receive modifier-volume shading
-  k3dMaterialOverride = 0x800,     // strip heads pass through the material override
-  k3dModifierTranslucent = 0x2000, // volumes queued now also shade the translucent list
-  k3dList2ToList3 = 0x4000,        // list-2 requests go to list 3
-  k3dNearDrop = 0x10000,           // the near-plane clipper drops crossing polygons
+  k3dConstantMaterial = 0x10,       // material chunks take the constant material
+  k3dAddMaterial = 0x20,            // (without 0x10) material chunks add the constant material
+  k3dCullModels = 0x100,            // a model whose bounding sphere lies outside the view is skipped
+  k3dWhiteTextured = 0x200,         // Simple drawing lights textured strips white
+  k3dModifierShaded = 0x400,        // strips opened now receive modifier-volume shading
+  k3dMaterialOverride = 0x800,      // strip heads pass through the material override
+  k3dModifierTranslucent = 0x2000,  // volumes queued now also shade the translucent list
+  k3dList2ToList3 = 0x4000,         // list-2 requests go to list 3
+  k3dNearDrop = 0x10000,            // the near-plane clipper drops crossing polygons
 };
 
 // The library-wide current block.

@@ -9,9 +9,9 @@
 
 namespace {
 
-ScreenState g_screen = {
-    640, 480, 1.0f, 1.0f, 0.0f, 1.0f, {500.0f, 640.0f, 480.0f, 320.0f, 240.0f}, 1.0f, 1.0f, 1.0f, 60000.0f,
-    0.0f, 0.0f, 639.0f, 479.0f, {0, 0, 0}};
+ScreenState g_screen = {640,    480,      1.0f, 1.0f,     0.0f, 1.0f, {500.0f, 640.0f, 480.0f, 320.0f, 240.0f},
+                        1.0f,   1.0f,     1.0f, 60000.0f, 0.0f, 0.0f, 639.0f,
+                        479.0f, {0, 0, 0}};
 void* g_vertexBuffer = nullptr;
 s32 g_vertexBufferCount = 0;
 

@@ -1,12 +1,15 @@
 // Starts the real program the way a user does and reads what it says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "kit/temp_dir.h"
 
@@ -44,10 +47,57 @@ TEST(Program, ReportsWhatTheInstallFolderHolds) {
   EXPECT_NE(out.find("FONTS.ARC                    MISSING"), std::string::npos) << out;
 }
 
+TEST(Program, RunsFramesInAWindowAndClosesCleanly) {
+  kit::TempDir install;
+  std::string out;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram("--install-dir " + install.path() + " --frames 20", &out), 0) << out;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(out.find("console-memory image"), std::string::npos) << out;
+  EXPECT_NE(out.find("running 20 frames"), std::string::npos) << out;
+  EXPECT_NE(out.find("20 frames run; closing the window"), std::string::npos) << out;
+  // The window's end is a quit message that ends the program at once, with nothing reported.
+  EXPECT_EQ(out.find("did not close"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
+  // Paced at 30 frames a second: 20 frames take at least 20 x 32 ms.
+  EXPECT_GE(seconds, 0.6);
+}
+
+TEST(Program, AQuitFromOutsideClosesTheWindowCleanly) {
+  kit::TempDir install;
+  const std::string cmd = ProgramPath() + " --install-dir " + install.path() + " --frames 1000000";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Let it get into its frames, then ask it to quit as the desktop does (the window system's quit).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "zubtok did not end on the quit";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Program, BadArgumentsAreExplained) {
   std::string out;
   EXPECT_EQ(RunProgram("--no-such-flag", &out), 1);
   EXPECT_NE(out.find("usage: zubtok"), std::string::npos) << out;
+  EXPECT_EQ(RunProgram("--frames 0", &out), 1);
+  EXPECT_NE(out.find("--frames takes a count"), std::string::npos) << out;
+  EXPECT_EQ(RunProgram("--frames x", &out), 1);
+  EXPECT_EQ(RunProgram("--help", &out), 0);
+  EXPECT_NE(out.find("--frames N"), std::string::npos) << out;
   EXPECT_EQ(RunProgram("--install-dir /no/such/folder", &out), 1);
   EXPECT_NE(out.find("/no/such/folder"), std::string::npos) << out;
 }
