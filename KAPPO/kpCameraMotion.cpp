@@ -5,6 +5,7 @@
 
 #include "HOST/base/report.h"
 #include "KAPPO/kpScreen.h"
+#include "KAPPO/kpView.h"
 
 namespace {
 

@@ -1,7 +1,19 @@
 #include "KAPPO/kpCnkDraw.h"
 
-// Not yet built: the Simple-mode model draw comes with the Simple-mode drawing issue; it draws nothing.
-s32 kpCnkSimpleDrawModelInner(ChunkModel*) { return 0; }
+#include "HOST/base/report.h"
+#include "KAPPO/kpCnk.h"
+#include "KAPPO/kpCnkEasy.h"
+#include "KAPPO/kpRender.h"
 
-// Not yet built: the Easy-mode model draw comes with the Easy-mode drawing issue; it draws nothing.
-s32 kpCnkEasyDrawModelInner(ChunkModel*) { return 0; }
+s32 kpCnkEasyDrawModelInner(ChunkModel* model) {
+  model = kpCnkTranslate<ChunkModel>(model);
+  if (model == nullptr) return 0;
+  const void* vertices = kpCnkTranslate<const void>(model->vertexList);
+  if ((kpGet3DControl() & k3dCullModels) && model->radius > 0.0f && kpCnkModelClip(model)) return -1;
+  auto* buffer = static_cast<EasyWorkVertex*>(kpCnkWorkBuffer());
+  if (!ZT_CHECK_TEXT(buffer != nullptr, "vertex work buffer installed")) return 0;
+  if (vertices) kpCnkEasyVlist(vertices, buffer);
+  const void* polygons = kpCnkTranslate<const void>(model->polygonList);
+  if (polygons) kpCnkEasyPlist(polygons, kpCnkEasyState().nearCount, buffer);
+  return 0;
+}

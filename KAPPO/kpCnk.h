@@ -1,0 +1,44 @@
+// Chunk models: the documented front ends and what the three drawing modes share: the bounding-sphere
+// test, texture, blend and material chunks into the render state, colour packing, the object-tree walk
+// and the bounds of the vertex work buffer.
+#pragma once
+
+#include "BRANKEL/dvSystem.h"
+#include "HOST/base/types.h"
+#include "KAPPO/kpCnkTypes.h"
+
+// Reports the assertion "false" and draws the model in Simple mode.
+s32 kpCnkDrawModel(ChunkModel* model);
+// Reports itself as unimplemented and draws the tree in Simple mode.
+void kpCnkDrawObject(ObjectNode* node);
+
+// 1 when the model's bounding sphere lies wholly outside the view of the current matrix and screen.
+s32 kpCnkModelClip(const ChunkModel* model);
+// head: the chunk's first word; word: its texture word. Returns 1.
+s32 kpCnkSetTextureChunk(s32 head, s32 word);
+void kpCnkSetBlendChunk(u32 head);
+// data: the chunk's colour words (each two 16-bit halves, low half first, as they lie in the list).
+// Each record may be null; the blend codes of the head are applied as well.
+void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkColour* ambient, CnkColour* specular);
+// A, R, G, B floats to an ARGB word; the colour channels are scaled by s, alpha is not.
+u32 kpCnkPackColor(const CnkColour* colour, float s);
+
+// The same inline for the strip drawers. A channel is held to 0..255, NaN to 0.
+inline u32 kpCnkPackChannel(float v) { return v > 0.0f ? (v < 255.0f ? u32(s32(v)) : 255u) : 0u; }
+inline u32 kpCnkPack(const CnkColour& c, float s) {
+  return kpCnkPackChannel(c.a * 255.0f) << 24 | kpCnkPackChannel(c.r * s * 255.0f) << 16 |
+         kpCnkPackChannel(c.g * s * 255.0f) << 8 | kpCnkPackChannel(c.b * s * 255.0f);
+}
+
+// The object-tree walk shared by the modes, with the mode's model draw (0 drawn, -1 culled).
+using CnkModelDraw = s32 (*)(ChunkModel* model);
+void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw);
+
+// The installed work buffer in 32-byte entries (null and 0 before kpInitVertexBuffer).
+void* kpCnkWorkBuffer();
+s32 kpCnkWorkBufferEntries();
+
+template <typename T>
+inline T* kpCnkTranslate(const void* pointer) {
+  return static_cast<T*>(TranslateConsolePtr(pointer));
+}
