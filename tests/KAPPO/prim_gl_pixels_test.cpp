@@ -1,0 +1,125 @@
+// A filled polygon and a sprite queued, flushed and drawn through the OpenGL back end offscreen; the
+// pixels are read back while the frame is still being drawn (from an overlay element, drawn last).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FRAMEWORK/video_win32.h"
+#include "HOST/d3d9/gl_device.h"
+#include "HOST/window/message_box.h"
+#include "HOST/window/process.h"
+#include "KAPPO/kpFlush.h"
+#include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpPrim.h"
+#include "KAPPO/kpQueue.h"
+#include "KAPPO/kpRender.h"
+#include "KAPPO/kpScreen.h"
+#include "KAPPO/kpSprite.h"
+#include "KAPPO/kpTex.h"
+#include "kit/pvr_writer.h"
+#include "kit/setup_file.h"
+#include "kit/video_harness.h"
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+std::vector<u32> g_pixels;
+
+class PixelGrab : public RenderElement {
+ public:
+  void Render(const float*, float) override {
+    u32 w = 0, h = 0;
+    g_pixels.clear();
+    host::d3d9::ReadRenderTarget(static_cast<CVideoWin32*>(GetVideo())->GetDevice(), nullptr, &g_pixels, &w, &h);
+    if (w != static_cast<u32>(kW) || h != static_cast<u32>(kH)) g_pixels.clear();
+  }
+};
+
+class PrimGLPixels : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!host::d3d9::OpenGLAvailable(&why)) GTEST_SKIP() << "OpenGL 3.3 core is not available offscreen: " << why;
+    DestroyVideo();
+    host::d3d9::UseOpenGLBackEnd();
+    host::SetExitHandler([](int code) { throw kit::ProcessExit{code}; });
+    host::SetMessageBoxHandler([](const std::string&, const std::string&) {});
+    kit::SetupFile s;
+    s.width = kW;
+    s.height = kH;
+    s.windowed = 1;
+    file_ = std::make_unique<kit::ScopedSetupFile>(s);
+    static Matrix44 stack[32];
+    kpInitMatrix(stack, 32, 0);
+    const s32 mode[3] = {49, 0, 2};
+    try {
+      kpInitScreen(mode);
+    } catch (const kit::ProcessExit&) {
+      FAIL() << "start-up on OpenGL refused the card";
+    }
+    slots_.assign(4, TextureSlot{});
+    kpInitTexture(slots_.data(), 4);
+    kpInitPolygonQueue(20, 0, -10, 0, 10);
+    kpSetBackColor(0xFF000000u);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      kpExitPolygonQueue();
+      kpInitTexture(nullptr, 0);
+      kpInitRenderState(nullptr);
+    }
+    DestroyVideo();
+    host::SetExitHandler(nullptr);
+    host::SetMessageBoxHandler(nullptr);
+  }
+  u32 Pixel(int x, int y) const { return g_pixels[static_cast<size_t>(y * kW + x)] & 0xFFFFFFu; }
+
+  std::unique_ptr<kit::ScopedSetupFile> file_;
+  std::vector<TextureSlot> slots_;
+  bool started_ = false;
+};
+
+TEST_F(PrimGLPixels, AFilledPolygonAndASprite) {
+  // An 8 x 8 texture of one colour, 32-bit texels in rows.
+  kit::PvrTexture t = kit::MakePvrTexture(6, 9, 8, 8);
+  for (size_t i = 0; i + 3 < t.texels.size(); i += 4) {
+    t.texels[i] = 0x00;      // blue
+    t.texels[i + 1] = 0xFF;  // green
+    t.texels[i + 2] = 0x00;  // red
+    t.texels[i + 3] = 0xFF;  // alpha
+  }
+  const std::vector<u8> file = t.File({7});
+  TextureNameEntry entries[1] = {};
+  TextureList list{entries, 1};
+  ASSERT_EQ(kpLoadTextureFromMem(&entries[0], file.data(), nullptr), 1);
+
+  // The left third in red: (0, 0) to (200, 480) of the virtual screen, 0 to 20 pixels of the output.
+  const float positions[8] = {0, 0, 200, 0, 200, 480, 0, 480};
+  const u32 colours[4] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+  const AttrPolygon polygon{positions, colours, nullptr};
+  kpDrawPolygon2DAttr(&polygon, 4, -2.0f, kAttrFilled);
+
+  // A sprite from (400, 100) to (560, 340) of the virtual screen: pixels 40 to 56, 10 to 34.
+  SpriteFrame frame{160, 240, 0, 0, 0, 0, 256, 256, 0, {0, 0}};
+  SpriteRecord sprite{400.0f, 100.0f, 0.0f, 1.0f, 1.0f, 0, &list, &frame};
+  kpDrawSprite2D(&sprite, 0, -2.0f, 0);
+
+  GetVideo()->AddOverlay(new PixelGrab);
+  kpFlushFrame();
+  ASSERT_EQ(g_pixels.size(), static_cast<size_t>(kW * kH));
+  EXPECT_EQ(Pixel(2, 2), 0xFF0000u);
+  EXPECT_EQ(Pixel(19, 45), 0xFF0000u);
+  EXPECT_EQ(Pixel(21, 24), 0x000000u);
+  EXPECT_EQ(Pixel(41, 11), 0x00FF00u);
+  EXPECT_EQ(Pixel(55, 33), 0x00FF00u);
+  EXPECT_EQ(Pixel(57, 20), 0x000000u);
+  EXPECT_EQ(Pixel(48, 35), 0x000000u);
+  GetVideo()->ClearRoot();
+  kpReleaseTexture(&list);
+}
+
+}  // namespace
