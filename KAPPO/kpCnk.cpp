@@ -121,6 +121,28 @@ void kpCnkSetMaterialChunk(s32 head, const void* data, CnkColour* diffuse, CnkCo
 
 u32 kpCnkPackColor(const CnkColour* colour, float s) { return kpCnkPack(*colour, s); }
 
+void kpCnkLightSetColor(CnkLightState* light, float r, float g, float b) {
+  light->colour[0] = r;
+  light->colour[1] = g;
+  light->colour[2] = b;
+}
+
+void kpCnkLightSetIntensity(CnkLightState* light, float intensity, float ambient) {
+  light->k = -intensity;
+  light->ambient = ambient;
+}
+
+void kpCnkLightSetDirection(CnkLightState* light, float x, float y, float z) {
+  light->light[0] = x;
+  light->light[1] = y;
+  light->light[2] = z;
+  const ScreenState& s = kpScreenState();
+  light->px = s.aspectX * s.screen.distance;
+  light->py = s.aspectY * s.screen.distance;
+  light->cx = s.screen.centreX;
+  light->cy = s.screen.centreY;
+}
+
 void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw) {
   for (node = kpCnkTranslate<ObjectNode>(node); node; node = kpCnkTranslate<ObjectNode>(node->sibling)) {
     const u32 f = node->flags;

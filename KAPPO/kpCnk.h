@@ -30,6 +30,20 @@ inline u32 kpCnkPack(const CnkColour& c, float s) {
          kpCnkPackChannel(c.g * s * 255.0f) << 8 | kpCnkPackChannel(c.b * s * 255.0f);
 }
 
+// The light setters every mode shares over its own light record.
+void kpCnkLightSetColor(CnkLightState* light, float r, float g, float b);
+void kpCnkLightSetIntensity(CnkLightState* light, float intensity, float ambient);
+// The direction, with the projection factors and screen centre the light pass needs.
+void kpCnkLightSetDirection(CnkLightState* light, float x, float y, float z);
+
+// The polygon-list interpreter every mode shares. Blend, texture and material chunks set the render
+// state (material colours into diffuse and specular, either may be null); each strip chunk goes to
+// drawStrip(head, chunk, next) while drawStrips holds; any other chunk ends the open strip. source and
+// function name the caller in reports. The caller saves and restores the render state around it.
+template <typename DrawStrip>
+void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse, CnkColour* specular,
+                          const char* source, const char* function, DrawStrip drawStrip);
+
 // The object-tree walk shared by the modes, with the mode's model draw (0 drawn, -1 culled).
 using CnkModelDraw = s32 (*)(ChunkModel* model);
 void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw);
@@ -42,3 +56,5 @@ template <typename T>
 inline T* kpCnkTranslate(const void* pointer) {
   return static_cast<T*>(TranslateConsolePtr(pointer));
 }
+
+#include "KAPPO/kpCnkList.inl"

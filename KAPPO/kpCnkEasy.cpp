@@ -248,28 +248,13 @@ CnkEasyState& kpCnkEasyState() { return g_easy; }
 // The work buffer is counted in 32-byte entries; this mode's entries are half that size.
 s32 kpCnkEasyWorkBufferEntries() { return 2 * kpCnkWorkBufferEntries(); }
 
-void kpCnkEasySetLightColor(float r, float g, float b) {
-  g_easy.light.colour[0] = r;
-  g_easy.light.colour[1] = g;
-  g_easy.light.colour[2] = b;
-}
+void kpCnkEasySetLightColor(float r, float g, float b) { kpCnkLightSetColor(&g_easy.light, r, g, b); }
 
 void kpCnkEasySetLightIntensity(float intensity, float ambient) {
-  g_easy.light.k = -intensity;
-  g_easy.light.ambient = ambient;
+  kpCnkLightSetIntensity(&g_easy.light, intensity, ambient);
 }
 
-void kpCnkEasySetLight(float x, float y, float z) {
-  CnkLightState& l = g_easy.light;
-  l.light[0] = x;
-  l.light[1] = y;
-  l.light[2] = z;
-  const ScreenState& s = kpScreenState();
-  l.px = s.aspectX * s.screen.distance;
-  l.py = s.aspectY * s.screen.distance;
-  l.cx = s.screen.centreX;
-  l.cy = s.screen.centreY;
-}
+void kpCnkEasySetLight(float x, float y, float z) { kpCnkLightSetDirection(&g_easy.light, x, y, z); }
 
 void kpCnkSetSplitStrips(s32 on) { g_easy.splitStrips = on; }
 
@@ -319,47 +304,11 @@ void kpCnkEasyVlist(const void* list, EasyWorkVertex* buffer) {
 }
 
 void kpCnkEasyPlist(const void* list, u32 nearCount, EasyWorkVertex* buffer) {
-  CnkEasyState& g = g_easy;
   RenderState* rs = kpCurrentRenderState();
   const RenderState saved = *rs;
-  const u8* p = static_cast<const u8*>(list);
-  for (;;) {
-    const u32 head = U16(p);
-    if (head == kCnkEnd) break;
-    const u32 type = head & 0xFF;
-    if (type < kCnkInvalidFirst) {
-      if (type == kCnkBlend) kpCnkSetBlendChunk(head);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkInvalidLast) {
-      DebugAssert("false", kSource, "kpCnkEasyPlist", __LINE__);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkTextureLast) {
-      kpCnkSetTextureChunk(s32(head), U16(p + 2));
-      p += 4;
-      continue;
-    }
-    // Type 255 under flags other than 0 has no layout; going on would read the list with the wrong meaning.
-    if (!ZT_CHECK_TEXT(type != 0xFF, "polygon chunk type")) break;
-    const u32 size = U16(p + 2);
-    const u8* next = p + 4 + 2 * size;
-    if (type <= kCnkMaterialLast) {
-      const u32 k = type - kCnkMaterialFirst;
-      const u32 needed = 2 * ((k & 1) + ((k >> 1) & 1) + ((k >> 2) & 1));
-      // Ambient and specular words are read and dropped in this mode.
-      if (ZT_CHECK_TEXT(needed <= size, "material colours inside their chunk"))
-        kpCnkSetMaterialChunk(s32(head), p + 4, &g.diffuse, nullptr, nullptr);
-    } else if (type <= kCnkStripUV1024) {
-      if (nearCount < g.totalCount && ZT_CHECK_TEXT(size >= 1, "strip chunk holds its strip word"))
-        drawStripChunk(head, p, next, nearCount, buffer);
-    } else {
-      kpQueueEnd();
-    }
-    p = next;
-  }
+  kpCnkWalkPolygonList(
+      list, nearCount < g_easy.totalCount, &g_easy.diffuse, nullptr, kSource, "kpCnkEasyPlist",
+      [&](u32 head, const u8* chunk, const u8* next) { drawStripChunk(head, chunk, next, nearCount, buffer); });
   *rs = saved;
 }
 

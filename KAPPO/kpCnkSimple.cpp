@@ -324,28 +324,13 @@ s32 drawModel(ChunkModel* model) {
 
 CnkSimpleState& kpCnkSimpleState() { return g_simple; }
 
-void kpCnkSimpleSetLightColor(float r, float g, float b) {
-  g_simple.light.colour[0] = r;
-  g_simple.light.colour[1] = g;
-  g_simple.light.colour[2] = b;
-}
+void kpCnkSimpleSetLightColor(float r, float g, float b) { kpCnkLightSetColor(&g_simple.light, r, g, b); }
 
 void kpCnkSimpleSetLightIntensity(float intensity, float ambient) {
-  g_simple.light.k = -intensity;
-  g_simple.light.ambient = ambient;
+  kpCnkLightSetIntensity(&g_simple.light, intensity, ambient);
 }
 
-void kpCnkSimpleSetLight(float x, float y, float z) {
-  CnkLightState& l = g_simple.light;
-  l.light[0] = x;
-  l.light[1] = y;
-  l.light[2] = z;
-  const ScreenState& s = kpScreenState();
-  l.px = s.aspectX * s.screen.distance;
-  l.py = s.aspectY * s.screen.distance;
-  l.cx = s.screen.centreX;
-  l.cy = s.screen.centreY;
-}
+void kpCnkSimpleSetLight(float x, float y, float z) { kpCnkLightSetDirection(&g_simple.light, x, y, z); }
 
 void kpCnkSimpleVlist(const void* list, SimpleWorkVertex* buffer) {
   CnkSimpleState& g = g_simple;
@@ -384,46 +369,11 @@ void kpCnkSimpleVlist(const void* list, SimpleWorkVertex* buffer) {
 }
 
 void kpCnkSimplePlist(const void* list, u32 nearCount, SimpleWorkVertex* buffer) {
-  CnkSimpleState& g = g_simple;
   RenderState* rs = kpCurrentRenderState();
   const RenderState saved = *rs;
-  const u8* p = static_cast<const u8*>(list);
-  for (;;) {
-    const u32 head = u16(read16(p));
-    if (head == kCnkEnd) break;
-    const u32 type = head & 0xFF;
-    if (type < kCnkInvalidFirst) {
-      if (type == kCnkBlend) kpCnkSetBlendChunk(head);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkInvalidLast) {
-      DebugAssert("false", kSource, "kpCnkSimplePlist", __LINE__);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkTextureLast) {
-      kpCnkSetTextureChunk(s32(head), u16(read16(p + 2)));
-      p += 4;
-      continue;
-    }
-    // Type 255 under flags other than 0 has no layout; going on would read the list with the wrong meaning.
-    if (!ZT_CHECK_TEXT(type != 0xFF, "polygon chunk type")) break;
-    const u32 size = u16(read16(p + 2));
-    const u8* next = p + 4 + 2 * size;
-    if (type <= kCnkMaterialLast) {
-      const u32 k = type - kCnkMaterialFirst;
-      const u32 needed = 2 * ((k & 1) + ((k >> 1) & 1) + ((k >> 2) & 1));
-      if (ZT_CHECK_TEXT(needed <= size, "material colours inside their chunk"))
-        kpCnkSetMaterialChunk(s32(head), p + 4, &g.diffuse, nullptr, &g.specular);
-    } else if (type <= kCnkStripUV1024) {
-      if (nearCount < g.totalCount && ZT_CHECK_TEXT(size >= 1, "strip chunk holds its strip word"))
-        drawStripChunk(head, p, next, buffer);
-    } else {
-      kpQueueEnd();
-    }
-    p = next;
-  }
+  kpCnkWalkPolygonList(list, nearCount < g_simple.totalCount, &g_simple.diffuse, &g_simple.specular, kSource,
+                       "kpCnkSimplePlist",
+                       [&](u32 head, const u8* chunk, const u8* next) { drawStripChunk(head, chunk, next, buffer); });
   *rs = saved;
 }
 

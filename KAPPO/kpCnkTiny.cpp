@@ -257,47 +257,11 @@ s32 kpCnkTinyVlist(const void* list, ProjectedVertex* buffer) {
 }
 
 void kpCnkTinyPlist(const void* list, u32 nearCount, ProjectedVertex* buffer) {
-  CnkTinyState& g = g_tiny;
   RenderState* rs = kpCurrentRenderState();
   const RenderState saved = *rs;
   kpSetToonShading(1);
-  const u8* p = static_cast<const u8*>(list);
-  for (;;) {
-    const u32 head = U16(p);
-    if (head == kCnkEnd) break;
-    const u32 type = head & 0xFF;
-    if (type < kCnkInvalidFirst) {
-      if (type == kCnkBlend) kpCnkSetBlendChunk(head);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkInvalidLast) {
-      DebugAssert("false", kSource, "kpCnkTinyPlist", __LINE__);
-      p += 2;
-      continue;
-    }
-    if (type <= kCnkTextureLast) {
-      kpCnkSetTextureChunk(s32(head), U16(p + 2));
-      p += 4;
-      continue;
-    }
-    // Type 255 under flags other than 0 has no layout; going on would read the list with the wrong meaning.
-    if (!ZT_CHECK_TEXT(type != 0xFF, "polygon chunk type")) break;
-    const u32 size = U16(p + 2);
-    const u8* next = p + 4 + 2 * size;
-    if (type <= kCnkMaterialLast) {
-      const u32 k = type - kCnkMaterialFirst;
-      const u32 needed = 2 * ((k & 1) + ((k >> 1) & 1) + ((k >> 2) & 1));
-      if (ZT_CHECK_TEXT(needed <= size, "material colours inside their chunk"))
-        kpCnkSetMaterialChunk(s32(head), p + 4, &g.diffuse, nullptr, nullptr);
-    } else if (type <= kCnkStripUV1024) {
-      if (nearCount < g.totalCount && ZT_CHECK_TEXT(size >= 1, "strip chunk holds its strip word"))
-        drawStripChunk(head, p, next, buffer);
-    } else {
-      kpQueueEnd();
-    }
-    p = next;
-  }
+  kpCnkWalkPolygonList(list, nearCount < g_tiny.totalCount, &g_tiny.diffuse, nullptr, kSource, "kpCnkTinyPlist",
+                       [&](u32 head, const u8* chunk, const u8* next) { drawStripChunk(head, chunk, next, buffer); });
   kpSetToonShading(0);
   *rs = saved;
 }
