@@ -33,6 +33,7 @@ File& Sixty() {
 }
 
 void BM_DecoderSixtySeconds(benchmark::State& state) {
+  Sixty();  // the file is made once, outside the timed loop
   std::vector<char> buffer(8192 * 4);
   for (auto _ : state) {
     CVorbisDecoder d;
@@ -45,6 +46,16 @@ void BM_DecoderSixtySeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_DecoderSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// Opening alone: what the file path pays before the first sample.
+void BM_DecoderOpenSixtySeconds(benchmark::State& state) {
+  Sixty();
+  for (auto _ : state) {
+    CVorbisDecoder d;
+    benchmark::DoNotOptimize(d.InitFile(Sixty().path.c_str(), 0, 0, false, 0, 0));
+  }
+}
+BENCHMARK(BM_DecoderOpenSixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 // The decoder on its memory copy (the sequence-set path).
 void BM_DecoderMemorySixtySeconds(benchmark::State& state) {
   std::vector<char> buffer(8192 * 4);
@@ -55,6 +66,7 @@ void BM_DecoderMemorySixtySeconds(benchmark::State& state) {
     long total = 0;
     for (s32 r; (r = d.Decode(buffer.data(), static_cast<s32>(buffer.size()))) > 0;) total += r;
     benchmark::DoNotOptimize(total);
+    if (total != 44100L * 60 * 4) state.SkipWithError("short decode");
   }
 }
 BENCHMARK(BM_DecoderMemorySixtySeconds)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
