@@ -206,21 +206,10 @@ void kpCnkTinySetLightColor(u32 colour1, u32 colour2) {
 }
 
 void kpCnkTinySetLightIntensity(float intensity, float ambient) {
-  g_tiny.light.k = -intensity;
-  g_tiny.light.ambient = ambient;
+  kpCnkLightSetIntensity(&g_tiny.light, intensity, ambient);
 }
 
-void kpCnkTinySetLight(float x, float y, float z) {
-  CnkLightState& l = g_tiny.light;
-  l.light[0] = x;
-  l.light[1] = y;
-  l.light[2] = z;
-  const ScreenState& s = kpScreenState();
-  l.px = s.aspectX * s.screen.distance;
-  l.py = s.aspectY * s.screen.distance;
-  l.cx = s.screen.centreX;
-  l.cy = s.screen.centreY;
-}
+void kpCnkTinySetLight(float x, float y, float z) { kpCnkLightSetDirection(&g_tiny.light, x, y, z); }
 
 s32 kpCnkTinyVlist(const void* list, ProjectedVertex* buffer) {
   CnkTinyState& g = g_tiny;

@@ -22,16 +22,7 @@ class GLVideo : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!host::d3d9::OpenGLAvailable(&why)) GTEST_SKIP() << "OpenGL 3.3 core is not available offscreen: " << why;
-    DestroyVideo();
-    host::d3d9::UseOpenGLBackEnd();
-    host::SetExitHandler([](int code) { throw kit::ProcessExit{code}; });
-    host::SetMessageBoxHandler([](const std::string&, const std::string&) {});
-    kit::SetupFile s;
-    s.width = kW;
-    s.height = kH;
-    s.windowed = 1;
-    file_ = std::make_unique<kit::ScopedSetupFile>(s);
+    if (!kit::PrepareOpenGLVideo(kW, kH, &file_, &why)) GTEST_SKIP() << why;
     v_ = static_cast<CVideoWin32*>(GetVideo());
     try {
       v_->Init(2);

@@ -61,16 +61,8 @@ TEST_F(CnkPicture, LitTexturedCubeMatchesItsQueuedTriangles) {
   EndQueue();
 
   std::string why;
-  if (!host::d3d9::OpenGLAvailable(&why)) GTEST_SKIP() << "OpenGL 3.3 core is not available offscreen: " << why;
-  DestroyVideo();
-  host::d3d9::UseOpenGLBackEnd();
-  host::SetExitHandler([](int code) { throw kit::ProcessExit{code}; });
-  host::SetMessageBoxHandler([](const std::string&, const std::string&) {});
-  kit::SetupFile setup;
-  setup.width = kW;
-  setup.height = kH;
-  setup.windowed = 1;
-  auto file = std::make_unique<kit::ScopedSetupFile>(setup);
+  std::unique_ptr<kit::ScopedSetupFile> file;
+  if (!kit::PrepareOpenGLVideo(kW, kH, &file, &why)) GTEST_SKIP() << why;
   auto* v = static_cast<CVideoWin32*>(GetVideo());
   try {
     v->Init(2);

@@ -42,16 +42,7 @@ class PrimGLPixels : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!host::d3d9::OpenGLAvailable(&why)) GTEST_SKIP() << "OpenGL 3.3 core is not available offscreen: " << why;
-    DestroyVideo();
-    host::d3d9::UseOpenGLBackEnd();
-    host::SetExitHandler([](int code) { throw kit::ProcessExit{code}; });
-    host::SetMessageBoxHandler([](const std::string&, const std::string&) {});
-    kit::SetupFile s;
-    s.width = kW;
-    s.height = kH;
-    s.windowed = 1;
-    file_ = std::make_unique<kit::ScopedSetupFile>(s);
+    if (!kit::PrepareOpenGLVideo(kW, kH, &file_, &why)) GTEST_SKIP() << why;
     static Matrix44 stack[32];
     kpInitMatrix(stack, 32, 0);
     const s32 mode[3] = {49, 0, 2};

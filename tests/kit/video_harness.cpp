@@ -1,8 +1,10 @@
 #include "kit/video_harness.h"
 
 #include "FRAMEWORK/video_win32.h"
+#include "HOST/d3d9/gl_device.h"
 #include "HOST/window/message_box.h"
 #include "HOST/window/process.h"
+#include "kit/setup_file.h"
 
 namespace kit {
 
@@ -30,5 +32,23 @@ int RecordingVideo::Init() {
 }
 
 CVideoWin32* RecordingVideo::video() const { return static_cast<CVideoWin32*>(GetVideo()); }
+
+bool PrepareOpenGLVideo(int width, int height, std::unique_ptr<ScopedSetupFile>* file, std::string* why) {
+  std::string reason;
+  if (!host::d3d9::OpenGLAvailable(&reason)) {
+    if (why) *why = "OpenGL 3.3 core is not available offscreen: " + reason;
+    return false;
+  }
+  DestroyVideo();
+  host::d3d9::UseOpenGLBackEnd();
+  host::SetExitHandler([](int code) { throw ProcessExit{code}; });
+  host::SetMessageBoxHandler([](const std::string&, const std::string&) {});
+  SetupFile s;
+  s.width = width;
+  s.height = height;
+  s.windowed = 1;
+  *file = std::make_unique<ScopedSetupFile>(s);
+  return true;
+}
 
 }  // namespace kit

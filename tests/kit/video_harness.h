@@ -2,6 +2,7 @@
 // turned into an exception, message boxes are recorded, and the device is destroyed afterwards.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 class CVideoWin32;
 
 namespace kit {
+
+class ScopedSetupFile;
 
 // What a test sees instead of the process ending.
 struct ProcessExit {
@@ -38,5 +41,10 @@ class RecordingVideo {
  private:
   std::vector<MessageBoxRecord> boxes_;
 };
+
+// Prepares a start-up on the real OpenGL back end with a windowed width x height output: no video object,
+// the process exit turned into ProcessExit, message boxes silenced, and a "setup.dat" asking for that
+// output (kept alive by *file). False, with the reason, when no OpenGL 3.3 core context can be had here.
+bool PrepareOpenGLVideo(int width, int height, std::unique_ptr<ScopedSetupFile>* file, std::string* why);
 
 }  // namespace kit
