@@ -123,24 +123,11 @@ enum class Path { kFast, kRuns, kSplit };
 template <bool UV>
 void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& src, Path path, const CnkColour* colour,
                 bool clamp) {
-  const u32 strips = stripWord & kCnkStripCountMask;
-  const u32 userBytes = 2 * (stripWord >> kCnkStripUserShift);
-  const u32 rec = src.recordBytes;
-  const u32 further = rec + userBytes;  // bytes of every vertex after the second
-  for (u32 k = 0; k < strips; ++k) {
-    if (!ZT_CHECK_TEXT(end - p >= 2, "strip inside its chunk")) return;
-    const u32 n = u32(std::abs(S16(p)));
-    const u32 bytes = 2 + (n <= 2 ? n * rec : 2 * rec + (n - 2) * further);
-    if (!ZT_CHECK_TEXT(u32(end - p) >= bytes, "strip inside its chunk")) return;
-    const u8* first = p + 2;
-    p += bytes;
-    // Every index is checked before anything of the strip is queued, so a bad strip leaves no part behind.
-    bool inside = true;
-    for (u32 i = 0; i < n; ++i) {
-      const s32 index = S16(i < 2 ? first + i * rec : first + 2 * rec + (i - 2) * further);
-      inside &= index >= 0 && index < src.entries;
-    }
-    if (!ZT_CHECK_TEXT(inside, "strip vertex inside the vertex work buffer") || n < 3) continue;
+  kpCnkForEachStrip(p, end, stripWord, src.recordBytes, src.entries, [&](const CnkStrip& strip) {
+    const u8* first = strip.first;
+    const u32 n = strip.count;
+    const u32 rec = strip.recordBytes;
+    const u32 further = strip.further;
     auto at = [&](u32 i) { return corner<UV>(i < 2 ? first + i * rec : first + 2 * rec + (i - 2) * further, src); };
 
     if (path == Path::kSplit) {
@@ -154,7 +141,7 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
         cp = cq;
         cq = cr;
       }
-      continue;
+      return;
     }
     if (path == Path::kFast) {
       for (u32 i = 0; i < n; ++i) {
@@ -166,7 +153,7 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
         queueCorner(c, colour);
       }
       kpQueueNextStrip();
-      continue;
+      return;
     }
     Corner cp = at(0), cq = at(1);
     u32 run = 0;
@@ -203,7 +190,7 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
       queueCorner(cq, colour);
       kpQueueNextStrip();
     }
-  }
+  });
 }
 
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, u32 nearCount, EasyWorkVertex* buffer) {

@@ -1,6 +1,8 @@
 // The polygon-list interpreter shared by the chunk drawers (included by kpCnk.h).
 #pragma once
 
+#include <cstdlib>
+
 #include "HOST/base/report.h"
 #include "KAPPO/kpCnkRead.h"
 #include "KAPPO/kpQueue.h"
@@ -43,5 +45,44 @@ void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse,
       kpQueueEnd();
     }
     p = next;
+  }
+}
+
+// One strip of a strip chunk: its vertex records start at first; the first two are recordBytes long, every
+// further one further bytes (its user words follow the record). length is the stored count, whose sign
+// gives the winding.
+struct CnkStrip {
+  const u8* first;
+  u32 count;
+  s32 length;
+  u32 recordBytes;
+  u32 further;
+};
+
+// Walks the strips of the strip chunk [p, end) with the chunk's strip word. A strip running past the chunk
+// ends the chunk; a strip with an index outside the work buffer is skipped whole (every index is checked
+// before anything of it is queued, so a bad strip leaves no part behind); strips of fewer than 3 vertices
+// draw nothing. draw(strip) gets every other strip.
+template <typename Draw>
+void kpCnkForEachStrip(const u8* p, const u8* end, u32 stripWord, u32 recordBytes, s32 entries, Draw draw) {
+  const u32 strips = stripWord & kCnkStripCountMask;
+  const u32 userBytes = 2 * (stripWord >> kCnkStripUserShift);
+  const u32 rec = recordBytes;
+  const u32 further = rec + userBytes;
+  for (u32 k = 0; k < strips; ++k) {
+    if (!ZT_CHECK_TEXT(end - p >= 2, "strip inside its chunk")) return;
+    const s32 length = cnkread::S16(p);
+    const u32 n = u32(std::abs(length));
+    const u32 bytes = 2 + (n <= 2 ? n * rec : 2 * rec + (n - 2) * further);
+    if (!ZT_CHECK_TEXT(u32(end - p) >= bytes, "strip inside its chunk")) return;
+    const u8* first = p + 2;
+    p += bytes;
+    bool inside = true;
+    for (u32 i = 0; i < n; ++i) {
+      const s32 index = cnkread::S16(i < 2 ? first + i * rec : first + 2 * rec + (i - 2) * further);
+      inside &= index >= 0 && index < entries;
+    }
+    if (!ZT_CHECK_TEXT(inside, "strip vertex inside the vertex work buffer") || n < 3) continue;
+    draw(CnkStrip{first, n, length, rec, further});
   }
 }

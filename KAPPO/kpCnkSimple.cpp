@@ -192,25 +192,12 @@ inline Corner corner(const u8* record, const StripSource& src) {
 template <Coords C, typename Colours>
 void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& src, bool doubleSided,
                 const Colours& colours) {
-  const u32 strips = stripWord & kCnkStripCountMask;
-  const u32 userBytes = 2 * (stripWord >> kCnkStripUserShift);
-  const u32 rec = src.recordBytes;
-  const u32 further = rec + userBytes;  // bytes of every vertex after the second
-  for (u32 k = 0; k < strips; ++k) {
-    if (!ZT_CHECK_TEXT(end - p >= 2, "strip inside its chunk")) return;
-    const s32 length = read16(p);
-    const u32 n = u32(std::abs(length));
-    const u32 bytes = 2 + (n <= 2 ? n * rec : 2 * rec + (n - 2) * further);
-    if (!ZT_CHECK_TEXT(u32(end - p) >= bytes, "strip inside its chunk")) return;
-    const u8* first = p + 2;
-    p += bytes;
-    // Every index is checked before anything of the strip is queued, so a bad strip leaves no part behind.
-    bool inside = true;
-    for (u32 i = 0; i < n; ++i) {
-      const s32 index = read16(i < 2 ? first + i * rec : first + 2 * rec + (i - 2) * further);
-      inside &= index >= 0 && index < src.entries;
-    }
-    if (!ZT_CHECK_TEXT(inside, "strip vertex inside the vertex work buffer") || n < 3) continue;
+  kpCnkForEachStrip(p, end, stripWord, src.recordBytes, src.entries, [&](const CnkStrip& strip) {
+    const u8* first = strip.first;
+    const u32 n = strip.count;
+    const u32 rec = strip.recordBytes;
+    const u32 further = strip.further;
+    const s32 length = strip.length;
 
     float s = length < 0 ? -1.0f : 1.0f;
     Corner cp = corner<C>(first, src);
@@ -255,7 +242,7 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
       queueCorner<C>(cq, colours);
       kpQueueNextStrip();
     }
-  }
+  });
 }
 
 inline CnkColour times(const CnkColour& d, const float* rgb) { return {d.a, d.r * rgb[0], d.g * rgb[1], d.b * rgb[2]}; }

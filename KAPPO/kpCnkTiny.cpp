@@ -106,24 +106,12 @@ inline bool frontFacing(const ProjectedVertex& p, const ProjectedVertex& q, cons
 // any other closes the run.
 template <bool UV>
 void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& src, u32 w1, u32 w2) {
-  const u32 strips = stripWord & kCnkStripCountMask;
-  const u32 userBytes = 2 * (stripWord >> kCnkStripUserShift);
-  const u32 rec = src.recordBytes;
-  const u32 further = rec + userBytes;
-  for (u32 k = 0; k < strips; ++k) {
-    if (!ZT_CHECK_TEXT(end - p >= 2, "strip inside its chunk")) return;
-    const s32 length = S16(p);
-    const u32 n = u32(std::abs(length));
-    const u32 bytes = 2 + (n <= 2 ? n * rec : 2 * rec + (n - 2) * further);
-    if (!ZT_CHECK_TEXT(u32(end - p) >= bytes, "strip inside its chunk")) return;
-    const u8* first = p + 2;
-    p += bytes;
-    bool inside = true;
-    for (u32 i = 0; i < n; ++i) {
-      const s32 index = S16(i < 2 ? first + i * rec : first + 2 * rec + (i - 2) * further);
-      inside &= index >= 0 && index < src.entries;
-    }
-    if (!ZT_CHECK_TEXT(inside, "strip vertex inside the vertex work buffer") || n < 3) continue;
+  kpCnkForEachStrip(p, end, stripWord, src.recordBytes, src.entries, [&](const CnkStrip& strip) {
+    const u8* first = strip.first;
+    const u32 n = strip.count;
+    const u32 rec = strip.recordBytes;
+    const u32 further = strip.further;
+    const s32 length = strip.length;
 
     float s = length < 0 ? -1.0f : 1.0f;
     Corner cp = corner<UV>(first, src);
@@ -151,7 +139,7 @@ void drawStrips(const u8* p, const u8* end, u32 stripWord, const StripSource& sr
       queueCorner(cq, w1, w2);
       kpQueueNextStrip();
     }
-  }
+  });
 }
 
 void drawStripChunk(u32 head, const u8* chunk, const u8* end, ProjectedVertex* buffer) {
