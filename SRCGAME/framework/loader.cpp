@@ -30,8 +30,9 @@ TextureGroupSlot g_tableB[kTextureGroupSlots] = {};
 const char* g_registered[kArchiveCount] = {};
 // The texture descriptions the names of the list being loaded point at.
 TextureInfo g_infos[kMaxListEntries];
-// The entry whose failing open has been reported (one report for all its retries).
+// The entry whose failing open has been reported, and how it failed (one report for all its retries).
 const LoadFileEntry* g_reported = nullptr;
+const char* g_reportedProblem = nullptr;
 
 // The thread variant of the texture states.
 std::atomic<s32> g_threadDone{0};
@@ -57,8 +58,9 @@ const char* ArchiveName(s32 archive, char* buffer, size_t size) {
 
 // The first failing attempt on an entry says what is missing and where; the retries stay silent.
 void ReportFileProblem(const LoaderTaskRecord* loader, const char* problem) {
-  if (g_reported == loader->entry) return;
+  if (g_reported == loader->entry && g_reportedProblem == problem) return;
   g_reported = loader->entry;
+  g_reportedProblem = problem;
   char name[300];
   const char* folder = GetApplication()->CurrentPath(nullptr);
   std::fprintf(stderr, "zubtok: file %d of archive %s %s (looked for in \"%s\"; load kind %d, index %d); retrying\n",
