@@ -261,7 +261,7 @@ TEST_F(LoaderTest, ReleasingByKind) {
     TextureList* list = groups.back()->list(0);
     for (u32 j = 0; j < list->count; ++j) {
       TextureGroupItem* item = groups.back()->group();
-      static TextureInfo info[8];
+      static TextureInfo info[9];
       kpInitTextureInfo(&info[kind], reinterpret_cast<void*>(uintptr_t(item->data[j])), 0, 0, 0);
       kpSetTextureName(&list->entries[j], &info[kind], 0, KPD_TEXATTR_TYPE_MEMORY);
     }
