@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "BRANKEL/sound_driver.h"
+#include "FRAMEWORK/audio_playback.h"
 #include "HOST/files/async_read.h"
 #include "SRCGAME/framework/relocate.h"
+#include "kit/audio_rig.h"
 #include "kit/data_block.h"
 #include "kit/sound_bank_writer.h"
 #include "loader_fixture.h"
@@ -225,23 +227,42 @@ TEST_F(LoaderTest, MemoryTextureGroupsLoadEachSubItemFromTheItemsImage) {
 }
 
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {
+  // The sound path on the memory sink; the loader's install folder stays the current one.
+  kit::AudioRig rig;
+  rig.Start();
+  kit::ScopedCurrentFolder back(install_.path());
+  GetApplication()->SetupDirectories();
   kit::BankSound s;
   s.count = 100;
-  s.data = kit::PcmBytes(std::vector<int16_t>(100, 5));
+  s.data = kit::PcmBytes(std::vector<int16_t>(100, 1000));
   const Bytes bank = kit::BuildSoundBank({s, s});
-  // Entry 0: the built-in sound-effect list (a one-shot bank for slot 1); entry 1 of kind 17, plain data.
+  // The built-in sound-effect list 0 (a one-shot bank for slot 1), and a plain data entry of kind 17.
   Archive(29, {bank});
   Archive(27, {bank});
   for (int row = 0; row < 8; ++row) SoundDriverFreeOneShotBank(row);
-  Start(Script({{31, 0}}));
+  TaskRecord* t = StartWatched(Script({{31, 0}}));
+  Frame();
+  Frame();
+  Frame();
+  Frame();
+  EXPECT_EQ(Last().state, 12) << "waiting for the transfer";
+  EXPECT_NE(Loader(t)->transfer, nullptr);
   RunLoader();
-  EXPECT_EQ(SoundDriverBankRow(1).count, 2);
+  ASSERT_EQ(SoundDriverBankRow(1).count, 2);
+  EXPECT_EQ(static_cast<s16*>(SoundDriverBankRow(1).entries[1].data)[99], 1000);
   EXPECT_EQ(SoundDriverBankRow(3).count, 0);
+  SoundDriverSetOneShotVolume(1, 127);
+  EXPECT_EQ(SoundDriverPlayOneShot(1, 1, 0), 0);
+  std::vector<int32_t> mixed = rig.Mix(kOneShotVoiceBase + 1, 50);
+  ASSERT_FALSE(mixed.empty());
+  EXPECT_NE(mixed[20], 0) << "the loaded sound plays";
+  SoundDriverStopOneShot(1);
+  rig.Mix(kOneShotVoiceBase + 1, 10);
   SoundDriverFreeOneShotBank(1);
 
   kit::KitLoadKind kind(17, {{true, {FileEntry(27, 0, kSpot, kLoadData)}}});
   std::memset(ImagePtr(kSpot), 0, 16);
-  TaskRecord* t = Start(Script({{31, 0}, {17, 0}}));
+  t = Start(Script({{31, 0}, {17, 0}}));
   Loader(t)->bankSlotFlag = 1;
   Loader(t)->bankSlot = 3;
   RunLoader();
