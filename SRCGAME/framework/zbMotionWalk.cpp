@@ -249,7 +249,7 @@ s32 twoPass(ChunkModel* model, Draw draw, s32 entries, Edit edit) {
   m->polygonList = nullptr;
   draw(m);
   s32 count = firstChunkCount(m->vertexList);
-  if (!ZT_CHECK_TEXT(count <= entries, "vertex chunk inside the vertex work buffer")) count = entries;
+  if (!ZT_CHECK_TEXT(count <= entries, "first vertex chunk inside the vertex work buffer")) count = entries;
   auto* buffer = static_cast<Entry*>(kpCnkWorkBuffer());
   for (s32 i = 0; i < count; ++i) edit(buffer[i]);
   m->polygonList = polygons;
