@@ -13,6 +13,13 @@
 #include "KAPPO/kpMotion.h"
 #include "SRCGAME/framework/zbMotion.h"
 
+// Toward zero, as kpMotionTruncate: values outside the s32 range (and NaN) give INT_MIN. Inline, as the
+// walkers truncate every interpolated angle.
+inline s32 zbTruncate(float v) {
+  if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<s32>(v);
+  return static_cast<s32>(0x80000000u);
+}
+
 // The interpolation every channel uses: a + (b - a) * t, exactly a at t = 0 and exactly b at t = 1.
 inline float zbLerpFloat(float a, float b, float t) {
   if (t == 0.0f) return a;
@@ -24,14 +31,14 @@ inline s32 zbLerpAngleLong(s32 a, s32 b, float t) {
   if (t == 0.0f) return a;
   if (t == 1.0f) return b;
   const s32 d = static_cast<s32>(static_cast<u32>(b) - static_cast<u32>(a));
-  return kpMotionTruncate(static_cast<float>(d) * t + static_cast<float>(a));
+  return zbTruncate(static_cast<float>(d) * t + static_cast<float>(a));
 }
 // 16-bit angles the short way: a 16-bit start plus the step wrapped to -32768..32767, held as s32.
 inline s32 zbLerpAngleShort(s16 a, s16 b, float t) {
   if (t == 0.0f) return a;
   if (t == 1.0f) return b;
   const s16 d = static_cast<s16>(static_cast<u16>(b) - static_cast<u16>(a));
-  return s32(a) + kpMotionTruncate(static_cast<float>(d) * t);
+  return s32(a) + zbTruncate(static_cast<float>(d) * t);
 }
 
 // Channel values of the track under the record's cursor, from record `frame` toward record `next`.
