@@ -15,27 +15,6 @@ namespace {
 
 enum class Rotation { kAngle32, kQuaternion, kAngle16 };
 
-// One level of the matrix stack for a node. When the stack is full the level is kept in a local, so the
-// node's pop does not take its parent's level with it.
-class Level {
- public:
-  Level() : pushed_(ZT_CHECK_TEXT(kpPushMatrixEx() != 0, "matrix stack full")) {
-    if (!pushed_) kpGetMatrix(&saved_);
-  }
-  Level(const Level&) = delete;
-  Level& operator=(const Level&) = delete;
-  ~Level() {
-    if (pushed_)
-      kpPopMatrixEx();
-    else
-      kpSetMatrix(nullptr, &saved_);
-  }
-
- private:
-  bool pushed_;
-  Matrix44 saved_;
-};
-
 template <Rotation R>
 inline void poseNode(const ObjectNode* node, const ZbMotionFrame* f) {
   const u32 flags = f->track->flags;
@@ -118,7 +97,7 @@ inline void poseNodeAtFrame(const ObjectNode* node, const ZbMotionFrame* f) {
 template <typename Pose, typename Action>
 bool walk(ObjectNode* node, ZbMotionFrame* f, Pose pose, Action& action) {
   for (; node != nullptr; node = node->sibling) {
-    Level level;
+    ZbMatrixLevel level;
     pose(node, f);
     const bool leave = action(node);
     ++f->track;

@@ -90,30 +90,10 @@ void copyFrame(ObjectNode* node, ZbWorkCursor* work, ZbMotionFrame* source) {
   }
 }
 
-// Same rule as the walkers: a full stack keeps the level in a local.
-class Level {
- public:
-  Level() : pushed_(kpPushMatrixEx() != 0) {
-    if (!pushed_) kpGetMatrix(&saved_);
-  }
-  Level(const Level&) = delete;
-  Level& operator=(const Level&) = delete;
-  ~Level() {
-    if (pushed_)
-      kpPopMatrixEx();
-    else
-      kpSetMatrix(nullptr, &saved_);
-  }
-
- private:
-  bool pushed_;
-  Matrix44 saved_;
-};
-
 template <s32 Family>
 void drawPoseWalk(ObjectNode* node, ZbPoseCursor* c) {
   for (; node != nullptr; node = node->sibling) {
-    Level level;
+    ZbMatrixLevel level;
     const u8 flags = *c->track;
     const u8* v = c->value;
     c->value += zbPoseValueBytes(Family);

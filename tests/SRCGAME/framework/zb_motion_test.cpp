@@ -386,6 +386,27 @@ TEST_F(ZbRequestTest, MatricesOfEveryNodeOfTheChain) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(got[i], NodeMatrix(i), 1e-2)) << i;
 }
 
+// A tree deeper than the matrix stack: past the stack's last level each node works on its parent's level
+// and puts it back afterwards, so every matrix is still right and the stack ends where it began.
+TEST_F(ZbMotionTest, TreesDeeperThanTheMatrixStackStillPoseEveryNode) {
+  constexpr int kDepth = 40;
+  kit::NodeSpec chain = Node();
+  chain.position[0] = 1.0f;
+  for (int i = 1; i < kDepth; ++i) {
+    kit::NodeSpec parent = Node();
+    parent.position[0] = 1.0f;
+    parent.children = {chain};
+    chain = parent;
+  }
+  kit::NodeTree tree({chain});
+  kit::ZbMotionWriter w(1, 1);
+  for (int i = 0; i < kDepth; ++i) w.Track({});
+  const std::vector<Matrix44> got = Matrices(tree.Root(), w.Motion(), 0.0f, kDepth);
+  for (int i = 0; i < kDepth; ++i) EXPECT_TRUE(Near(got[i], zbtest::Translation(i + 1, 0, 0), kTol)) << i;
+  EXPECT_EQ(Depth(), 1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("matrix stack full"));
+}
+
 // Refused calls answer 1 and write nothing.
 TEST_F(ZbMotionTest, MotionsWithoutAFamilyAndFramesOutsideTheMotionAreRefused) {
   kit::NodeTree tree({Node()});
