@@ -285,6 +285,29 @@ TEST_F(ZbDrawTest, TwoPassDrawersEditNoEntryBeyondTheInstalledBuffer) {
   }
 }
 
+// A model whose first vertex chunk counts no vertex is drawn in the two passes without any edit.
+TEST_F(ZbDrawTest, AModelWithoutVerticesIsDrawnWithoutAnEdit) {
+  kit::VertexListWriter empty;
+  empty.Chunk(kCnkVertex, 0, {}).End();
+  kit::VertexListWriter none;
+  none.End();
+  kit::ChunkModelData emptyModel(&empty, &models_.cubePolygons);
+  kit::ChunkModelData noneModel(&none, &models_.cubePolygons);
+  auto* entries = ImagePtr<EasyWorkVertex>(zbtest::kWorkBuffer);
+  for (ChunkModel* model : {emptyModel.model(), noneModel.model()}) {
+    entries[0] = {100.0f, 200.0f, 0.5f, {1.0f}};
+    zbWarp = {5.0f, 5.0f, 1.0f};
+    zbDrawModelWarpEasy(model);
+    zbDrawModelDepthScaleEasy(model, 2.0f);
+    EXPECT_EQ(entries[0].sx, 100.0f);
+    EXPECT_EQ(entries[0].sy, 200.0f);
+    EXPECT_EQ(entries[0].rhw, 0.5f);
+    // Both lists are back in place.
+    EXPECT_NE(model->vertexList, nullptr);
+    EXPECT_NE(model->polygonList, nullptr);
+  }
+}
+
 // zbDrawMotionPoints draws every model, also after its last request, and transforms the requested points.
 TEST_F(ZbDrawTest, DrawMotionPointsDrawsTheWholeTreeAndTransformsTheRequestedPoints) {
   kit::NodeSpec n2 = Node(models_.triangle->model());
