@@ -142,10 +142,7 @@ MsgBox::MsgBox(const MsgBoxParams& params) {
   }
 }
 
-MsgBox::~MsgBox() {
-  // The children hold text images only; the font may go first.
-  font.reset();
-}
+MsgBox::~MsgBox() = default;
 
 void MsgBox::AddLines(const WideChar* text, int wrapWidth, float* penY) {
   for (const std::u16string& line : BreakLines(text, wrapWidth)) {
