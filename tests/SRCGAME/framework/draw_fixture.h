@@ -47,8 +47,8 @@ class DrawTest : public testing::Test {
     kpInitMatrix(stack, 32, 0);
     kit::RemoveSetupFile();
     host::d3d9::RecordingAdapter a;
-    a.displayMode.Width = 640;
-    a.displayMode.Height = 480;
+    a.displayMode.Width = outputWidth_;
+    a.displayMode.Height = outputHeight_;
     rv_ = std::make_unique<kit::RecordingVideo>(a);
     const s32 mode[3] = {49, 0, 2};
     kpInitScreen(mode);
@@ -106,6 +106,8 @@ class DrawTest : public testing::Test {
     return &lists_.back();
   }
 
+  // Set before SetUp for another output.
+  u32 outputWidth_ = 640, outputHeight_ = 480;
   kit::TempDir install_;
   std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
   std::unique_ptr<kit::RecordingVideo> rv_;
