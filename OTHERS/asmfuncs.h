@@ -30,7 +30,9 @@ void cornersBoundingSphere(const Point3* corners, SphereRecord* destination);
 void capsuleBoundingSphere(const CapsuleRecord* capsule, SphereRecord* destination);
 // Per axis: 0 below the minimum, 2 above the maximum, else 1.
 void pointBoxCodes(const Point3* p, const AxisBox* box, s32* codes);
-// Nonzero unless some axis rules a crossing of the box out.
+// Nonzero unless some axis rules a crossing of the box out: the ends' codes of one projection at a time
+// (x-z, then y-x, then z-y), looked up in the table by the start's region, the bit by the end's region.
+extern const u32 segmentBoxTable[9];
 s32 segmentBoxTest(const Point3* start, const Point3* end, const AxisBox* box);
 
 // a moved toward b by at most step; not wrapped.

@@ -38,6 +38,18 @@ void pushUnitMatrix() {
   kpPushMatrixEx();
   kpUnitMatrix(nullptr);
 }
+ScopedMatrix::ScopedMatrix(bool unit) : pushed_(kpPushMatrixEx() != 0) {
+  if (!pushed_) kpGetMatrix(&saved_);
+  if (unit) kpUnitMatrix(nullptr);
+}
+
+ScopedMatrix::~ScopedMatrix() {
+  if (pushed_)
+    kpPopMatrixEx();
+  else
+    kpSetMatrix(nullptr, &saved_);
+}
+
 void rotateMatrixXYZ(s32 x, s32 y, s32 z) { kpRotateXYZ(nullptr, x, y, z); }
 void rotateMatrixVec(const s32* angles) { kpRotate(angles, 0); }
 void rotateMatrixX(s32 angle) { kpRotateX(nullptr, angle); }
@@ -107,7 +119,13 @@ s32 checkPointInTriangleXY(const Point3* const* triangle, const Point3* p, float
 }
 s32 checkPointInLineSegment(const Point3* p, const Point3* b, const Point3* q) { return zbPointInLineSegment(p, b, q); }
 
-s32 calcAcosAngle(float cosine) { return static_cast<s32>(std::acos(cosine) * kUnitsPerRadian); }
+s32 calcAcosAngle(float cosine) {
+  // A cosine made of rounded lengths (two parallel vectors) may lie just beyond 1; its angle is 0, not
+  // the arc cosine's NaN turned into an integer.
+  if (cosine > 1.0f) cosine = 1.0f;
+  if (cosine < -1.0f) cosine = -1.0f;
+  return static_cast<s32>(std::acos(cosine) * kUnitsPerRadian);
+}
 
 s32 calcAngle2D(float y, float x) {
   if (angleMode != 0) {

@@ -12,6 +12,21 @@ void pushMatrix();
 void popMatrix();
 // Push, then the new top becomes the identity.
 void pushUnitMatrix();
+
+// One matrix level for a scope: pushed on entry (loaded with the identity when asked) and popped on
+// exit. On a full stack the current matrix is kept aside and put back instead, so that the exit never
+// takes the caller's level with it.
+class ScopedMatrix {
+ public:
+  explicit ScopedMatrix(bool unit = false);
+  ~ScopedMatrix();
+  ScopedMatrix(const ScopedMatrix&) = delete;
+  ScopedMatrix& operator=(const ScopedMatrix&) = delete;
+
+ private:
+  bool pushed_;
+  Matrix44 saved_;
+};
 // A point turns about X first, then Y, then Z.
 void rotateMatrixXYZ(s32 x, s32 y, s32 z);
 // angles[0..2] = x, y, z in X, Y, Z order.
@@ -67,7 +82,7 @@ s32 checkPointInTriangleXY(const Point3* const* triangle, const Point3* p, float
 s32 checkPointInLineSegment(const Point3* p, const Point3* b, const Point3* q);
 
 // Angles.
-// acos(x) in 16-bit units, truncated toward zero.
+// acos(x) in 16-bit units, truncated toward zero; x is held to [-1, 1] first.
 s32 calcAcosAngle(float cosine);
 // The angle of the vector (x, y); 0x4000 for (0, 0).
 s32 calcAngle2D(float y, float x);
