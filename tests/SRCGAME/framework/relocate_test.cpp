@@ -23,6 +23,8 @@ class RelocateTest : public testing::Test {
     std::memset(ImagePtr(kCommonBlockAddress), 0, 0x1000);
     std::memset(ImagePtr(kFree), 0, 0x100000);
   }
+  // The other suites map the image themselves.
+  void TearDown() override { dvUnmapMemory(); }
   // Copies the block to a nominal image address; answers its base as relocation sees it.
   static u32 Place(u32 nominal, const DataBlock& b) {
     std::memcpy(ImagePtr(nominal), b.bytes.data(), b.bytes.size());

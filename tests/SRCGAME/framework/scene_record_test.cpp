@@ -30,6 +30,10 @@ class SceneRecordTest : public tasktest::TaskTest {
     stageRecordSelect(0);
     g_area = 0;
   }
+  void TearDown() override {
+    dvUnmapMemory();
+    TaskTest::TearDown();
+  }
   // A scene list of n records whose stage word is 10 + i.
   static void PlaceScenes(u32 n) {
     kit::SceneListFile file(n, kit::kSceneListConsole);
