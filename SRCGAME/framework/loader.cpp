@@ -591,9 +591,13 @@ void textureGroupRelease(s32 groupKind) {
     if (!(groupKind == 4 || slot.groupKind == groupKind || (groupKind == 12 && slot.groupKind > 6))) continue;
     auto* item = static_cast<TextureGroupItem*>(slot.group);
     const bool inImage = imageHolds(item, 8);
-    for (; ItemReadable(item, inImage) && item->list; ++item)
-      if (!inImage || ZT_CHECK_TEXT(imageHolds(item->list, sizeof(TextureList)), "texture list inside the image"))
+    for (; ItemReadable(item, inImage) && item->list; ++item) {
+      const TextureList* list = item->list;
+      if (!inImage || ZT_CHECK_TEXT(imageHolds(list, sizeof *list) &&
+                                        imageHolds(list->entries, u64(list->count) * sizeof(TextureNameEntry)),
+                                    "texture list and its entries inside the image"))
         kpReleaseTexture(item->list);
+    }
     slot.used = 0;
   }
 }

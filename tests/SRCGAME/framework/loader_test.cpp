@@ -127,8 +127,15 @@ TEST_F(LoaderTest, BlocksAreRelocatedByTypeAndTheirTexturesLoaded) {
   EXPECT_EQ(textureGroupTableA()[0].groupKind, 5);
   EXPECT_EQ(textureGroupTableA()[1].group, ImagePtr(0x208E0000 + commonGroup));
   EXPECT_TRUE(kit::RecordedReports().assertions.empty());
-  // The common block's group is kept under kind 5 too.
+  // The common block's group is kept under kind 5 too. A list of the block that was overwritten since
+  // (its entry array now names no place in the image) is not followed; the others are released.
+  const u32 entries = W(0x20800000 + lists[1]);
+  std::memcpy(ImagePtr(0x20800000 + lists[1]), "\x34\x12\0\0", 4);
   textureGroupRelease(5);
+  EXPECT_EQ(kpCountUsedTextures(), 1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture list and its entries inside the image"));
+  std::memcpy(ImagePtr(0x20800000 + lists[1]), &entries, 4);
+  kpReleaseTexture(ImagePtr<TextureList>(0x20800000 + lists[1]));
   EXPECT_EQ(kpCountUsedTextures(), 0);
 }
 
