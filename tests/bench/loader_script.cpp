@@ -53,7 +53,7 @@ struct Fixture {
     taskInit();
     std::vector<LoadFileEntry> entries;
     for (int i = 0; i < kFiles; ++i) entries.push_back(kit::FileEntry(kRow, i, kDestination, kLoadData));
-    kind = std::make_unique<kit::KitLoadKind>(17, std::vector<kit::KitLoadKind::ListSpec>{{true, entries}});
+    kind = std::make_unique<kit::KitLoadKind>(17, std::vector<kit::KitLoadKind::ListRows>{{true, entries}});
   }
 };
 

@@ -7,14 +7,14 @@
 
 namespace kit {
 
-KitLoadKind::KitLoadKind(int32_t kind, std::vector<ListSpec> lists) : kind_(kind) {
-  for (ListSpec& spec : lists) {
-    if (!spec.present) {
+KitLoadKind::KitLoadKind(int32_t kind, std::vector<ListRows> lists) : kind_(kind) {
+  for (ListRows& rows : lists) {
+    if (!rows.present) {
       lists_.push_back(nullptr);
       pointers_.push_back(nullptr);
       continue;
     }
-    auto list = std::make_unique<std::vector<LoadFileEntry>>(std::move(spec.entries));
+    auto list = std::make_unique<std::vector<LoadFileEntry>>(std::move(rows.entries));
     list->push_back(LoadFileEntry{kArchiveListEnd, 0, 0, nullptr, 0, 0, 0, 0});
     pointers_.push_back(list->data());
     lists_.push_back(std::move(list));
@@ -24,7 +24,7 @@ KitLoadKind::KitLoadKind(int32_t kind, std::vector<ListSpec> lists) : kind_(kind
 
 KitLoadKind::~KitLoadKind() { loadKindTableSet(kind_, nullptr, 0); }
 
-KitLoadKind::ListSpec MissingList() { return KitLoadKind::ListSpec{false, {}}; }
+KitLoadKind::ListRows MissingList() { return KitLoadKind::ListRows{false, {}}; }
 
 LoadFileEntry FileEntry(int32_t archive, int32_t file, uint32_t destination, int32_t type, int32_t groupKind,
                         void* textures, int32_t tag, int32_t parameter) {

@@ -16,11 +16,11 @@ namespace kit {
 // Installed for the kind while the object lives.
 class KitLoadKind {
  public:
-  struct ListSpec {
+  struct ListRows {
     bool present = true;
     std::vector<LoadFileEntry> entries;
   };
-  KitLoadKind(int32_t kind, std::vector<ListSpec> lists);
+  KitLoadKind(int32_t kind, std::vector<ListRows> lists);
   ~KitLoadKind();
   KitLoadKind(const KitLoadKind&) = delete;
   KitLoadKind& operator=(const KitLoadKind&) = delete;
@@ -32,7 +32,7 @@ class KitLoadKind {
   std::vector<LoadFileEntry*> pointers_;
 };
 
-KitLoadKind::ListSpec MissingList();
+KitLoadKind::ListRows MissingList();
 
 LoadFileEntry FileEntry(int32_t archive, int32_t file, uint32_t destination, int32_t type, int32_t groupKind = 0,
                         void* textures = nullptr, int32_t tag = 0, int32_t parameter = 0);
