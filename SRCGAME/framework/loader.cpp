@@ -159,13 +159,13 @@ void Start(TaskRecord* task, bool listGiven) {
 // Whether an item of a group that lies inside the image may be read; a group in the program's own data
 // is read as it stands.
 bool ItemReadable(const void* item, bool inImage) {
-  return !inImage || ZT_CHECK_TEXT(imageHolds(item, 8), "texture group item inside the image");
+  return !inImage || ZT_CHECK_TEXT(imageRecord(item, 8), "texture group item inside the image");
 }
 bool ListUsable(const TextureList* list, const u32* data, bool inImage) {
   if (!inImage) return true;
-  return ZT_CHECK_TEXT(imageHolds(list, sizeof *list) &&
-                           imageHolds(list->entries, u64(list->count) * sizeof(TextureNameEntry)) &&
-                           imageHolds(data, u64(list->count) * 4),
+  return ZT_CHECK_TEXT(imageRecord(list, sizeof *list) &&
+                           imageRecord(list->entries, u64(list->count) * sizeof(TextureNameEntry)) &&
+                           imageRecord(data, u64(list->count) * 4),
                        "texture list and its data inside the image");
 }
 
@@ -593,8 +593,8 @@ void textureGroupRelease(s32 groupKind) {
     const bool inImage = imageHolds(item, 8);
     for (; ItemReadable(item, inImage) && item->list; ++item) {
       const TextureList* list = item->list;
-      if (!inImage || ZT_CHECK_TEXT(imageHolds(list, sizeof *list) &&
-                                        imageHolds(list->entries, u64(list->count) * sizeof(TextureNameEntry)),
+      if (!inImage || ZT_CHECK_TEXT(imageRecord(list, sizeof *list) &&
+                                        imageRecord(list->entries, u64(list->count) * sizeof(TextureNameEntry)),
                                     "texture list and its entries inside the image"))
         kpReleaseTexture(item->list);
     }

@@ -20,6 +20,13 @@ u32 Word(u32 address, u32 offset = 0) {
   std::memcpy(&v, At<u8>(address, offset), 4);
   return v;
 }
+// Words of loaded data are read and written whatever their alignment: the data decides where they are.
+u32 Load(const void* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void Store(void* p, u32 v) { std::memcpy(p, &v, 4); }
 u16 Half(u32 address, u32 offset) {
   u16 v;
   std::memcpy(&v, At<u8>(address, offset), 2);
@@ -32,14 +39,14 @@ constexpr u32 kNone = 0xFFFFFFFFu;
 // the record it names lie inside the image. Answers whether the word now names such a record; a refusal
 // leaves the word as stored and is reported.
 bool Rebase(u32* word, u32 oldBase, u32 newBase, u64 bytes, const char* what) {
-  const u32 v = *word;
+  const u32 v = Load(word);
   if (v == 0) return false;
   const u32 moved = v - oldBase + newBase;
   if (!imageHolds(moved, bytes ? bytes : 1)) {
     ZT_CHECK_TEXT(false, what);
     return false;
   }
-  *word = moved;
+  Store(word, moved);
   return true;
 }
 bool Offset(u32 address, u32 offset, u32 base, u64 bytes, const char* what) {
@@ -83,8 +90,9 @@ void WalkTree(const ObjectNode* tree, Visit visit) {
     if (!Readable(Address(node), sizeof(ObjectNode), "tree node inside the image")) continue;
     if (!ZT_CHECK_TEXT(met.insert(node).second, "each tree node met once")) return;
     if (!visit()) return;
-    if (node->sibling) pending.push_back(node->sibling);
-    if (node->child) pending.push_back(node->child);
+    if (const u32 sibling = Word(Address(node), offsetof(ObjectNode, sibling)))
+      pending.push_back(At<ObjectNode>(sibling));
+    if (const u32 child = Word(Address(node), offsetof(ObjectNode, child))) pending.push_back(At<ObjectNode>(child));
   }
 }
 
@@ -103,7 +111,7 @@ void KeyEntries(const ObjectNode* tree, u32 keys, u32 entrySize, const u32* word
 // Without a tree the motion covers one node.
 void ShapeMotion(u32* slot, const ObjectNode* tree, u32 oldBase, u32 newBase) {
   if (!Rebase(slot, oldBase, newBase, sizeof(MotionRecord), "shape motion inside the image")) return;
-  const u32 motion = *slot;
+  const u32 motion = Load(slot);
   const u32 kinds = Half(motion, offsetof(MotionRecord, kind)) & 0xF;
   if (!ZT_CHECK_TEXT(kinds >= 1 && kinds <= 5, "shape motion key kinds 1..5")) return;
   const u32 entrySize = 8 * kinds;
@@ -195,9 +203,9 @@ void RecordTable(u32 table, u32 recordSize, u32 words, u32 base, u64 named, cons
 }
 
 bool NodeTreeSlot(u32* slot, u32 oldBase, u32 newBase) {
-  if (*slot == kNone) return false;
+  if (Load(slot) == kNone) return false;
   if (!Rebase(slot, oldBase, newBase, sizeof(ObjectNode), "node tree inside the image")) return false;
-  NodeTree(*slot, newBase);
+  NodeTree(Load(slot), newBase);
   return true;
 }
 
@@ -213,9 +221,9 @@ void nodeTreeRelocate(void* slot, u32 oldBase, u32 newBase) { NodeTreeSlot(stati
 
 void motionRelocate(ObjectNode* tree, void* slot, u32 oldBase, u32 newBase) {
   u32* word = static_cast<u32*>(slot);
-  if (*word == kNone) return;
+  if (Load(word) == kNone) return;
   if (!Rebase(word, oldBase, newBase, 8, "motion inside the image")) return;
-  const u32 motion = *word;
+  const u32 motion = Load(word);
   if (!Offset(motion, 4, newBase, 16, "motion key list inside the image")) return;
   const u32 words[3] = {4, 8, 12};
   KeyEntries(tree, Word(motion, 4), 16, words, 3, newBase);
@@ -224,14 +232,14 @@ void motionRelocate(ObjectNode* tree, void* slot, u32 oldBase, u32 newBase) {
 void dataTreeRelocate(void* slot, u32 oldBase, u32 newBase) {
   u32* word = static_cast<u32*>(slot);
   if (!Rebase(word, oldBase, newBase, sizeof(DataTreeRecord), "data tree inside the image")) return;
-  DataTree(*word, newBase);
+  DataTree(Load(word), newBase);
 }
 
 void modelSetRelocate(void* slot, u32 oldBase, u32 newBase) {
   u32* word = static_cast<u32*>(slot);
-  if (*word == kNone) return;
+  if (Load(word) == kNone) return;
   if (!Rebase(word, oldBase, newBase, kModelSetSize, "model set inside the image")) return;
-  const u32 set = *word;
+  const u32 set = Load(word);
   Rebase(At(set, kModelSetWordA), oldBase, newBase, 4, "model set data inside the image");
   Rebase(At(set, kModelSetWordB), oldBase, newBase, 4, "model set data inside the image");
   NodeTreeSlot(At(set, kModelSetTree), oldBase, newBase);
@@ -249,7 +257,7 @@ void shapeMotionListRelocate(void* slots, ObjectNode* tree, u32 oldBase, u32 new
   for (u32 at = first;; at += 4) {
     // An array inside the image ends where the image does.
     if (inImage && !Readable(at, 4, "shape motion slot inside the image")) break;
-    if (*At(at) == 0) break;
+    if (Load(At(at)) == 0) break;
     ShapeMotion(At(at), tree, oldBase, newBase);
   }
 }
@@ -257,13 +265,13 @@ void shapeMotionListRelocate(void* slots, ObjectNode* tree, u32 oldBase, u32 new
 void motionListRelocate(s32 count, void* slots, ObjectNode* tree, u32 oldBase, u32 newBase) {
   u32* words = static_cast<u32*>(slots);
   for (s32 i = 0; i < count; ++i)
-    if (words[i] != 0) motionRelocate(tree, &words[i], oldBase, newBase);
+    if (Load(&words[i]) != 0) motionRelocate(tree, &words[i], oldBase, newBase);
 }
 
 void motionIdRelocate(ObjectNode* tree, void* slot, u32 oldBase, u32 newBase) {
   u32* word = static_cast<u32*>(slot);
   if (!Rebase(word, oldBase, newBase, 4, "motion inside the image")) return;
-  const u32 motion = *word;
+  const u32 motion = Load(word);
   if (!Offset(motion, 0, newBase, 12, "motion key entries inside the image")) return;
   u32 entry = Word(motion);
   WalkTree(tree, [&] {
@@ -306,13 +314,13 @@ void playBlockRelocate(void* block) {
          Readable(pair, sizeof(PlayTypedPair), "typed resource pair inside the image"); pair += sizeof(PlayTypedPair)) {
       const s32 type = static_cast<s32>(Word(pair));
       u32* offset = At(pair, offsetof(PlayTypedPair, offset));
-      if (type == 0 || *offset == 0) break;
+      if (type == 0 || Load(offset) == 0) break;
       switch (type) {
         case 1:
         case 2:
           if (NodeTreeSlot(offset, 0, base)) {
             ObjectNode*& tree = type == 1 ? treeA : treeB;
-            if (!tree) tree = At<ObjectNode>(*offset);
+            if (!tree) tree = At<ObjectNode>(Load(offset));
           }
           break;
         case 3:
@@ -320,7 +328,7 @@ void playBlockRelocate(void* block) {
           // A motion array met before its tree stays as stored.
           ObjectNode* tree = type == 3 ? treeA : treeB;
           const s32 count = type == 3 ? kPlayMotionsA : kPlayMotionsB;
-          const u32 array = *offset + base;
+          const u32 array = Load(offset) + base;
           if (tree && Readable(array, u64(count) * 4, "motion array inside the image"))
             motionListRelocate(count, At(array), tree, 0, base);
           break;
@@ -328,7 +336,7 @@ void playBlockRelocate(void* block) {
         case 5: dataTreeRelocate(offset, 0, base); break;
         case 6: modelSetRelocate(offset, 0, base); break;
         case 7: {
-          const u32 array = *offset + base;
+          const u32 array = Load(offset) + base;
           if (Readable(array, 4, "shape motion array inside the image"))
             shapeMotionListRelocate(At(array), nullptr, 0, base);
           break;
@@ -362,7 +370,7 @@ void* commonDataEntry(s32 index) {
   const CommonBlockHeader* header = ImagePtr<CommonBlockHeader>(kCommonBlockAddress);
   if (!ZT_CHECK_TEXT(index >= 0 && index < header->count, "common data index inside the table")) return nullptr;
   void** table = header->table;
-  if (!ZT_CHECK_TEXT(imageHolds(table, u64(header->count) * 4), "common pointer table relocated")) return nullptr;
+  if (!ZT_CHECK_TEXT(imageRecord(table, u64(header->count) * 4), "common pointer table relocated")) return nullptr;
   return table[index] ? table[index] : static_cast<void*>(&table[index]);
 }
 
@@ -370,7 +378,7 @@ PlayResourceRecord* playDataFind(s32 character) {
   for (u32 slot : kPlayerSlotBase) {
     const PlayBlockHeader* header = ImagePtr<PlayBlockHeader>(slot + kPlayBlockOffset);
     if (header->magic != kPlayMagic) continue;
-    for (PlayResourceRecord* record = header->table; imageHolds(record, sizeof *record) && record->id >= 0; ++record)
+    for (PlayResourceRecord* record = header->table; imageRecord(record, sizeof *record) && record->id >= 0; ++record)
       if (record->id == character) return record;
   }
   return nullptr;
@@ -380,7 +388,7 @@ PtexTextureRecord* playTexFind(s32 character) {
   for (u32 slot : kPlayerSlotBase) {
     const PtexBlockHeader* header = ImagePtr<PtexBlockHeader>(slot);
     if (header->magic != kPtexMagic) continue;
-    for (PtexTextureRecord* record = header->table; imageHolds(record, sizeof *record) && record->id >= 0; ++record)
+    for (PtexTextureRecord* record = header->table; imageRecord(record, sizeof *record) && record->id >= 0; ++record)
       if (record->id == character) return record;
   }
   return nullptr;

@@ -177,3 +177,7 @@ bool imageHolds(u32 address, u64 bytes);
 inline bool imageHolds(const void* p, u64 bytes) {
   return imageHolds(static_cast<u32>(reinterpret_cast<uintptr_t>(p)), bytes);
 }
+// The same for a record read through its fields, which must also lie on a 4-byte boundary.
+inline bool imageRecord(const void* p, u64 bytes) {
+  return imageHolds(p, bytes) && (reinterpret_cast<uintptr_t>(p) & 3) == 0;
+}

@@ -24,7 +24,7 @@ Record* Nth(Record* head, s32 n) {
   Record* record = head;
   for (s32 i = 0; i < n; ++i) {
     Record* next = record->next;
-    if (!next || !imageHolds(next, sizeof(Record))) return nullptr;
+    if (!next || !imageRecord(next, sizeof(Record))) return nullptr;
     record = next;
   }
   return record;
@@ -33,6 +33,7 @@ Record* Nth(Record* head, s32 n) {
 s32 Count(void** table) {
   if (!table) return 0;
   const bool inImage = imageHolds(table, 4);
+  if (inImage && !ZT_CHECK_TEXT(imageRecord(table, 4), "table on a 4-byte boundary")) return 0;
   s32 n = 0;
   // A table inside the image ends where the image does.
   while ((!inImage || imageHolds(&table[n], 4)) && table[n]) ++n;
@@ -48,7 +49,7 @@ s32 CurrentArea() {
 template <typename Entry>
 const Entry* AreaEntry(const Entry* table, s32 area) {
   const Entry* entry = table + area;
-  if (!ZT_CHECK_TEXT(table && imageHolds(entry, sizeof(Entry)), "per-area entry inside the image")) return nullptr;
+  if (!ZT_CHECK_TEXT(table && imageRecord(entry, sizeof(Entry)), "per-area entry inside the image")) return nullptr;
   return entry;
 }
 

@@ -466,6 +466,20 @@ TEST_F(RelocateTest, LoopingChainsEnd) {
   EXPECT_EQ(W(kFree + self + 44), base + self);
 }
 
+TEST_F(RelocateTest, WordsOffA4ByteBoundaryAreRelocatedAsStored) {
+  // Offsets that name places between words are followed as they are, without a word read out of line.
+  const u32 node = 18;
+  DataBlock b(node + 52);
+  const u32 model = kit::AddModel(b, 0, 0);
+  b.Word(node + 4, model);
+  const u32 base = Place(kFree, b);
+  u32 slot = node;
+  nodeTreeRelocate(&slot, 0, base);
+  EXPECT_EQ(slot, base + node);
+  EXPECT_EQ(W(kFree + node + 4), base + model);
+  EXPECT_FALSE(Reported());
+}
+
 TEST_F(RelocateTest, DataTreeWalksChildrenAndTheNextChain) {
   DataBlock b(16);
   const u32 d = kit::AddBytes(b, 4);

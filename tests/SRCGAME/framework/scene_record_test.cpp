@@ -80,6 +80,7 @@ TEST_F(SceneRecordTest, NextPointerOutsideTheImageEndsTheList) {
       {"an untranslated console address", 0x8CDE00F0u},
       {"a small number", 0x100},
       {"past the image's end", ImageAddress(0x20FFFF80)},
+      {"off a 4-byte boundary", ImageAddress(kSceneListAddress + 242)},
   };
   for (const Case& c : cases) {
     PlaceScenes(2);
