@@ -67,6 +67,8 @@ std::string ResolvePath(const std::string& path) {
   return out;
 }
 
+std::string DisplayPath(const std::string& path) { return ResolvePath(path); }
+
 FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }
 
 bool FileExists(const std::string& path) { return Exists(ResolvePath(path)); }
