@@ -24,8 +24,6 @@ Point3 playerWarpOffset{};
 
 namespace {
 
-TaskHooks g_hooks{};
-
 TaskSystemState& S = taskSystem;
 
 inline bool validId(TaskId id) { return static_cast<u32>(id) < static_cast<u32>(kTaskIdCount); }
@@ -312,15 +310,15 @@ void applyRequests() {
   if (!S.frozen && !S.paused) {
     if (!S.eventCameraMode) {
       collisionResetFrame();
-      callHook(g_hooks.warpGateFrameReset);
+      callHook(stageServices().warpGateFrameReset);
       sprayTargetReset();
       volumeTriggerReset();
       volumeObjectReset();
       zoneQueryReset();
     }
-    callHook(g_hooks.areaTypeClearQuery);
+    callHook(stageServices().areaTypeClearQuery);
   }
-  callHook(g_hooks.captionPanelExec);
+  callHook(stagePlayServices().captionPanelExec);
   trailFrameStart();
   if (modeChanged) trailResetAll();
 }
@@ -329,13 +327,13 @@ void worldChecks() {
   if (S.frozen || S.paused) return;
   if (!S.eventCameraMode) {
     collisionCheckAll();
-    callHook(g_hooks.warpGateMatchAll);
+    callHook(stageServices().warpGateMatchAll);
     sprayTargetCheckAll();
     volumeTriggerCheckAll();
     volumeObjectCheckAll();
     zoneQueryCheckAll();
   }
-  callHook(g_hooks.areaTypeUpdate);
+  callHook(stageServices().areaTypeUpdate);
 }
 
 TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskInitAny init,
@@ -362,7 +360,24 @@ TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback dis
 
 }  // namespace
 
-TaskHooks& taskHooks() { return g_hooks; }
+TaskHooksRef taskHooks() {
+  StageServices& stage = stageServices();
+  StagePlayServices& play = stagePlayServices();
+  return TaskHooksRef{stage.warpGateFrameReset, stage.warpGateMatchAll, stage.areaTypeReset,   stage.areaTypeClearQuery,
+                      stage.areaTypeUpdate,     play.captionPanelExec,  play.captionPanelDraw, stage.stageGetArea};
+}
+
+TaskHooksRef& TaskHooksRef::operator=(const TaskHooks& hooks) {
+  warpGateFrameReset = hooks.warpGateFrameReset;
+  warpGateMatchAll = hooks.warpGateMatchAll;
+  areaTypeReset = hooks.areaTypeReset;
+  areaTypeClearQuery = hooks.areaTypeClearQuery;
+  areaTypeUpdate = hooks.areaTypeUpdate;
+  captionPanelExec = hooks.captionPanelExec;
+  captionPanelDraw = hooks.captionPanelDraw;
+  stageGetArea = hooks.stageGetArea;
+  return *this;
+}
 
 void taskInit() {
   std::memset(&S.root, 0, sizeof(S.root));
@@ -381,7 +396,7 @@ void taskInit() {
   collisionInit();
   trailInit();
   cameraZoneReset();
-  callHook(g_hooks.areaTypeReset);
+  callHook(stageServices().areaTypeReset);
   kpInitView(&gameView);
   kpInit3D();
 }
@@ -534,7 +549,7 @@ void taskDisplayFrame() {
   kpFadeDisable();
   unitMatrix();
   cameraZoneDisable();
-  callHook(g_hooks.captionPanelDraw);
+  callHook(stagePlayServices().captionPanelDraw);
   cameraDisplay();
   cameraZoneUpdate();
   viewSetCullCone(&gameView);
