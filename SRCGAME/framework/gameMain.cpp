@@ -181,6 +181,8 @@ void gameInitOnly() {
   gameMainLoopRunning = 0;
   gameInit();
   gameMainLoopRunning = 1;
+  // The edition's quit answers reach the loop through this word.
+  SetQuitRequestWord(&gameQuitRequest);
   gameQuitRequest = 0;
 }
 
@@ -230,8 +232,6 @@ void gameShutDownFull() {
 }
 
 s32 gameMain() {
-  // The edition's quit answers reach the loop through this word.
-  SetQuitRequestWord(&gameQuitRequest);
   gameInitOnly();
   s32 passes = 0;
   while (gameFrame()) {
