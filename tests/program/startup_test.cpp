@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -46,11 +45,14 @@ int RunProgram(const std::string& args, std::string* output, const std::string& 
 
 // The frame counter the program printed at the end of a --frames run, -1 when it printed none.
 long FramesRun(const std::string& out, long* mode = nullptr) {
-  std::smatch m;
-  static const std::regex line("zubtok: (-?[0-9]+) frames run, game mode (-?[0-9]+)");
-  if (!std::regex_search(out, m, line)) return -1;
-  if (mode) *mode = std::stol(m[2]);
-  return std::stol(m[1]);
+  for (size_t at = out.find("zubtok: "); at != std::string::npos; at = out.find("zubtok: ", at + 1)) {
+    long frames = 0, m = 0;
+    if (std::sscanf(out.c_str() + at, "zubtok: %ld frames run, game mode %ld", &frames, &m) == 2) {
+      if (mode) *mode = m;
+      return frames;
+    }
+  }
+  return -1;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -86,11 +88,13 @@ TEST_F(KitInstall, FramesArePacedAtThirtyASecond) {
 
 TEST_F(KitInstall, AQuitFromOutsideEndsTheGameCleanly) {
   const std::string cmd = std::string(kEnglish) + " exec " + ProgramPath() + " --install-dir " + install_.path();
+  const std::string log = install_.Join("run.log");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -107,6 +111,9 @@ TEST_F(KitInstall, AQuitFromOutsideEndsTheGameCleanly) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<unsigned char> bytes = kit::ReadFile(log);
+  const std::string out(bytes.begin(), bytes.end());
+  EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
 }
 
 TEST_F(KitInstall, MissingEditionFilesAreNamedAndTheGameGoesOn) {
