@@ -119,6 +119,7 @@ void volumeTriggerCheckAll() {
   for (s32 i = 0; i < g_triggers.pointCount; ++i) {
     for (s32 l = 0; l < g_triggers.listCount; ++l) {
       const VolumeTriggerList* list = g_triggers.lists[l];
+      if (!list->triggers) continue;
       for (s32 t = 0; t < list->count; ++t) {
         const VolumeTrigger* trigger = &list->triggers[t];
         if (pointInPlaneVolume(&g_triggers.points[i], &trigger->volume)) *g_triggers.slots[i] = trigger;
