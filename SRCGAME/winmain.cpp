@@ -7,6 +7,7 @@
 
 #include "HOST/base/report.h"
 #include "SRCGAME/framework/gameMain.h"
+#include "UI/Install.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ void Usage() {
 
 }  // namespace
 
-int WinMain() { return gameMain(); }
+int WinMain() {
+  InstallEditionMenus();
+  return gameMain();
+}
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
