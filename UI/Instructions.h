@@ -4,9 +4,10 @@
 //
 // The mark-up: "[" opens a block whose kind is the next character (I a picture named by the block's text,
 // L a line that what follows continues, P a paragraph, T a centred title); blocks nest, an inner block
-// starting as a copy of the one around it. Up to the first "|"s of a block come its attributes, in order:
-// preset (0 to 2: colour and font), colour (hexadecimal ARGB), x offset, y offset (both added), wrap width
-// in characters. "]" ends the block. Text outside every block is never shown.
+// starting as a copy of the one around it. The values ended by a block's first "|"s are its attributes, in
+// order (an empty value leaves one as it is): preset (0 to 2: colour and font), colour (hexadecimal ARGB),
+// x offset, y offset (both added), wrap width in characters. "]" ends the block. Text outside every block is never
+// shown.
 #pragma once
 
 #include <cstdio>
