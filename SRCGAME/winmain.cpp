@@ -14,7 +14,7 @@ namespace {
 void Usage() {
   std::printf(
       "usage: zubtok [--install-dir DIR] [--frames N]\n"
-      "  DIR is the game's install folder, holding DATA\\ and CUSTOM\\ (default: the current folder).\n"
+      "  DIR is the game's install folder, holding DATA/ and CUSTOM/ (default: the current folder).\n"
       "  --frames N opens the game window, runs N empty frames and closes the window again.\n");
 }
 
