@@ -108,6 +108,8 @@ void UiTest::WritePicture(const std::string& name, unsigned width, unsigned heig
 
 void UiTest::Hold(u16 buttons, s16 lx) { script_.SetPad(0, {buttons, 0, 0, lx, 0, 0, 0}); }
 
+void UiTest::HoldPad(const host::XInputGamepad& pad) { script_.SetPad(0, pad); }
+
 void UiTest::Frame() {
   input_->Poll();
   device()->ClearRecords();
