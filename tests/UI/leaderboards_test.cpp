@@ -198,6 +198,16 @@ TEST_F(LeaderboardsTest, AChangeWhileWaitingIsSentOnceTheFirstResultIsShown) {
   EXPECT_EQ(Texts(rows[1])[1], u"Runner1");
 }
 
+TEST_F(LeaderboardsTest, BackRightAfterTheResultIsNotUndoneByTheChangeStillToSend) {
+  fx.store().delayFrames = 10;
+  Leaderboards* page = Open();
+  Press(host::kXInputDpadDown);
+  ASSERT_TRUE(WaitFor(page, Leaderboards::kShowing));
+  EXPECT_EQ(Press(host::kXInputB), uitest::kBackSound);
+  EXPECT_EQ(page->state, Leaderboards::kClosing);
+  EXPECT_EQ(fx.store().findCalls, 1);
+}
+
 TEST_F(LeaderboardsTest, TheTriggersStepThroughTheKindsAndWrap) {
   const struct {
     int from;
@@ -348,7 +358,8 @@ TEST_F(LeaderboardsTest, AFailureOrAWithheldAnswerAsksToRetry) {
     Answer(0);
     EXPECT_EQ(page->state, Leaderboards::kWaiting);
     EXPECT_EQ(page->msgBox, nullptr);
-    EXPECT_NE(page->waitIndicator, nullptr);
+    ASSERT_NE(page->waitIndicator, nullptr);
+    EXPECT_EQ(page->waitIndicator->Parent(), page);
     EXPECT_EQ(fx.store().findCalls, finds + 1);
     StepSeconds(c.seconds);
     ASSERT_EQ(page->state, Leaderboards::kBoxOpen);
