@@ -49,6 +49,10 @@ void Report(const char* what, bool found, const char* where) {
 
 }  // namespace
 
+// Not yet built: the game's start-up sets these words; until then drawing is on and the language is English.
+s32 drawEnabled = 1;
+s32 gameLanguage = 1;
+
 // Not yet built: the game's start-up, frame loop and shut-down come with the game-main issue. Until then
 // the program starts what exists, says what it found in the install folder, and ends.
 s32 gameMain() {

@@ -106,6 +106,7 @@ struct TaskHooks {
   void (*areaTypeUpdate)();      // after the tasks ran, unless paused or frozen
   void (*captionPanelExec)();    // every exec pass, in every mode
   void (*captionPanelDraw)();    // at the start of every display pass
+  s32 (*stageGetArea)();         // the stage's current area number; 0 while empty
 };
 TaskHooks& taskHooks();
 
