@@ -112,6 +112,8 @@ void UiTest::WriteFont(const std::string& name, int glyphHeight, int advance) {
 
 void UiTest::Hold(u16 buttons, s16 lx, s16 ly) { script_.SetPad(0, {buttons, 0, 0, lx, ly, 0, 0}); }
 
+void UiTest::HoldPad(const host::XInputGamepad& pad) { script_.SetPad(0, pad); }
+
 void UiTest::Frame() {
   input_->Poll();
   device()->ClearRecords();

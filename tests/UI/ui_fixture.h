@@ -12,6 +12,7 @@
 #include "FRAMEWORK/input_devices.h"
 #include "FRAMEWORK/video_win32.h"
 #include "HOST/input/scripted_input.h"
+#include "HOST/input/xinput.h"
 #include "kit/temp_dir.h"
 #include "kit/video_harness.h"
 
@@ -45,6 +46,8 @@ class UiTest : public testing::Test {
 
   // The pad's buttons (XInput bits) and left stick from the next frame on.
   void Hold(u16 buttons, s16 lx = 0, s16 ly = 0);
+  // The whole pad state (triggers included) from the next frame on.
+  void HoldPad(const host::XInputGamepad& pad);
   void Release() { Hold(0); }
   // One frame: the pad read, the element tree's update, then its drawing (the records of the frame only).
   void Frame();
