@@ -1,0 +1,290 @@
+// Building collision models and mesh models from definition trees, their own pose at the current
+// matrix, and the helpers the posing by motion shares.
+#include "SRCGAME/framework/collisionModel.h"
+
+#include <cstring>
+
+#include "HOST/base/memory.h"
+#include "HOST/base/report.h"
+#include "OTHERS/asmfuncs.h"
+#include "OTHERS/mathWrap.h"
+#include "SRCGAME/framework/collisionList.h"
+
+namespace {
+
+u32 shapeBytes(const CollisionDefNode* d) {
+  switch (d->kind) {
+    case kCollisionShapeSphere: return sizeof(SphereRecord);
+    case kCollisionShapeCapsule: return sizeof(CapsuleRecord);
+    case kCollisionShapeBox: return sizeof(BoxCorners);
+    default: return 0;
+  }
+}
+
+u32 meshBytes(const MeshDef* mesh) {
+  return sizeof(CollisionMesh) + 2u * mesh->vertexCount * sizeof(Point3) + mesh->faceCount * sizeof(MeshFace);
+}
+
+// A shape or mesh node without its definition record carries no shape: data that names none gives none.
+bool hasShape(const CollisionDefNode* d) {
+  return ZT_CHECK_TEXT(d->shape != nullptr, "collision definition node of a shape kind has its shape");
+}
+
+void countNodes(const CollisionDefNode* d, s32* nodes, u32* bytes, bool meshes) {
+  for (; d; d = d->sibling) {
+    ++*nodes;
+    if (!meshes && shapeBytes(d) && hasShape(d)) *bytes += shapeBytes(d);
+    if (meshes && d->kind == kCollisionShapeMesh && hasShape(d)) *bytes += meshBytes(static_cast<MeshDef*>(d->shape));
+    countNodes(d->child, nodes, bytes, meshes);
+  }
+}
+
+void layOutModel(CollisionDefNode* d, CollisionModelNode*& node, u8*& shapes) {
+  for (; d; d = d->sibling) {
+    CollisionModelNode* c = node++;
+    c->kind = static_cast<s16>(d->kind);
+    c->attribute = d->attribute;
+    if (shapeBytes(d) && d->shape) {
+      c->shape = shapes;
+      shapes += shapeBytes(d);
+    } else if (shapeBytes(d)) {
+      c->kind = kCollisionShapeNone;
+    }
+    layOutModel(d->child, node, shapes);
+  }
+}
+
+void layOutMesh(CollisionDefNode* d, MeshModelNode*& node, u8*& meshes) {
+  for (; d; d = d->sibling) {
+    MeshModelNode* n = node++;
+    n->kind = static_cast<s16>(d->kind);
+    n->hitFlags = d->attribute;
+    if (d->kind == kCollisionShapeMesh && d->shape) {
+      const MeshDef* def = static_cast<MeshDef*>(d->shape);
+      auto* mesh = reinterpret_cast<CollisionMesh*>(meshes);
+      mesh->bufferA = reinterpret_cast<Point3*>(mesh + 1);
+      mesh->bufferB = mesh->bufferA + def->vertexCount;
+      mesh->faces = reinterpret_cast<MeshFace*>(mesh->bufferB + def->vertexCount);
+      mesh->vertexCount = def->vertexCount;
+      mesh->faceCount = def->faceCount;
+      mesh->current = 0;
+      if (def->faceCount) std::memcpy(mesh->faces, def->faces, def->faceCount * sizeof(MeshFace));
+      // A face that names vertices the mesh lacks is left out for good: no index list, no hit flags.
+      for (u32 f = 0; f < def->faceCount; ++f) {
+        MeshFace& face = mesh->faces[f];
+        if (collisionMeshFaceValid(&face, def->vertexCount)) continue;
+        face.indexes = nullptr;
+        face.hitFlags = 0;
+        face.box = AxisBox{};
+      }
+      n->mesh = mesh;
+      meshes += meshBytes(def);
+    }
+    layOutMesh(d->child, node, meshes);
+  }
+}
+
+void nodeTransform(const CollisionDefNode* d) {
+  translateMatrixVec(&d->position);
+  rotateMatrixVec(d->angles);
+  scaleMatrixVec(&d->scale);
+}
+
+void poseModelNodes(CollisionModel* model, const CollisionDefNode* d, CollisionModelNode*& node) {
+  for (; d; d = d->sibling) {
+    CollisionModelNode* c = node++;
+    ScopedMatrix level;
+    nodeTransform(d);
+    switch (c->kind) {
+      case kCollisionShapeSphere: {
+        const auto* def = static_cast<const SphereRecord*>(d->shape);
+        auto* world = static_cast<SphereRecord*>(c->shape);
+        calcPoint(&def->centre, &world->centre);
+        world->radius = def->radius;
+        c->bound = *world;
+        sphereEnclose(&model->bound, &c->bound);
+        break;
+      }
+      case kCollisionShapeCapsule: {
+        const auto* def = static_cast<const CapsuleRecord*>(d->shape);
+        auto* world = static_cast<CapsuleRecord*>(c->shape);
+        calcPoint(&def->a, &world->a);
+        calcPoint(&def->b, &world->b);
+        world->radius = def->radius;
+        capsuleBoundingSphere(world, &c->bound);
+        sphereEnclose(&model->bound, &c->bound);
+        break;
+      }
+      case kCollisionShapeBox: {
+        const auto* def = static_cast<const BoxCorners*>(d->shape);
+        auto* world = static_cast<BoxCorners*>(c->shape);
+        calcPoints(def->corner, world->corner, 8);
+        cornersBoundingSphere(world->corner, &c->bound);
+        sphereEnclose(&model->bound, &c->bound);
+        break;
+      }
+      default: break;
+    }
+    collisionWriteTrackedPoints(d->tracked);
+    c->previousCentre = c->centre;
+    calcPoint(&d->centre, &c->centre);
+    poseModelNodes(model, d->child, node);
+  }
+}
+
+void poseMeshNodes(CollisionMeshModel* model, const CollisionDefNode* d, MeshModelNode*& node) {
+  for (; d; d = d->sibling) {
+    MeshModelNode* n = node++;
+    ScopedMatrix level;
+    nodeTransform(d);
+    if (n->mesh) {
+      CollisionMesh* mesh = n->mesh;
+      const MeshDef* def = static_cast<const MeshDef*>(d->shape);
+      calcPoints(def->vertices, collisionMeshPrevious(mesh), mesh->vertexCount);
+      mesh->current ^= 1;
+      collisionMeshFaceBounds(&model->box, mesh);
+    }
+    collisionWriteTrackedPoints(d->tracked);
+    poseMeshNodes(model, d->child, node);
+  }
+}
+
+const Point3 kOrigin{0.0f, 0.0f, 0.0f};
+
+void grow(AxisBox* box, const Point3& p) {
+  if (p.x < box->min.x) box->min.x = p.x;
+  if (p.y < box->min.y) box->min.y = p.y;
+  if (p.z < box->min.z) box->min.z = p.z;
+  if (p.x > box->max.x) box->max.x = p.x;
+  if (p.y > box->max.y) box->max.y = p.y;
+  if (p.z > box->max.z) box->max.z = p.z;
+}
+
+}  // namespace
+
+bool collisionInImage(const void* address, u32 bytes) {
+  const u64 at = reinterpret_cast<uintptr_t>(address);
+  return at >= host::kImageBase && at + bytes <= u64{host::kImageBase} + host::kImageSize;
+}
+
+bool collisionMeshFaceValid(const MeshFace* face, u32 vertexCount) {
+  const u32 count = (face->word & kMeshFaceTriangleCount) + 2u;
+  if (!ZT_CHECK_TEXT(collisionInImage(face->indexes, count * 2u), "mesh face index list lies in the image")) {
+    return false;
+  }
+  for (u32 i = 0; i < count; ++i) {
+    const s32 index = face->indexes[i];
+    if (!ZT_CHECK_TEXT(index >= 0 && static_cast<u32>(index) < vertexCount, "mesh face index < vertex count")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool collisionImageFaceValid(const MeshFace* face, const Point3* vertices) {
+  const u32 count = (face->word & kMeshFaceTriangleCount) + 2u;
+  if (!ZT_CHECK_TEXT(collisionInImage(face->indexes, count * 2u), "mesh face index list lies in the image")) {
+    return false;
+  }
+  const s64 base = static_cast<s64>(reinterpret_cast<uintptr_t>(vertices));
+  for (u32 i = 0; i < count; ++i) {
+    const s64 at = base + s64{face->indexes[i]} * s64{sizeof(Point3)};
+    const bool inside =
+        at >= s64{host::kImageBase} && at + s64{sizeof(Point3)} <= s64{host::kImageBase} + host::kImageSize;
+    if (!ZT_CHECK_TEXT(inside, "mesh face vertex lies in the image")) return false;
+  }
+  return true;
+}
+
+CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDefNode* definition) {
+  s32 nodes = 0;
+  u32 shapes = 0;
+  countNodes(definition, &nodes, &shapes, false);
+  const u32 bytes = sizeof(CollisionModel) + nodes * sizeof(CollisionModelNode) + shapes;
+  auto* model = static_cast<CollisionModel*>(collisionAllocate(bytes));
+  if (!ZT_CHECK_TEXT(model != nullptr, "collision model allocated")) return nullptr;
+  std::memset(model, 0, bytes);
+  model->group = static_cast<s16>(group);
+  model->mask = static_cast<s16>(mask);
+  model->kind = static_cast<s16>(kind);
+  model->definition = definition;
+  model->nodes = reinterpret_cast<CollisionModelNode*>(model + 1);
+  model->nodeCount = nodes;
+  CollisionModelNode* node = model->nodes;
+  u8* shapeArea = reinterpret_cast<u8*>(model->nodes + nodes);
+  layOutModel(definition, node, shapeArea);
+  collisionPoseModel(model);
+  collisionPoseModel(model);
+  return model;
+}
+
+CollisionMeshModel* collisionCreateMeshModel(CollisionDefNode* definition) {
+  s32 nodes = 0;
+  u32 meshes = 0;
+  countNodes(definition, &nodes, &meshes, true);
+  const u32 bytes = sizeof(CollisionMeshModel) + nodes * sizeof(MeshModelNode) + meshes;
+  auto* model = static_cast<CollisionMeshModel*>(collisionAllocate(bytes));
+  if (!ZT_CHECK_TEXT(model != nullptr, "collision mesh model allocated")) return nullptr;
+  std::memset(model, 0, bytes);
+  model->attribute = definition ? definition->attribute : 0;
+  model->definition = definition;
+  model->nodes = reinterpret_cast<MeshModelNode*>(model + 1);
+  model->nodeCount = nodes;
+  MeshModelNode* node = model->nodes;
+  u8* meshArea = reinterpret_cast<u8*>(model->nodes + nodes);
+  layOutMesh(definition, node, meshArea);
+  collisionPoseMeshModel(model);
+  collisionPoseMeshModel(model);
+  return model;
+}
+
+void collisionPoseModel(CollisionModel* model) {
+  calcPoint(&kOrigin, &model->bound.centre);
+  model->bound.radius = 0.0f;
+  CollisionModelNode* node = model->nodes;
+  poseModelNodes(model, model->definition, node);
+}
+
+void collisionPoseMeshModel(CollisionMeshModel* model) {
+  calcPoint(&kOrigin, &model->box.min);
+  model->box.max = model->box.min;
+  MeshModelNode* node = model->nodes;
+  poseMeshNodes(model, model->definition, node);
+}
+
+void collisionWriteTrackedPoints(const TrackedPointList* list) {
+  Point3* out = collisionState.trackedOutput;
+  if (!list || !out) return;
+  for (u32 i = 0; i < list->count; ++i) {
+    const TrackedPoint& entry = list->entries[i];
+    if (!ZT_CHECK_TEXT(entry.output >= 0, "tracked point output index >= 0")) continue;
+    calcPoint(&entry.point, &out[entry.output]);
+  }
+}
+
+void sphereEnclose(SphereRecord* s, const SphereRecord* t) {
+  const float d = calcDistance(&s->centre, &t->centre);
+  if (s->radius >= t->radius + d) return;
+  if (t->radius >= s->radius + d) {
+    *s = *t;
+    return;
+  }
+  const float r = (s->radius + t->radius + d) * 0.5f;
+  const float f = (r - s->radius) / d;
+  s->centre = {s->centre.x + (t->centre.x - s->centre.x) * f, s->centre.y + (t->centre.y - s->centre.y) * f,
+               s->centre.z + (t->centre.z - s->centre.z) * f};
+  s->radius = r;
+}
+
+void collisionMeshFaceBounds(AxisBox* box, CollisionMesh* mesh) {
+  const Point3* v = collisionMeshCurrent(mesh);
+  for (u32 f = 0; f < mesh->faceCount; ++f) {
+    MeshFace& face = mesh->faces[f];
+    if (!face.indexes) continue;
+    const u32 count = (face.word & kMeshFaceTriangleCount) + 2u;
+    face.box.min = face.box.max = v[face.indexes[0]];
+    for (u32 i = 1; i < count; ++i) grow(&face.box, v[face.indexes[i]]);
+    grow(box, face.box.min);
+    grow(box, face.box.max);
+  }
+}
