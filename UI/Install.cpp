@@ -3,6 +3,7 @@
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "FRAMEWORK/overlay_bridge.h"
+#include "UI/DlgOptions.h"
 #include "UI/MsgBox.h"
 #include "UI/Overlay.h"
 #include "UI/Widgets.h"
@@ -14,10 +15,11 @@ void OpenConfirmExit(const OverlayHandler& handler) { PushOverlay(new ConfirmExi
 }  // namespace
 
 void InstallEditionMenus() {
-  // The main menu, pause menu, options and generic menus stay empty until their menus exist: the bridge
-  // reports those types as unimplemented meanwhile.
+  // The main menu, pause menu and generic menus stay empty until their menus exist: the bridge reports
+  // those types as unimplemented meanwhile.
   OverlayOpeners openers;
   openers.clearOverlays = ClearOverlays;
+  openers.options = OpenOptionsDialog;
   openers.confirmExit = OpenConfirmExit;
   openers.createStatusBar = CreateGameStatusBar;
   openers.destroyStatusBar = DestroyGameStatusBar;

@@ -12,6 +12,7 @@
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/collision.h"
+#include "OTHERS/asmfuncs.h"
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
@@ -522,6 +523,7 @@ void taskRequestCameraRedraw() { S.cameraRedrawRequest = 1; }
 void taskRequestReplayCameraRedraw() { S.replayCameraRedrawRequest = 1; }
 
 void taskExecFrame() {
+  asmMarker();
   std::memset(S.released, 0, sizeof(S.released));
   applyRequests();
   unitMatrix();
@@ -536,6 +538,7 @@ void taskDisplayFrame() {
   cameraZoneDisable();
   callHook(g_hooks.captionPanelDraw);
   cameraDisplay();
+  asmMarker();
   cameraZoneUpdate();
   viewSetCullCone(&gameView);
   displayWalk(S.root.child);
@@ -557,7 +560,9 @@ void taskDisplayFrame() {
       }
     }
   }
+  asmMarker();
   trailDrawAll();
+  asmMarker();
 }
 
 void taskDestroyAll() {
