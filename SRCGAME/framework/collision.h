@@ -382,7 +382,7 @@ void collisionEntryModel(CollisionModel* model, const ZbMotion* motion, float fr
 void collisionEntryModelKpMotion(CollisionModel* model, const MotionRecord* motion, float frame, ContactRecord** head,
                                  TaskId owner, Point3* trackedOutput);
 void collisionEntryMeshModelStatic(CollisionMeshModel* model, ContactRecord** head, TaskId owner);
-// Answer the new entry's position in its chunk, counting from 1 (0 when it was dropped).
+// Answers the new entry's position in its chunk, counting from 1 (0 when it was dropped).
 s32 collisionEntryMeshModel(CollisionMeshModel* model, const ZbMotion* motion, float frame, ContactRecord** head,
                             TaskId owner, Point3* trackedOutput);
 s32 collisionEntryMeshModelKpMotion(CollisionMeshModel* model, const MotionRecord* motion, float frame,

@@ -243,10 +243,10 @@ void testStage(Pair& p, const StageCollisionGrid* grid) {
   if (p.segment) {
     const Point3& a = p.segment->line.point;
     const Point3& b = p.segment->end;
+    // fmin and fmax would pass over a NaN end.
+    if (std::isnan(a.x + a.y + a.z + b.x + b.y + b.z)) return;
     lo = {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
     hi = {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
-    // fmin and fmax pass over a NaN; the extent must carry it.
-    if (std::isnan(a.x + a.y + a.z + b.x + b.y + b.z)) return;
   } else {
     const float r = p.bound->radius;
     lo = sub(p.bound->centre, {r, r, r});
