@@ -3,7 +3,9 @@
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "FRAMEWORK/overlay_bridge.h"
+#include "SRCGAME/framework/editionServices.h"
 #include "UI/DlgOptions.h"
+#include "UI/LoadIndicator.h"
 #include "UI/MsgBox.h"
 #include "UI/Overlay.h"
 #include "UI/Widgets.h"
@@ -30,4 +32,8 @@ void InstallEditionMenus() {
   notice.showPopup = ShowPopup;
   notice.playNotice = AudioPlayback::MidPlayNotice;
   SetAchievementNoticeHooks(notice);
+
+  EditionServices& game = editionServices();
+  game.ShowLoadIndicator = ::ShowLoadIndicator;
+  game.HideLoadIndicator = ::HideLoadIndicator;
 }

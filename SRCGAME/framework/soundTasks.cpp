@@ -6,3 +6,6 @@ void soundNoteBankLoaded(s32 which, s32 index, s32 file) {
   (void)index;
   (void)file;
 }
+
+// Not yet built: the sound manager's tasks. None is created.
+void soundTasksCreate() {}

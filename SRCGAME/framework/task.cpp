@@ -25,8 +25,6 @@ Point3 playerWarpOffset{};
 
 namespace {
 
-TaskHooks g_hooks{};
-
 TaskSystemState& S = taskSystem;
 
 inline bool validId(TaskId id) { return static_cast<u32>(id) < static_cast<u32>(kTaskIdCount); }
@@ -313,15 +311,15 @@ void applyRequests() {
   if (!S.frozen && !S.paused) {
     if (!S.eventCameraMode) {
       collisionResetFrame();
-      callHook(g_hooks.warpGateFrameReset);
+      callHook(stageServices().warpGateFrameReset);
       sprayTargetReset();
       volumeTriggerReset();
       volumeObjectReset();
       zoneQueryReset();
     }
-    callHook(g_hooks.areaTypeClearQuery);
+    callHook(stageServices().areaTypeClearQuery);
   }
-  callHook(g_hooks.captionPanelExec);
+  callHook(stagePlayServices().captionPanelExec);
   trailFrameStart();
   if (modeChanged) trailResetAll();
 }
@@ -330,13 +328,13 @@ void worldChecks() {
   if (S.frozen || S.paused) return;
   if (!S.eventCameraMode) {
     collisionCheckAll();
-    callHook(g_hooks.warpGateMatchAll);
+    callHook(stageServices().warpGateMatchAll);
     sprayTargetCheckAll();
     volumeTriggerCheckAll();
     volumeObjectCheckAll();
     zoneQueryCheckAll();
   }
-  callHook(g_hooks.areaTypeUpdate);
+  callHook(stageServices().areaTypeUpdate);
 }
 
 TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskInitAny init,
@@ -363,7 +361,24 @@ TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback dis
 
 }  // namespace
 
-TaskHooks& taskHooks() { return g_hooks; }
+TaskHooksRef taskHooks() {
+  StageServices& stage = stageServices();
+  StagePlayServices& play = stagePlayServices();
+  return TaskHooksRef{stage.warpGateFrameReset, stage.warpGateMatchAll, stage.areaTypeReset,   stage.areaTypeClearQuery,
+                      stage.areaTypeUpdate,     play.captionPanelExec,  play.captionPanelDraw, stage.stageGetArea};
+}
+
+TaskHooksRef& TaskHooksRef::operator=(const TaskHooks& hooks) {
+  warpGateFrameReset = hooks.warpGateFrameReset;
+  warpGateMatchAll = hooks.warpGateMatchAll;
+  areaTypeReset = hooks.areaTypeReset;
+  areaTypeClearQuery = hooks.areaTypeClearQuery;
+  areaTypeUpdate = hooks.areaTypeUpdate;
+  captionPanelExec = hooks.captionPanelExec;
+  captionPanelDraw = hooks.captionPanelDraw;
+  stageGetArea = hooks.stageGetArea;
+  return *this;
+}
 
 void taskInit() {
   std::memset(&S.root, 0, sizeof(S.root));
@@ -382,7 +397,7 @@ void taskInit() {
   collisionInit();
   trailInit();
   cameraZoneReset();
-  callHook(g_hooks.areaTypeReset);
+  callHook(stageServices().areaTypeReset);
   kpInitView(&gameView);
   kpInit3D();
 }
@@ -536,7 +551,7 @@ void taskDisplayFrame() {
   kpFadeDisable();
   unitMatrix();
   cameraZoneDisable();
-  callHook(g_hooks.captionPanelDraw);
+  callHook(stagePlayServices().captionPanelDraw);
   cameraDisplay();
   asmMarker();
   cameraZoneUpdate();

@@ -9,8 +9,6 @@
 #include "FRAMEWORK/images.h"
 #include "FRAMEWORK/video_win32.h"
 #include "HOST/d3d9/gl_device.h"
-#include "HOST/window/message_box.h"
-#include "HOST/window/process.h"
 #include "kit/setup_file.h"
 #include "kit/video_harness.h"
 
@@ -22,29 +20,14 @@ class GLVideo : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!kit::PrepareOpenGLVideo(kW, kH, &file_, &why)) GTEST_SKIP() << why;
-    v_ = static_cast<CVideoWin32*>(GetVideo());
-    try {
-      v_->Init(2);
-    } catch (const kit::ProcessExit&) {
-      FAIL() << "start-up on OpenGL refused the card";
-    }
-    ASSERT_TRUE(v_->IsInitialized());
+    const kit::OpenGLStart started = kit::StartOpenGLVideo(kW, kH, &file_, &v_, &why);
+    if (started == kit::OpenGLStart::kUnavailable) GTEST_SKIP() << why;
+    ASSERT_EQ(started, kit::OpenGLStart::kStarted) << why;
     v_->BeginFrame(0x000000);
   }
-  void TearDown() override {
-    DestroyVideo();
-    host::SetExitHandler(nullptr);
-    host::SetMessageBoxHandler(nullptr);
-  }
+  void TearDown() override { kit::StopOpenGLVideo(); }
 
-  std::vector<u32> Pixels() {
-    std::vector<u32> p;
-    u32 w = 0, h = 0;
-    EXPECT_TRUE(host::d3d9::ReadRenderTarget(v_->GetDevice(), nullptr, &p, &w, &h));
-    EXPECT_EQ(w, static_cast<u32>(kW));
-    return p;
-  }
+  std::vector<u32> Pixels() { return kit::ReadOpenGLPixels(v_, kW); }
   u32 Pixel(int x, int y) { return Pixels()[static_cast<size_t>(y * kW + x)]; }
 
   // A screen-space quad for "VShader": x, y in pixels, toon intensity, 1/z.

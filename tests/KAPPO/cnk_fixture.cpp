@@ -1,8 +1,6 @@
 #include "cnk_fixture.h"
 
-#include <algorithm>
-#include <utility>
-
+#include "kit/queue_capture.h"
 #include "kit/video_harness.h"
 
 namespace cnktest {
@@ -32,23 +30,6 @@ void CnkTest::EndQueue() {
   g_video = nullptr;
 }
 
-// Every strip of the four lists in the order its vertices were queued (with restarts on, one run each).
-std::vector<QueuedRun> CnkTest::Runs() {
-  std::vector<std::pair<u32, QueuedRun>> all;
-  for (s32 l = 1; l <= 4; ++l) {
-    QueueList* q = kpQueueList(l);
-    for (u32 i = 0; i < q->count; ++i) {
-      const QueueStrip& s = q->strips[i];
-      if (!s.vertexCount) continue;
-      QueuedRun r{l, s.state.stateWord, {}};
-      for (u32 k = 0; k < s.vertexCount; ++k) r.v.push_back(kpQueueCursor().vertexMemory[s.firstVertex + k]);
-      all.push_back({s.firstVertex, r});
-    }
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<QueuedRun> runs;
-  for (auto& p : all) runs.push_back(p.second);
-  return runs;
-}
+std::vector<QueuedRun> CnkTest::Runs() { return kit::QueuedRuns(); }
 
 }  // namespace cnktest

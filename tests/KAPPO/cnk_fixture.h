@@ -16,6 +16,7 @@
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpTex.h"
 #include "kit/chunk_writer.h"
+#include "kit/queue_capture.h"
 #include "kit/reports.h"
 
 namespace cnktest {
@@ -24,11 +25,7 @@ constexpr u32 kWorkBuffer = 0x20E00000u;
 constexpr s32 kWorkEntries = 3413;
 constexpr float kDistance = 500.0f, kCentreX = 320.0f, kCentreY = 240.0f;
 
-struct QueuedRun {
-  s32 list;
-  u32 stateWord;
-  std::vector<QueueVertex> v;
-};
+using kit::QueuedRun;
 
 // Screen position of a view-space point.
 inline float ScreenX(float x, float z) { return x * kDistance / z + kCentreX; }

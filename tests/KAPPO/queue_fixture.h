@@ -36,18 +36,8 @@ class QueueTest : public testing::Test {
 
   void Start(u32 width, u32 height, const QueueSizes& sizes = {}) {
     Stop();
-    DestroyApplication();
-    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
-    ASSERT_TRUE(GetApplication()->MapPLMemory());
-    static Matrix44 stack[32];
-    kpInitMatrix(stack, 32, 0);
-    kit::RemoveSetupFile();
-    host::d3d9::RecordingAdapter a;
-    a.displayMode.Width = width;
-    a.displayMode.Height = height;
-    rv_ = std::make_unique<kit::RecordingVideo>(a);
-    const s32 mode[3] = {49, 0, 2};
-    kpInitScreen(mode);
+    rv_ = kit::StartRecordingScreen(install_.path(), width, height, &cwd_);
+    ASSERT_TRUE(rv_) << "the console memory could not be mapped";
     slots_.assign(16, TextureSlot{});
     kpInitTexture(slots_.data(), 16);
     kpSet3DControl(0);

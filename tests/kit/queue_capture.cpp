@@ -25,7 +25,7 @@ void QueueCapture::Reset() {
   kpSetStripRestart(1);
 }
 
-std::vector<QueuedRun> QueueCapture::Runs() const {
+std::vector<QueuedRun> QueuedRuns() {
   std::vector<std::pair<u32, QueuedRun>> all;
   for (s32 l = 1; l <= 4; ++l) {
     QueueList* q = kpQueueList(l);
@@ -42,5 +42,7 @@ std::vector<QueuedRun> QueueCapture::Runs() const {
   for (auto& p : all) runs.push_back(std::move(p.second));
   return runs;
 }
+
+std::vector<QueuedRun> QueueCapture::Runs() const { return QueuedRuns(); }
 
 }  // namespace kit

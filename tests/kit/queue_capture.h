@@ -18,6 +18,10 @@ struct QueuedRun {
   std::vector<QueueVertex> v;
 };
 
+// Every run of the four polygon lists queued since their last reset, in the order its vertices were queued
+// (with strip restarts on, one record per run).
+std::vector<QueuedRun> QueuedRuns();
+
 class QueueCapture {
  public:
   QueueCapture();

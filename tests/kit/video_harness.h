@@ -12,6 +12,7 @@ class CVideoWin32;
 
 namespace kit {
 
+class ScopedCurrentFolder;
 class ScopedSetupFile;
 
 // What a test sees instead of the process ending.
@@ -42,9 +43,29 @@ class RecordingVideo {
   std::vector<MessageBoxRecord> boxes_;
 };
 
+// Opens the screen (the 640 x 480 virtual screen, 60 Hz) on a recording video object whose desktop is
+// width x height: the application remade with folder current (kept so by *cwd) and its console memory
+// mapped, a fresh matrix stack, and no "setup.dat". nullptr when the memory cannot be mapped.
+std::unique_ptr<RecordingVideo> StartRecordingScreen(const std::string& folder, u32 width, u32 height,
+                                                     std::unique_ptr<ScopedCurrentFolder>* cwd);
+
 // Prepares a start-up on the real OpenGL back end with a windowed width x height output: no video object,
 // the process exit turned into ProcessExit, message boxes silenced, and a "setup.dat" asking for that
 // output (kept alive by *file). False, with the reason, when no OpenGL 3.3 core context can be had here.
 bool PrepareOpenGLVideo(int width, int height, std::unique_ptr<ScopedSetupFile>* file, std::string* why);
+
+enum class OpenGLStart { kStarted, kUnavailable, kRefused };
+
+// PrepareOpenGLVideo, then CVideoWin32::Init(2) on that output; *video is the started video object.
+// kUnavailable (a test skips) when this machine has no OpenGL 3.3 core context, kRefused (a test fails)
+// when the start-up ended the process or left the video object uninitialised; *why says which.
+OpenGLStart StartOpenGLVideo(int width, int height, std::unique_ptr<ScopedSetupFile>* file, CVideoWin32** video,
+                             std::string* why);
+
+// Destroys the video object and gives the process exit and message boxes back to their defaults.
+void StopOpenGLVideo();
+
+// The back buffer's pixels, expected to be width pixels a row; fails the test when they cannot be read.
+std::vector<u32> ReadOpenGLPixels(CVideoWin32* video, int width);
 
 }  // namespace kit

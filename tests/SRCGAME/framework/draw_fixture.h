@@ -40,18 +40,8 @@ struct Strip {
 class DrawTest : public testing::Test {
  protected:
   void SetUp() override {
-    DestroyApplication();
-    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
-    ASSERT_TRUE(GetApplication()->MapPLMemory());
-    static Matrix44 stack[32];
-    kpInitMatrix(stack, 32, 0);
-    kit::RemoveSetupFile();
-    host::d3d9::RecordingAdapter a;
-    a.displayMode.Width = outputWidth_;
-    a.displayMode.Height = outputHeight_;
-    rv_ = std::make_unique<kit::RecordingVideo>(a);
-    const s32 mode[3] = {49, 0, 2};
-    kpInitScreen(mode);
+    rv_ = kit::StartRecordingScreen(install_.path(), outputWidth_, outputHeight_, &cwd_);
+    ASSERT_TRUE(rv_) << "the console memory could not be mapped";
     slots_.assign(32, TextureSlot{});
     kpInitTexture(slots_.data(), 32);
     kpInitVertexBuffer(ImagePtr(kWorkBuffer), kWorkEntries);

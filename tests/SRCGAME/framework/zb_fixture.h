@@ -22,6 +22,7 @@
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpTex.h"
+#include "KAPPO/matrix_reference.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "kit/chunk_writer.h"
 #include "kit/motion_writer.h"
@@ -35,32 +36,18 @@ constexpr s32 kWorkEntries = 3413;
 constexpr double kDistance = 500.0, kCentreX = 320.0, kCentreY = 240.0;
 
 // ---- Reference transforms (row vectors: a point is multiplied from the left; a x b means a acts first).
-using Mat = std::array<double, 16>;
-constexpr double kPi = 3.14159265358979323846;
+using ref::FromKp;
+using ref::Identity;
+using ref::kPi;
+using ref::Mat;
+using ref::Mul;
+using ref::Radians;
+using ref::RotX;
+using ref::RotY;
+using ref::RotZ;
+using ref::Scaling;
+using ref::Translation;
 
-inline double Radians(s32 angle) {
-  return static_cast<double>(static_cast<u32>(angle) & 0xFFFFu) * 2.0 * kPi / 65536.0;
-}
-inline Mat Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
-inline Mat Mul(const Mat& a, const Mat& b) {
-  Mat r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      for (int k = 0; k < 4; ++k) r[4 * i + j] += a[4 * i + k] * b[4 * k + j];
-  return r;
-}
-// Right-handed turns: about X, Y goes to Z; about Y, Z goes to X; about Z, X goes to Y.
-inline Mat RotX(double t) {
-  return {1, 0, 0, 0, 0, std::cos(t), std::sin(t), 0, 0, -std::sin(t), std::cos(t), 0, 0, 0, 0, 1};
-}
-inline Mat RotY(double t) {
-  return {std::cos(t), 0, -std::sin(t), 0, 0, 1, 0, 0, std::sin(t), 0, std::cos(t), 0, 0, 0, 0, 1};
-}
-inline Mat RotZ(double t) {
-  return {std::cos(t), std::sin(t), 0, 0, -std::sin(t), std::cos(t), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-inline Mat Translation(double x, double y, double z) { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
-inline Mat Scaling(double x, double y, double z) { return {x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1}; }
 // Angles in 16-bit units, turned X first, then Y, then Z.
 inline Mat RotXYZ(s32 x, s32 y, s32 z) { return Mul(Mul(RotX(Radians(x)), RotY(Radians(y))), RotZ(Radians(z))); }
 
@@ -71,12 +58,6 @@ struct Local {
   std::array<double, 3> s{1, 1, 1};
   Mat M() const { return Mul(Mul(Scaling(s[0], s[1], s[2]), r), Translation(t[0], t[1], t[2])); }
 };
-
-inline Mat FromKp(const Matrix44& m) {
-  Mat r;
-  for (int i = 0; i < 16; ++i) r[i] = m.m[i];
-  return r;
-}
 
 inline ::testing::AssertionResult Near(const Matrix44& got, const Mat& want, double tol) {
   for (int i = 0; i < 16; ++i)
