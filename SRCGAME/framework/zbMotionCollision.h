@@ -5,13 +5,23 @@
 
 #include "HOST/base/types.h"
 #include "KAPPO/kpMotion.h"
+#include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/zbMotion.h"
 
-// Each answers 1; the keyed forms pose nothing for channel flags above 7.
+struct CollisionModelNode;
+struct CollisionDefNode;
+
+// Each poses at the current matrix and answers 1. The start marker (radius -1 of the bounding sphere, or
+// 3.4e-37 as the box's minimum x) is put first; a motion that cannot be posed (a zb motion type without a
+// family, keyed channel flags above 7, a frame outside [0, frame count)) then poses nothing, leaving it.
 s32 zbPoseCollisionModel(CollisionModel* model, const ZbMotion* motion, float frame);
 s32 zbPoseCollisionMeshModel(CollisionMeshModel* model, const ZbMotion* motion, float frame);
 s32 zbCnkPoseCollisionModel(CollisionModel* model, const MotionRecord* motion, float frame);
 s32 zbCnkPoseCollisionMeshModel(CollisionMeshModel* model, const MotionRecord* motion, float frame);
+
+// One node's shape, bounding sphere, tracked points and centres at the current matrix; the model's
+// sphere grows to enclose the shape (starting afresh when its radius is below 0).
+void zbPoseCollisionNode(CollisionModelNode* node, const CollisionDefNode* definition, SphereRecord* bound);
 
 // Table entries 83 to 94: by rotation (32-bit angles for families 0 and 1, 16-bit angles) and by
 // key-list index (positions; positions and angles; positions, angles and scale).

@@ -12,4 +12,17 @@ void TriangleList(PolygonListWriter& list, const std::vector<Triangle>& triangle
   }
 }
 
+void VolumeStrips(PolygonListWriter& list, const std::vector<VolumeStrip>& strips, s32 size) {
+  u32 words = 1;
+  for (const VolumeStrip& s : strips) words += 1 + u32(s.indexes.size());
+  list.Word(58);
+  list.Word(u16(size < 0 ? words : u32(size)));
+  list.Word(u16(strips.size()));
+  for (const VolumeStrip& s : strips) {
+    const s32 n = s32(s.indexes.size());
+    list.Word(u16(s16(s.reversed ? -n : n)));
+    for (u16 i : s.indexes) list.Word(i);
+  }
+}
+
 }  // namespace kit

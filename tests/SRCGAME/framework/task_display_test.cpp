@@ -6,6 +6,7 @@
 #include "KAPPO/kpCnkTiny.h"
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpStub.h"
+#include "SRCGAME/framework/shadow.h"
 #include "kit/reports.h"
 #include "task_fixture.h"
 
@@ -188,6 +189,8 @@ void OtherLights() {
   kpCnkTinySetLightIntensity(0.5f, 0.25f);
   kpCnkTinySetLight(0.0f, 1.0f, 0.0f);
   kpScreenState().nearZ = kpScreenState().farZ = 0.0f;
+  const Vector3 up{0.0f, 1.0f, 0.0f};
+  zbSetShadowLight(&up, 20.0f);
 }
 
 std::vector<float> Light(const CnkLightState& l, bool colour) {
@@ -206,6 +209,8 @@ void ExpectDefaultView(bool is) {
   EXPECT_EQ(Light(kpCnkTinyState().light, false) == tiny, is);
   EXPECT_EQ(Colour(kpCnkTinyState().colour1) == white && Colour(kpCnkTinyState().colour2) == white, is);
   EXPECT_EQ(kpScreenState().nearZ == 5.0f && kpScreenState().farZ == 2000.0f, is);
+  const Vector3& l = shadowState.light;
+  EXPECT_EQ(l.x == 1.0f && l.y == 0.0f && l.z == 0.0f && shadowState.length == 500.0f, is);
 }
 
 TEST_F(DisplayTest, WithoutACameraThatDrawsTheDefaultViewIsSet) {
