@@ -5,6 +5,8 @@
 // its list or the buffer is dropped whole and reported; nothing is written past the buffers.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstddef>
 
 #include "HOST/base/types.h"
@@ -75,7 +77,7 @@ void kpExitPolygonQueue();
 // the volume also shades the translucent list.
 void kpQueueBegin(s32 list, u8 textured, u8 volume);
 // Appends one vertex; answers where it was stored (null when no buffer is locked).
-QueueVertex* kpQueueVertex(const QueueVertex* v);
+inline QueueVertex* kpQueueVertex(const QueueVertex* v);
 void kpQueueVertices(const QueueVertex* v, s32 count);
 // The next vertex slot, counted but without depth tracking (the caller fills it); null when not locked.
 QueueVertex* kpQueueReserveVertex();
@@ -98,3 +100,32 @@ void kpQueueResetCursor();
 void kpSetStripRestart(u8 flag);
 // Lists 1 and 3 are sorted at the next flush.
 void kpEnableStripSort();
+
+namespace kpqueue_detail {
+
+// The cursor kpQueueCursor answers, and what kpQueueVertex does outside its common case.
+extern QueueCursor cursor;
+QueueVertex* QueueVertexGeneral(const QueueVertex* v);
+
+}  // namespace kpqueue_detail
+
+// Every drawer queues every vertex through here, so the common case (one vertex, room left, no join
+// pending) is inline: the copy of two 16-byte halves and the depth tracking, nothing else.
+inline QueueVertex* kpQueueVertex(const QueueVertex* v) {
+  QueueCursor& c = kpqueue_detail::cursor;
+  QueueVertex* const memory = c.vertexMemory;
+  const u32 count = c.vertexCount;
+  if (__builtin_expect(!memory || (c.repeat | c.dropped) || count >= c.capacity, 0))
+    return kpqueue_detail::QueueVertexGeneral(v);
+  const __m128 low = _mm_loadu_ps(&v->x);   // x, y, intensity, rhw
+  const __m128 high = _mm_loadu_ps(&v->u);  // u, v, colour, specular
+  const float z = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(low, low, 3));
+  if (z > c.farthestDepth) c.farthestDepth = z;
+  QueueStrip* strip = c.currentStrip;
+  if (z < strip->nearestDepth) strip->nearestDepth = z;
+  QueueVertex* slot = memory + count;
+  _mm_storeu_ps(&slot->x, low);
+  _mm_storeu_ps(&slot->u, high);
+  c.vertexCount = count + 1;
+  return slot;
+}
