@@ -2,8 +2,8 @@
 // against the limit that matters in the same run:
 // - the queue alone against memcpy of the same vertex bytes;
 // - the flush on the counting device (which does nothing but count) against a plain loop issuing the same
-//   draw calls with the same vertex ranges to the same device, and queue + flush against that loop with the
-//   vertex bytes written as well;
+//   draw calls with the same vertex ranges through the video object to the same device (and straight to the
+//   device), and queue + flush against that loop with the vertex bytes written as well;
 // - the frame on the recording device (what the tests see), for its snapshot cost;
 // - the frame through the OpenGL back end offscreen against a plain OpenGL program that uploads the same
 //   vertex bytes and draws them in one call.
@@ -181,42 +181,56 @@ void BM_QueueAndFlushCounting(benchmark::State& state) {
 }
 BENCHMARK(BM_QueueAndFlushCounting)->Unit(benchmark::kMicrosecond);
 
-// The same draw calls with the same vertex ranges, straight to the device, with no state work.
-void DrawLoop(IDirect3DDevice9* device) {
+// The flush's draw calls (the video object's, the same vertex ranges) in a frame of the video object,
+// with no state work and no lists.
+void VideoDrawLoop(CVideo* video) {
+  video->BeginFrame(0);
+  video->SetVertexBuffer(0);
+  for (int t = 0; t < kTriangles; ++t) video->DrawPrimitive(1, 3 * t, 3);
+  video->EndFrame();
+}
+
+void BM_PlainDrawLoopCounting(benchmark::State& state) {
+  Rig rig(Device::kCounting);
+  if (!rig.ok()) return state.SkipWithError("no video");
+  CVideo* video = GetVideo();
+  kpQueueUnlock();
+  for (auto _ : state) VideoDrawLoop(video);
+  Done(state);
+}
+BENCHMARK(BM_PlainDrawLoopCounting)->Unit(benchmark::kMicrosecond);
+
+// The same draw calls straight to the device, below the video object.
+void DeviceDrawLoop(IDirect3DDevice9* device) {
   device->BeginScene();
   for (int t = 0; t < kTriangles; ++t) device->DrawPrimitive(D3DPT_TRIANGLESTRIP, static_cast<u32>(3 * t), 1);
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
-void BM_PlainDrawLoopCounting(benchmark::State& state) {
+void BM_PlainDeviceDrawLoopCounting(benchmark::State& state) {
   Rig rig(Device::kCounting);
   if (!rig.ok()) return state.SkipWithError("no video");
   IDirect3DDevice9* device = rig.device();
-  for (auto _ : state) DrawLoop(device);
+  for (auto _ : state) DeviceDrawLoop(device);
   Done(state);
 }
-BENCHMARK(BM_PlainDrawLoopCounting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDeviceDrawLoopCounting)->Unit(benchmark::kMicrosecond);
 
-// The loop above with the vertex bytes written into a vertex buffer first, as plain stores.
+// The video-object loop with the vertex bytes written into the locked vertex buffer first, as plain
+// stores: what queue + flush does with nothing of the queue's own.
 void BM_PlainWriteAndDrawLoopCounting(benchmark::State& state) {
   Rig rig(Device::kCounting);
   if (!rig.ok()) return state.SkipWithError("no video");
-  IDirect3DDevice9* device = rig.device();
-  IDirect3DVertexBuffer9* buffer = nullptr;
+  CVideo* video = GetVideo();
+  kpQueueUnlock();
   const std::vector<QueueVertex>& v = Env().vertices;
-  device->CreateVertexBuffer(static_cast<u32>(v.size() * sizeof(QueueVertex)), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
-                             &buffer, nullptr);
   for (auto _ : state) {
-    void* p = nullptr;
-    buffer->Lock(0, 0, &p, 0);
-    auto* out = static_cast<QueueVertex*>(p);
+    auto* out = static_cast<QueueVertex*>(video->LockVertexBuffer(0));
     for (size_t i = 0; i < v.size(); ++i) out[i] = v[i];
-    buffer->Unlock();
-    device->SetStreamSource(0, buffer, 0, sizeof(QueueVertex));
-    DrawLoop(device);
+    video->UnlockVertexBuffer(0, static_cast<int>(v.size() * sizeof(QueueVertex)));
+    VideoDrawLoop(video);
   }
-  buffer->Release();
   Done(state);
 }
 BENCHMARK(BM_PlainWriteAndDrawLoopCounting)->Unit(benchmark::kMicrosecond);
