@@ -1,6 +1,6 @@
 #include "BRANKEL/adxf.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -150,6 +150,35 @@ u32 ConvertUpperHalfGroups(u8* buffer, u32 i, u32 words) {
   return i;
 }
 
+// The same groups 128 bytes at a time on processors with 256-bit integer vectors (chosen at run time).
+__attribute__((target("avx2"))) u32 ConvertUpperHalfWideGroups(u8* buffer, u32 i, u32 words) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF800000u));
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(kModeOneLow));
+  const __m256i base = _mm256_set1_epi32(static_cast<int>(ImageAddress(0x20800000u)));
+  for (; i + 32 <= words; i += 32) {
+    __m256i* p = reinterpret_cast<__m256i*>(buffer + i * 4);
+    const __m256i h0 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p), top), key);
+    const __m256i h1 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 1), top), key);
+    const __m256i h2 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 2), top), key);
+    const __m256i h3 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 3), top), key);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3));
+    if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
+    for (int k = 0; k < 4; ++k) {
+      const __m256i v = _mm256_loadu_si256(p + k);
+      const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(v, top), key);
+      if (_mm256_testz_si256(hit, hit)) continue;
+      const __m256i host = _mm256_add_epi32(base, _mm256_andnot_si256(top, v));
+      _mm256_storeu_si256(p + k, _mm256_blendv_epi8(v, host, hit));
+    }
+  }
+  return i;
+}
+
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 void ConvertUpperHalf(u8* buffer, u32 words) {
   const u32 base = ImageAddress(0x20800000u);
   auto convert = [base](u8* p) {
@@ -157,7 +186,8 @@ void ConvertUpperHalf(u8* buffer, u32 words) {
     if (v - kModeOneLow <= kConsoleEnd - kModeOneLow) StoreU32(p, base + (v - kModeOneLow));
   };
   u32 i = 0;
-  const bool wordAligned = (reinterpret_cast<uintptr_t>(buffer) & 3) == 0;
+  if (HasWideVectors()) i = ConvertUpperHalfWideGroups(buffer, i, words);
+  const bool wordAligned = (reinterpret_cast<uintptr_t>(buffer + i * 4) & 3) == 0;
   if (wordAligned) {
     // Up to the first 16-byte boundary, so that the groups' loads fold into their tests.
     for (; i < words && (reinterpret_cast<uintptr_t>(buffer + i * 4) & 15) != 0; ++i) convert(buffer + i * 4);
