@@ -7,19 +7,16 @@
 #include "HOST/base/report.h"
 #include "KAPPO/kpTex.h"
 
-namespace {
-
-QueueList g_lists[4] = {};  // lists 1 to 4
+QueueList kpqueue_detail::lists[4] = {};  // lists 1 to 4
 // Where the vertices and the depth of a dropped strip, or of vertices queued with no strip open, go.
-QueueStrip g_scratchStrip{};
-QueueVertex g_scratchVertex{};
-
-}  // namespace
-
-QueueCursor kpqueue_detail::cursor = {nullptr, 0, &g_lists[0], 0, &g_scratchStrip, 0, 0, 0, 0, 0, 0, 0.0f, 0};
+QueueStrip kpqueue_detail::scratchStrip{};
+QueueCursor kpqueue_detail::cursor = {nullptr, 0, &lists[0], 0, &scratchStrip, 0, 0, 0, 0, 0, 0, 0.0f, 0};
 
 namespace {
 
+QueueList (&g_lists)[4] = kpqueue_detail::lists;
+QueueStrip& g_scratchStrip = kpqueue_detail::scratchStrip;
+QueueVertex g_scratchVertex{};
 QueueCursor& g_cursor = kpqueue_detail::cursor;
 
 QueueList* SelectList(s32 list) {
@@ -42,8 +39,10 @@ inline void CloseStrip() {
   c.currentStrip = &g_scratchStrip;
 }
 
-// The next record of the open list := the render state rs at the vertex count.
-inline void OpenRecord(const RenderState& rs) {
+// The next record of the open list := the render state rs, with the state word word, at the vertex count.
+// The block is copied as it stands and its word written afterwards: a wide copy of a block whose word was
+// just stored would wait for that store.
+inline void OpenRecord(const RenderState& rs, u32 word) {
   QueueCursor& c = g_cursor;
   QueueList* list = c.openList;
   c.repeat = 0;
@@ -55,7 +54,8 @@ inline void OpenRecord(const RenderState& rs) {
     return;
   }
   QueueStrip& s = list->strips[list->count];
-  s.state = rs;
+  std::memcpy(&s.state, &rs, sizeof(RenderState));
+  s.state.stateWord = word;
   s.firstVertex = c.vertexCount;
   s.vertexCount = 0;
   s.nearestDepth = kQueueOpenDepth;
@@ -63,7 +63,10 @@ inline void OpenRecord(const RenderState& rs) {
   c.currentStrip = &s;
 }
 
-void OpenRecord() { OpenRecord(*kpCurrentRenderState()); }
+void OpenRecord() {
+  const RenderState& rs = *kpCurrentRenderState();
+  OpenRecord(rs, rs.stateWord);
+}
 
 // The open strip did not fit: it is dropped (reported once) and its vertices are given back.
 __attribute__((noinline)) bool NoRoom() {
@@ -150,7 +153,7 @@ void kpExitPolygonQueue() {
   FreeLists();
 }
 
-void kpQueueBegin(s32 list, u8 textured, u8 volume) {
+void kpqueue_detail::QueueBeginGeneral(s32 list, u8 textured, u8 volume) {
   QueueCursor& c = g_cursor;
   if (!c.vertexMemory) return;
   if (c.openKind) CloseStrip();
@@ -166,8 +169,9 @@ void kpQueueBegin(s32 list, u8 textured, u8 volume) {
   word &= ~(kRsSpecular | kRsTextured | kRsModifierShaded);
   if (textured & 1) word |= kRsTextured;
   if (control & k3dModifierShaded) word |= kRsModifierShaded;
-  rs.stateWord = word;
-  OpenRecord(rs);
+  OpenRecord(rs, word);
+  // Strips in a row mostly leave the word as it was; an unchanged word is not stored again.
+  if (rs.stateWord != word) rs.stateWord = word;
   c.openKind = static_cast<u8>(c.openList - g_lists + 1);
 }
 
@@ -232,7 +236,7 @@ void kpQueueNextStrip() {
   }
 }
 
-void kpQueueEnd() {
+void kpqueue_detail::QueueEndGeneral() {
   QueueCursor& c = g_cursor;
   if (!c.vertexMemory) return;
   if (c.openKind) CloseStrip();
