@@ -15,7 +15,9 @@ void Usage() {
   std::printf(
       "usage: zubtok [--install-dir DIR] [--frames N]\n"
       "  DIR is the game's install folder, holding DATA/ and CUSTOM/ (default: the current folder).\n"
-      "  --frames N opens the game window, runs N empty frames and closes the window again.\n");
+      "  The game's archives lie in DATA/ZUBWAVES/ of the install folder, the edition's files in CUSTOM/.\n"
+      "  --frames N ends the game after N passes of its main loop (1 to 1000000) and prints the frames run\n"
+      "  and the game mode; without it the game runs until it is quit or its window is closed.\n");
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zubtok: --frames takes a count from 1 to 1000000, not %s\n", argv[i]);
         return 1;
       }
-      gameSetCheckFrames(static_cast<s32>(n));
+      gameSetPassLimit(static_cast<s32>(n));
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;

@@ -3,6 +3,9 @@
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "FRAMEWORK/overlay_bridge.h"
+#include "SRCGAME/framework/editionServices.h"
+#include "UI/DlgOptions.h"
+#include "UI/LoadIndicator.h"
 #include "UI/MsgBox.h"
 #include "UI/Overlay.h"
 #include "UI/Widgets.h"
@@ -14,10 +17,11 @@ void OpenConfirmExit(const OverlayHandler& handler) { PushOverlay(new ConfirmExi
 }  // namespace
 
 void InstallEditionMenus() {
-  // The main menu, pause menu, options and generic menus stay empty until their menus exist: the bridge
-  // reports those types as unimplemented meanwhile.
+  // The main menu, pause menu and generic menus stay empty until their menus exist: the bridge reports
+  // those types as unimplemented meanwhile.
   OverlayOpeners openers;
   openers.clearOverlays = ClearOverlays;
+  openers.options = OpenOptionsDialog;
   openers.confirmExit = OpenConfirmExit;
   openers.createStatusBar = CreateGameStatusBar;
   openers.destroyStatusBar = DestroyGameStatusBar;
@@ -28,4 +32,8 @@ void InstallEditionMenus() {
   notice.showPopup = ShowPopup;
   notice.playNotice = AudioPlayback::MidPlayNotice;
   SetAchievementNoticeHooks(notice);
+
+  EditionServices& game = editionServices();
+  game.ShowLoadIndicator = ::ShowLoadIndicator;
+  game.HideLoadIndicator = ::HideLoadIndicator;
 }

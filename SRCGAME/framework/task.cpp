@@ -12,6 +12,7 @@
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/collision.h"
+#include "OTHERS/asmfuncs.h"
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
@@ -23,8 +24,6 @@ ViewRecord gameView{};
 Point3 playerWarpOffset{};
 
 namespace {
-
-TaskHooks g_hooks{};
 
 TaskSystemState& S = taskSystem;
 
@@ -312,15 +311,15 @@ void applyRequests() {
   if (!S.frozen && !S.paused) {
     if (!S.eventCameraMode) {
       collisionResetFrame();
-      callHook(g_hooks.warpGateFrameReset);
+      callHook(stageServices().warpGateFrameReset);
       sprayTargetReset();
       volumeTriggerReset();
       volumeObjectReset();
       zoneQueryReset();
     }
-    callHook(g_hooks.areaTypeClearQuery);
+    callHook(stageServices().areaTypeClearQuery);
   }
-  callHook(g_hooks.captionPanelExec);
+  callHook(stagePlayServices().captionPanelExec);
   trailFrameStart();
   if (modeChanged) trailResetAll();
 }
@@ -329,13 +328,13 @@ void worldChecks() {
   if (S.frozen || S.paused) return;
   if (!S.eventCameraMode) {
     collisionCheckAll();
-    callHook(g_hooks.warpGateMatchAll);
+    callHook(stageServices().warpGateMatchAll);
     sprayTargetCheckAll();
     volumeTriggerCheckAll();
     volumeObjectCheckAll();
     zoneQueryCheckAll();
   }
-  callHook(g_hooks.areaTypeUpdate);
+  callHook(stageServices().areaTypeUpdate);
 }
 
 TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskInitAny init,
@@ -362,7 +361,24 @@ TaskRecord* createRecord(TaskRecord* parent, TaskCallback exec, TaskCallback dis
 
 }  // namespace
 
-TaskHooks& taskHooks() { return g_hooks; }
+TaskHooksRef taskHooks() {
+  StageServices& stage = stageServices();
+  StagePlayServices& play = stagePlayServices();
+  return TaskHooksRef{stage.warpGateFrameReset, stage.warpGateMatchAll, stage.areaTypeReset,   stage.areaTypeClearQuery,
+                      stage.areaTypeUpdate,     play.captionPanelExec,  play.captionPanelDraw, stage.stageGetArea};
+}
+
+TaskHooksRef& TaskHooksRef::operator=(const TaskHooks& hooks) {
+  warpGateFrameReset = hooks.warpGateFrameReset;
+  warpGateMatchAll = hooks.warpGateMatchAll;
+  areaTypeReset = hooks.areaTypeReset;
+  areaTypeClearQuery = hooks.areaTypeClearQuery;
+  areaTypeUpdate = hooks.areaTypeUpdate;
+  captionPanelExec = hooks.captionPanelExec;
+  captionPanelDraw = hooks.captionPanelDraw;
+  stageGetArea = hooks.stageGetArea;
+  return *this;
+}
 
 void taskInit() {
   std::memset(&S.root, 0, sizeof(S.root));
@@ -381,7 +397,7 @@ void taskInit() {
   collisionInit();
   trailInit();
   cameraZoneReset();
-  callHook(g_hooks.areaTypeReset);
+  callHook(stageServices().areaTypeReset);
   kpInitView(&gameView);
   kpInit3D();
 }
@@ -522,6 +538,7 @@ void taskRequestCameraRedraw() { S.cameraRedrawRequest = 1; }
 void taskRequestReplayCameraRedraw() { S.replayCameraRedrawRequest = 1; }
 
 void taskExecFrame() {
+  asmMarker();
   std::memset(S.released, 0, sizeof(S.released));
   applyRequests();
   unitMatrix();
@@ -534,8 +551,9 @@ void taskDisplayFrame() {
   kpFadeDisable();
   unitMatrix();
   cameraZoneDisable();
-  callHook(g_hooks.captionPanelDraw);
+  callHook(stagePlayServices().captionPanelDraw);
   cameraDisplay();
+  asmMarker();
   cameraZoneUpdate();
   viewSetCullCone(&gameView);
   displayWalk(S.root.child);
@@ -557,7 +575,9 @@ void taskDisplayFrame() {
       }
     }
   }
+  asmMarker();
   trailDrawAll();
+  asmMarker();
 }
 
 void taskDestroyAll() {

@@ -12,6 +12,8 @@
 #include "HOST/base/types.h"
 #include "KAPPO/kpTypes.h"
 #include "KAPPO/kpView.h"
+#include "SRCGAME/framework/stagePlayServices.h"
+#include "SRCGAME/framework/stageServices.h"
 
 struct TaskRecord;
 struct TaskWork;
@@ -96,8 +98,9 @@ struct DisplayEntry {
 static_assert(sizeof(DisplayEntry) == 76 && offsetof(DisplayEntry, matrix) == 12);
 constexpr s32 kDisplayEntryMaxSize = 124;  // header and caller's data together
 
-// The calls the task system makes into the stage and stage-play subsystems, filled by them at start-up.
-// A null entry is skipped.
+// The calls the task system makes into the stage and stage-play subsystems: entries of their service
+// tables (stageServices, stagePlayServices), reached here by these names. A TaskHooks value holds a set
+// of them; assigning it to taskHooks() fills the entries, a null one leaving its entry empty.
 struct TaskHooks {
   void (*warpGateFrameReset)();  // before the tasks of a normal exec pass
   void (*warpGateMatchAll)();    // after the collision check of a normal exec pass
@@ -106,8 +109,21 @@ struct TaskHooks {
   void (*areaTypeUpdate)();      // after the tasks ran, unless paused or frozen
   void (*captionPanelExec)();    // every exec pass, in every mode
   void (*captionPanelDraw)();    // at the start of every display pass
+  s32 (*stageGetArea)();         // the stage's current area number; 0 while empty
 };
-TaskHooks& taskHooks();
+// The entries themselves: each member reads and assigns its entry in the service tables.
+struct TaskHooksRef {
+  decltype(StageServices::warpGateFrameReset)& warpGateFrameReset;
+  decltype(StageServices::warpGateMatchAll)& warpGateMatchAll;
+  decltype(StageServices::areaTypeReset)& areaTypeReset;
+  decltype(StageServices::areaTypeClearQuery)& areaTypeClearQuery;
+  decltype(StageServices::areaTypeUpdate)& areaTypeUpdate;
+  decltype(StagePlayServices::captionPanelExec)& captionPanelExec;
+  decltype(StagePlayServices::captionPanelDraw)& captionPanelDraw;
+  decltype(StageServices::stageGetArea)& stageGetArea;
+  TaskHooksRef& operator=(const TaskHooks& hooks);
+};
+TaskHooksRef taskHooks();
 
 // The task system's own state. Other code writes the six request words (applied and cleared by the next
 // exec pass) and replayIndex; the rest belongs to the task system.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FRAMEWORK/images.h"
+#include "SRCGAME/framework/editionServices.h"
+#include "UI/Install.h"
 #include "UI/LoadIndicator.h"
 #include "ui_fixture.h"
 
@@ -46,6 +48,15 @@ TEST_F(LoadIndicatorTest, ItPulsesAtOneAndAHalfHertz) {
   shown->Update();
   EXPECT_FLOAT_EQ(shown->scaleX, 1.0f);
   EXPECT_FLOAT_EQ(shown->scaleY, 1.2f);
+}
+
+TEST_F(LoadIndicatorTest, TheGameReachesItThroughItsServiceTable) {
+  InstallEditionMenus();
+  editionServices().ShowLoadIndicator();
+  ASSERT_NE(ShownLoadIndicator(), nullptr);
+  editionServices().HideLoadIndicator();
+  EXPECT_EQ(ShownLoadIndicator(), nullptr);
+  editionServices() = EditionServices{};
 }
 
 TEST_F(LoadIndicatorTest, HidingWithoutShowingDoesNothing) {

@@ -19,13 +19,13 @@ namespace {
 
 constexpr int kStringCount = 234;
 
-std::vector<uint8_t> TestFont() {
+std::vector<uint8_t> TestFont(int glyphHeight = 12, int advance = kGlyphAdvance) {
   kit::FontFile f;
-  f.glyphHeight = 12;
+  f.glyphHeight = static_cast<uint32_t>(glyphHeight);
   f.rowLength = 8;
   // Glyph 0 stands for every code: an empty map sends each character to it.
-  f.glyphs = {{0, 0, 8, 12, 0, static_cast<int16_t>(kGlyphAdvance)}};
-  for (uint32_t y = 0; y < 12; ++y)
+  f.glyphs = {{0, 0, 8, static_cast<uint16_t>(glyphHeight), 0, static_cast<int16_t>(advance)}};
+  for (uint32_t y = 0; y < static_cast<uint32_t>(glyphHeight); ++y)
     for (uint32_t x = 0; x < 8; ++x) f.Texel(x, y) = 0xFFFF;
   return kit::BuildFont(f);
 }
@@ -106,7 +106,11 @@ void UiTest::WritePicture(const std::string& name, unsigned width, unsigned heig
   install.Write("CUSTOM/" + name, kit::BuildPng(width, height, std::vector<uint32_t>(size_t(width) * height, argb)));
 }
 
-void UiTest::Hold(u16 buttons, s16 lx) { script_.SetPad(0, {buttons, 0, 0, lx, 0, 0, 0}); }
+void UiTest::WriteFont(const std::string& name, int glyphHeight, int advance) {
+  install.Write("CUSTOM/" + name, TestFont(glyphHeight, advance));
+}
+
+void UiTest::Hold(u16 buttons, s16 lx, s16 ly) { script_.SetPad(0, {buttons, 0, 0, lx, ly, 0, 0}); }
 
 void UiTest::Frame() {
   input_->Poll();

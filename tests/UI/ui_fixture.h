@@ -39,8 +39,12 @@ class UiTest : public testing::Test {
   // Writes a solid picture into the custom-data folder.
   void WritePicture(const std::string& name, unsigned width, unsigned height, unsigned argb = 0xFFFFFFFF);
 
+  // Writes a font into the custom-data folder whose one glyph (standing for every character) is advance
+  // wide and glyphHeight high; its text images are glyphHeight + 4 high.
+  void WriteFont(const std::string& name, int glyphHeight, int advance = kGlyphAdvance);
+
   // The pad's buttons (XInput bits) and left stick from the next frame on.
-  void Hold(u16 buttons, s16 lx = 0);
+  void Hold(u16 buttons, s16 lx = 0, s16 ly = 0);
   void Release() { Hold(0); }
   // One frame: the pad read, the element tree's update, then its drawing (the records of the frame only).
   void Frame();

@@ -1,7 +1,7 @@
-// Starts the real program the way a user does and reads what it says.
+// Starts the real program the way a user does and reads what it says: the game's main loop in a kit-made
+// install folder, and the stop with a message when the game's data is missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "kit/game_install.h"
 #include "kit/temp_dir.h"
 
 namespace {
+
+// The game's language comes from the user's: English for these runs.
+constexpr const char* kEnglish = "LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8";
 
 std::string ProgramPath() {
   char self[4096];
@@ -26,8 +30,9 @@ std::string ProgramPath() {
   return dir + "/../zubtok";
 }
 
-// env: assignments put before the command (VAR=value ...).
-int RunProgram(const std::string& args, std::string* output, const std::string& env = "") {
+// env: assignments put before the command (VAR=value ...). Answers the exit status, -1 when the program
+// did not exit by itself.
+int RunProgram(const std::string& args, std::string* output, const std::string& env = kEnglish) {
   const std::string cmd = env + " " + ProgramPath() + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
@@ -38,71 +43,63 @@ int RunProgram(const std::string& args, std::string* output, const std::string& 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Program, ReportsWhatTheInstallFolderHolds) {
-  kit::TempDir install;
-  install.Write("data/readme.txt", std::string("x"));
-  install.Write("Custom/strings.str", std::vector<unsigned char>{8, 0, 0});
-  std::string out;
-  EXPECT_EQ(RunProgram("--install-dir " + install.path(), &out), 0) << out;
-  EXPECT_NE(out.find("console-memory image"), std::string::npos) << out;
-  EXPECT_NE(out.find("STRINGS.STR                  found"), std::string::npos) << out;
-  EXPECT_NE(out.find("FONTS.ARC                    MISSING"), std::string::npos) << out;
+// The frame counter the program printed at the end of a --frames run, -1 when it printed none.
+long FramesRun(const std::string& out, long* mode = nullptr) {
+  for (size_t at = out.find("zubtok: "); at != std::string::npos; at = out.find("zubtok: ", at + 1)) {
+    long frames = 0, m = 0;
+    if (std::sscanf(out.c_str() + at, "zubtok: %ld frames run, game mode %ld", &frames, &m) == 2) {
+      if (mode) *mode = m;
+      return frames;
+    }
+  }
+  return -1;
 }
 
-TEST(Program, TheReportShowsNativePathsOfFoldersThatExist) {
-  kit::TempDir install;
-  install.Write("data/readme.txt", std::string("x"));
-  install.Write("Custom/strings.str", std::vector<unsigned char>{8, 0, 0});
-  kit::TempDir home;
-  const std::string userData = home.path() + "/new/zubtok/";
-  std::string out;
-  ASSERT_EQ(RunProgram("--install-dir " + install.path(), &out, "XDG_DATA_HOME=" + home.path() + "/new"), 0) << out;
-  // No path of the report is joined with the program's own separator.
-  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
-  EXPECT_NE(out.find("install folder: " + install.path() + "\n"), std::string::npos) << out;
-  // Folders and files as they are spelled on disk; a missing one as the program looks for it.
-  EXPECT_NE(out.find("found    " + install.path() + "/data/\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("found    " + install.path() + "/Custom/strings.str\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("MISSING  " + install.path() + "/Custom/FONTS.ARC\n"), std::string::npos) << out;
-  // The user-data folder is the one the saves, the store and the settings live under, and it exists.
-  EXPECT_NE(out.find("user data:      " + userData + "\n"), std::string::npos) << out;
-  struct stat st;
-  EXPECT_TRUE(stat(userData.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << userData;
-
-  ASSERT_EQ(RunProgram("--help", &out), 0);
-  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
-  EXPECT_NE(out.find("DATA/ and CUSTOM/"), std::string::npos) << out;
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-TEST(Program, RunsFramesInAWindowAndClosesCleanly) {
-  kit::TempDir install;
+class KitInstall : public testing::Test {
+ protected:
+  void SetUp() override { archives_ = kit::WriteGameInstall(install_); }
+  kit::TempDir install_;
+  std::vector<std::string> archives_;
+};
+
+TEST_F(KitInstall, TheGameLoopRunsItsFramesAndShutsDown) {
+  ASSERT_EQ(archives_.size(), 78u);
+  std::string out;
+  EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 300", &out), 0) << out;
+  // The offscreen window counts as active, so every pass ran a game frame.
+  EXPECT_EQ(FramesRun(out), 300) << out;
+  EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
+  EXPECT_EQ(out.find("missing"), std::string::npos) << out;
+}
+
+TEST_F(KitInstall, FramesArePacedAtThirtyASecond) {
   std::string out;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(RunProgram("--install-dir " + install.path() + " --frames 20", &out), 0) << out;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_NE(out.find("console-memory image"), std::string::npos) << out;
-  EXPECT_NE(out.find("running 20 frames"), std::string::npos) << out;
-  EXPECT_NE(out.find("20 frames run; closing the window"), std::string::npos) << out;
-  // The window's end is a quit message that ends the program at once, with nothing reported.
-  EXPECT_EQ(out.find("did not close"), std::string::npos) << out;
+  EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 20", &out), 0) << out;
+  // 20 frames take at least 20 x 32 ms.
+  EXPECT_GE(Seconds(start), 0.6);
+  EXPECT_EQ(FramesRun(out), 20) << out;
   EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
-  // Paced at 30 frames a second: 20 frames take at least 20 x 32 ms.
-  EXPECT_GE(seconds, 0.6);
 }
 
-TEST(Program, AQuitFromOutsideClosesTheWindowCleanly) {
-  kit::TempDir install;
-  const std::string cmd = ProgramPath() + " --install-dir " + install.path() + " --frames 1000000";
+TEST_F(KitInstall, AQuitFromOutsideEndsTheGameCleanly) {
+  const std::string cmd = std::string(kEnglish) + " exec " + ProgramPath() + " --install-dir " + install_.path();
+  const std::string log = install_.Join("run.log");
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Let it get into its frames, then ask it to quit as the desktop does (the window system's quit).
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Let it get into its loop, then ask it to quit as the desktop does (the window system's quit).
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   kill(pid, SIGTERM);
   int status = 0;
   for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) == 0; ++i)
@@ -114,6 +111,45 @@ TEST(Program, AQuitFromOutsideClosesTheWindowCleanly) {
   }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<unsigned char> bytes = kit::ReadFile(log);
+  const std::string out(bytes.begin(), bytes.end());
+  EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
+}
+
+TEST_F(KitInstall, MissingEditionFilesAreNamedAndTheGameGoesOn) {
+  std::remove(install_.Join("CUSTOM/FONTS.ARC").c_str());
+  std::string out;
+  EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 5", &out), 0) << out;
+  EXPECT_NE(out.find("missing in " + install_.path() + "/CUSTOM/: FONTS.ARC"), std::string::npos) << out;
+  EXPECT_EQ(FramesRun(out), 5) << out;
+}
+
+TEST(Program, AnEmptyFolderStopsWithTheMissingDataNamed) {
+  kit::TempDir install;
+  std::string out;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram("--install-dir " + install.path() + " --frames 100", &out), 255) << out;
+  EXPECT_LT(Seconds(start), 20.0);
+  // Paths as a person on this system writes them.
+  EXPECT_NE(out.find("Install folder: " + install.path() + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(install.path() + "/DATA/ZUBWAVES/ (missing)"), std::string::npos) << out;
+  EXPECT_NE(out.find("E_DOVOLOGO.AFS"), std::string::npos) << out;
+  EXPECT_NE(out.find("E_TUTORIAL.AFS"), std::string::npos) << out;
+  EXPECT_NE(out.find("STRINGS.STR"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
+  EXPECT_EQ(FramesRun(out), -1) << out;
+}
+
+TEST(Program, OneMissingArchiveIsNamedAlone) {
+  kit::TempDir install;
+  kit::GameInstall what;
+  what.leaveOut = {"STAGE2TXP_AREA3.AFS"};
+  kit::WriteGameInstall(install, what);
+  std::string out;
+  EXPECT_EQ(RunProgram("--install-dir " + install.path() + " --frames 100", &out), 255) << out;
+  EXPECT_NE(out.find("Missing archives (1):\n    STAGE2TXP_AREA3.AFS\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(missing)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Missing in"), std::string::npos) << out;
 }
 
 TEST(Program, BadArgumentsAreExplained) {
@@ -122,9 +158,12 @@ TEST(Program, BadArgumentsAreExplained) {
   EXPECT_NE(out.find("usage: zubtok"), std::string::npos) << out;
   EXPECT_EQ(RunProgram("--frames 0", &out), 1);
   EXPECT_NE(out.find("--frames takes a count"), std::string::npos) << out;
+  EXPECT_EQ(RunProgram("--frames 1000001", &out), 1);
   EXPECT_EQ(RunProgram("--frames x", &out), 1);
   EXPECT_EQ(RunProgram("--help", &out), 0);
   EXPECT_NE(out.find("--frames N"), std::string::npos) << out;
+  EXPECT_NE(out.find("DATA/ZUBWAVES/"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
   EXPECT_EQ(RunProgram("--install-dir /no/such/folder", &out), 1);
   EXPECT_NE(out.find("/no/such/folder"), std::string::npos) << out;
 }

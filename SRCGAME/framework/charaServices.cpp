@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/charaServices.h"
+
+CharaServices& charaServices() {
+  static CharaServices table;
+  return table;
+}

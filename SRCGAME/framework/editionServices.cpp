@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/editionServices.h"
+
+EditionServices& editionServices() {
+  static EditionServices table;
+  return table;
+}

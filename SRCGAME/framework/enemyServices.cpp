@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/enemyServices.h"
+
+EnemyServices& enemyServices() {
+  static EnemyServices table;
+  return table;
+}

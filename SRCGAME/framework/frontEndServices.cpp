@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/frontEndServices.h"
+
+FrontEndServices& frontEndServices() {
+  static FrontEndServices table;
+  return table;
+}

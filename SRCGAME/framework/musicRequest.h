@@ -1,0 +1,10 @@
+// Music requests and track choice: what game code calls to have music played, and the answers the loader
+// waits on while a music stream starts.
+#pragma once
+
+#include "HOST/base/types.h"
+
+// 1 when the music stream lets the loader read (the player's track flag set, the stream idle or ready).
+s32 musicStreamSettled();
+// Called by the loader at its first step.
+void soundLoaderHook();

@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/stagePlayServices.h"
+
+StagePlayServices& stagePlayServices() {
+  static StagePlayServices table;
+  return table;
+}

@@ -1,0 +1,6 @@
+#include "SRCGAME/framework/stageServices.h"
+
+StageServices& stageServices() {
+  static StageServices table;
+  return table;
+}

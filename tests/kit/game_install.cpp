@@ -1,0 +1,44 @@
+#include "kit/game_install.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/arc_writer.h"
+#include "kit/load_tables.h"
+#include "kit/strings_table.h"
+
+namespace kit {
+
+namespace {
+constexpr int kEditionStringCount = 234;
+}  // namespace
+
+std::vector<std::string> WriteGameInstall(const TempDir& dir, const GameInstall& install) {
+  const std::string data = "DATA/ZUBWAVES/";
+  std::vector<std::string> written = WriteLoadListArchives(dir, install.language, data);
+  auto left = [&](const std::string& name) {
+    return std::find(install.leaveOut.begin(), install.leaveOut.end(), name) != install.leaveOut.end();
+  };
+  for (auto it = written.begin(); it != written.end();) {
+    if (left(*it)) {
+      std::remove(dir.Join(data + *it).c_str());
+      it = written.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (install.edition) {
+    // As many strings as the edition's table holds, each in English only.
+    StringsTable strings;
+    for (int id = 0; id < kEditionStringCount; ++id) {
+      const std::string text = "string " + std::to_string(id);
+      strings.texts.push_back({std::u16string(text.begin(), text.end())});
+    }
+    if (!left("STRINGS.STR")) dir.Write("CUSTOM/STRINGS.STR", strings.Bytes());
+    for (const char* name : {"FONTS.ARC", "IMAGES.ARC", "SOUNDS.ARC", "MUSIC.ARC"})
+      if (!left(name)) dir.Write(std::string("CUSTOM/") + name, BuildArc({}));
+  }
+  return written;
+}
+
+}  // namespace kit
