@@ -1,5 +1,7 @@
 #include "BRANKEL/adxf.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -117,6 +119,85 @@ bool EntryInArchive(const AfsPartition& p, s32 flid) {
 
 void ConvertWord(u8* word) { StoreU32(word, TranslateConsoleAddress(LoadU32(word))); }
 
+// Mode 1 over `words` words from `buffer`, the pass every plain load makes. 0x8C800000..0x8CFFFFFF are
+// exactly the words whose top nine bits are 0x119, and such words are rare in loaded data: the pass reads
+// 64 bytes at a time and writes only the groups that hold one, leaving the rest of the block unwritten.
+template <bool kAligned>
+u32 ConvertUpperHalfGroups(u8* buffer, u32 i, u32 words) {
+  const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF800000u));
+  const __m128i key = _mm_set1_epi32(static_cast<int>(kModeOneLow));
+  const __m128i base = _mm_set1_epi32(static_cast<int>(ImageAddress(0x20800000u)));
+  auto load = [](const u8* p) {
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    return kAligned ? _mm_load_si128(v) : _mm_loadu_si128(v);
+  };
+  for (; i + 16 <= words; i += 16) {
+    u8* p = buffer + i * 4;
+    const __m128i h0 = _mm_cmpeq_epi32(_mm_and_si128(load(p), top), key);
+    const __m128i h1 = _mm_cmpeq_epi32(_mm_and_si128(load(p + 16), top), key);
+    const __m128i h2 = _mm_cmpeq_epi32(_mm_and_si128(load(p + 32), top), key);
+    const __m128i h3 = _mm_cmpeq_epi32(_mm_and_si128(load(p + 48), top), key);
+    if (__builtin_expect(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0, 1)) continue;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = load(p + 16 * k);
+      const __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(v, top), key);
+      if (!_mm_movemask_epi8(hit)) continue;
+      const __m128i host = _mm_add_epi32(base, _mm_andnot_si128(top, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k),
+                       _mm_or_si128(_mm_and_si128(hit, host), _mm_andnot_si128(hit, v)));
+    }
+  }
+  return i;
+}
+
+// The same groups 128 bytes at a time on processors with 256-bit integer vectors (chosen at run time).
+__attribute__((target("avx2"))) u32 ConvertUpperHalfWideGroups(u8* buffer, u32 i, u32 words) {
+  const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF800000u));
+  const __m256i key = _mm256_set1_epi32(static_cast<int>(kModeOneLow));
+  const __m256i base = _mm256_set1_epi32(static_cast<int>(ImageAddress(0x20800000u)));
+  for (; i + 32 <= words; i += 32) {
+    __m256i* p = reinterpret_cast<__m256i*>(buffer + i * 4);
+    const __m256i h0 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p), top), key);
+    const __m256i h1 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 1), top), key);
+    const __m256i h2 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 2), top), key);
+    const __m256i h3 = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(p + 3), top), key);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3));
+    if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
+    for (int k = 0; k < 4; ++k) {
+      const __m256i v = _mm256_loadu_si256(p + k);
+      const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(v, top), key);
+      if (_mm256_testz_si256(hit, hit)) continue;
+      const __m256i host = _mm256_add_epi32(base, _mm256_andnot_si256(top, v));
+      _mm256_storeu_si256(p + k, _mm256_blendv_epi8(v, host, hit));
+    }
+  }
+  return i;
+}
+
+bool HasWideVectors() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+void ConvertUpperHalf(u8* buffer, u32 words) {
+  const u32 base = ImageAddress(0x20800000u);
+  auto convert = [base](u8* p) {
+    const u32 v = LoadU32(p);
+    if (v - kModeOneLow <= kConsoleEnd - kModeOneLow) StoreU32(p, base + (v - kModeOneLow));
+  };
+  u32 i = 0;
+  if (HasWideVectors()) i = ConvertUpperHalfWideGroups(buffer, i, words);
+  const bool wordAligned = (reinterpret_cast<uintptr_t>(buffer + i * 4) & 3) == 0;
+  if (wordAligned) {
+    // Up to the first 16-byte boundary, so that the groups' loads fold into their tests.
+    for (; i < words && (reinterpret_cast<uintptr_t>(buffer + i * 4) & 15) != 0; ++i) convert(buffer + i * 4);
+    i = ConvertUpperHalfGroups<true>(buffer, i, words);
+  } else {
+    i = ConvertUpperHalfGroups<false>(buffer, i, words);
+  }
+  for (; i < words; ++i) convert(buffer + i * 4);
+}
+
 // length: the block as requested (whole sectors); loaded: the bytes that arrived, which alone are touched.
 void PostProcess(s32 ptid, u8 mode, u8* buffer, u32 length, u32 loaded, u32 fileOffset) {
   if (ptid < 0 || ptid >= ADXF_PART_MAX || !buffer || mode == 0) return;
@@ -193,26 +274,7 @@ void PostProcess(s32 ptid, u8 mode, u8* buffer, u32 length, u32 loaded, u32 file
     return;
   }
 
-  const u32 base = ImageAddress(0x20800000u);
-  // The hot loop of every load: branch-free and in groups of four words, so that it vectorises.
-  auto convert = [base](u8* p) {
-    const u32 v = LoadU32(p);
-    const u32 w = v - kModeOneLow;
-    const u32 hit = 0u - static_cast<u32>(w <= kConsoleEnd - kModeOneLow);
-    StoreU32(p, (v & ~hit) | ((base + w) & hit));
-  };
-  u32 i = 0;
-  for (; i + 4 <= words; i += 4) {
-    u32 v[4];
-    std::memcpy(v, buffer + i * 4, sizeof v);
-    for (u32& x : v) {
-      const u32 w = x - kModeOneLow;
-      const u32 hit = 0u - static_cast<u32>(w <= kConsoleEnd - kModeOneLow);
-      x = (x & ~hit) | ((base + w) & hit);
-    }
-    std::memcpy(buffer + i * 4, v, sizeof v);
-  }
-  for (; i < words; ++i) convert(buffer + i * 4);
+  ConvertUpperHalf(buffer, words);
 }
 
 void FreeHandle(AfsReadHandle& h) {

@@ -1,5 +1,7 @@
 #include "FRAMEWORK/audio_playback.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -514,6 +516,60 @@ int AudioPlayback::MixVoice(int id, s32* block, int n, bool* endOfStream, bool* 
   return std::clamp(c, 0, n);
 }
 
+namespace {
+
+// Factors that fit 16 bits, so that 16 x 16-bit products give the 32-bit ones exactly.
+bool ShortFactors(s32 left, s32 right) { return left >= -32768 && left <= 32767 && right >= -32768 && right <= 32767; }
+
+// x / 1024 as C divides (toward zero), four lanes at a time.
+__m128i DivideBy1024(__m128i x) {
+  return _mm_srai_epi32(_mm_add_epi32(x, _mm_and_si128(_mm_srai_epi32(x, 31), _mm_set1_epi32(1023))), 10);
+}
+
+// Four frames of left/right samples (16-bit, interleaved) times their factors, divided by 1024, into s32.
+void StoreScaled(__m128i pairs, __m128i factors, s32* block) {
+  const __m128i low = _mm_mullo_epi16(pairs, factors), high = _mm_mulhi_epi16(pairs, factors);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block), DivideBy1024(_mm_unpacklo_epi16(low, high)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 4), DivideBy1024(_mm_unpackhi_epi16(low, high)));
+}
+
+__m128i FactorPairs(s32 left, s32 right) {
+  return _mm_set1_epi32(static_cast<int>((static_cast<u32>(left) & 0xFFFFu) | (static_cast<u32>(right) << 16)));
+}
+
+// block[2i] = pcm[2i] * left / 1024, block[2i + 1] = pcm[2i + 1] * right / 1024.
+void ScaleStereo(const s16* pcm, int frames, s32 left, s32 right, s32* block) {
+  int i = 0;
+  if (ShortFactors(left, right)) {
+    const __m128i factors = FactorPairs(left, right);
+    for (; i + 4 <= frames; i += 4)
+      StoreScaled(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pcm + 2 * i)), factors, block + 2 * i);
+  }
+  for (; i < frames; ++i) {
+    block[i * 2] = pcm[i * 2] * left / 1024;
+    block[i * 2 + 1] = pcm[i * 2 + 1] * right / 1024;
+  }
+}
+
+// block[2i] = mono[i] * left / 1024, block[2i + 1] = mono[i] * right / 1024.
+void ScaleMono(const s16* mono, int frames, s32 left, s32 right, s32* block) {
+  int i = 0;
+  if (ShortFactors(left, right)) {
+    const __m128i factors = FactorPairs(left, right);
+    for (; i + 8 <= frames; i += 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mono + i));
+      StoreScaled(_mm_unpacklo_epi16(v, v), factors, block + 2 * i);
+      StoreScaled(_mm_unpackhi_epi16(v, v), factors, block + 2 * i + 8);
+    }
+  }
+  for (; i < frames; ++i) {
+    block[i * 2] = mono[i] * left / 1024;
+    block[i * 2 + 1] = mono[i] * right / 1024;
+  }
+}
+
+}  // namespace
+
 int AudioPlayback::GenerateSamplesVorbisDecoder(int id, s32* block, int n, bool* endOfStream) {
   VorbisVoice& vv = g_vorbis[id];
   CVorbisDecoder* d = vv.decoder.load();
@@ -539,10 +595,7 @@ int AudioPlayback::GenerateSamplesVorbisDecoder(int id, s32* block, int n, bool*
   }
   const int frames = bytes / (channels * 2);
   if (channels == 2) {
-    for (int i = 0; i < frames; ++i) {
-      block[i * 2] = g_scratch[i * 2] * left / 1024;
-      block[i * 2 + 1] = g_scratch[i * 2 + 1] * right / 1024;
-    }
+    ScaleStereo(g_scratch, frames, left, right, block);
   } else {
     for (int i = 0; i < frames; ++i) {
       const s32 s = g_scratch[i * channels];
@@ -556,9 +609,53 @@ int AudioPlayback::GenerateSamplesVorbisDecoder(int id, s32* block, int n, bool*
 
 namespace {
 
-inline s32 OneShotSample(const OneShotVoice& v, u32 index) {
-  if (v.eightBit) return static_cast<s32>(static_cast<const s8*>(v.data)[index]) * 256;
-  return static_cast<const s16*>(v.data)[index];
+// A one-shot voice without echo over count frames from *position: each frame interpolates from the sample
+// last left (*previous) to the current one, then takes each side's factor. Every interpolated sample lies
+// between two 16-bit ones, so the samples are made first and scaled to both sides afterwards, a stretch
+// at a time. Every position but the last one's next lies inside the data (count was cut to the end), so
+// the next sample is read without a test; it equals the current one while the step stays on a sample.
+template <bool kEightBit>
+void InterpolateOneShot(const void* data, u32* position, u32 step, u32 end, int count, s32* previous, s32* current,
+                        s32 left, s32 right, s32* block) {
+  auto sample = [data](u32 index) -> s32 {
+    if (kEightBit) return static_cast<s32>(static_cast<const s8*>(data)[index]) * 256;
+    return static_cast<const s16*>(data)[index];
+  };
+  u32 p = *position;
+  s32 before = *previous, now = *current;
+  for (int done = 0; done < count;) {
+    s16 mono[1024];
+    const int stretch = std::min(count - done, 1024);
+    // The last frame of the call is left to the careful step below.
+    const int plain = done + stretch == count ? stretch - 1 : stretch;
+    u32 index = p >> 12;
+    for (s16 *out = mono, *stop = mono + plain; out != stop; ++out) {
+      const s32 fraction = static_cast<s32>(p & 4095);
+      *out = static_cast<s16>(((4096 - fraction) * before + fraction * now) >> 12);
+      p += step;
+      const u32 next = p >> 12;
+      const s32 read = sample(next);
+      before = next != index ? now : before;
+      now = read;
+      index = next;
+    }
+    if (plain < stretch) {
+      const s32 fraction = static_cast<s32>(p & 4095);
+      mono[plain] = static_cast<s16>(((4096 - fraction) * before + fraction * now) >> 12);
+      const u32 next = p + step;
+      if ((next >> 12) != (p >> 12)) {
+        before = now;
+        // Past the end nothing is read: the last frame's step may leave the data.
+        if ((next >> 12) < end) now = sample(next >> 12);
+      }
+      p = next;
+    }
+    ScaleMono(mono, stretch, left, right, block + 2 * done);
+    done += stretch;
+  }
+  *position = p;
+  *previous = before;
+  *current = now;
 }
 
 }  // namespace
@@ -578,28 +675,46 @@ int AudioPlayback::GenerateSamplesOneShotSound(int k, s32* block, int n, bool* e
   }
   const bool echo = v.echoDelay != 0 && !v.loop;
   if (count > 0 && echo) v.remainingEcho = v.echoDelay;
+  // The voice's fields live in locals for the loop: the block's stores could otherwise alias them.
+  u32 position = v.position;
+  const u32 step = static_cast<u32>(v.step);
+  s32 writeIndex = v.writeIndex;
+  const s32 echoDelay = v.echoDelay;
+  s16* const line = v.delayLine;
+  const void* const data = v.data;
+  const bool eightBit = v.eightBit != 0;
+  auto sample = [data, eightBit](u32 index) -> s32 {
+    if (eightBit) return static_cast<s32>(static_cast<const s8*>(data)[index]) * 256;
+    return static_cast<const s16*>(data)[index];
+  };
   s32 previous = v.previous;
-  s32 current = OneShotSample(v, v.position >> 12);
-  for (int f = 0; f < count; ++f) {
-    const s32 fraction = static_cast<s32>(v.position & 4095);
+  s32 current = sample(position >> 12);
+  if (!echo && count > 0) {
+    if (eightBit)
+      InterpolateOneShot<true>(data, &position, step, end, count, &previous, &current, left, right, block);
+    else
+      InterpolateOneShot<false>(data, &position, step, end, count, &previous, &current, left, right, block);
+  }
+  for (int f = 0; echo && f < count; ++f) {
+    const s32 fraction = static_cast<s32>(position & 4095);
     s32 s = ((4096 - fraction) * previous + fraction * current) >> 12;
-    if (echo) {
-      s /= 2;
-      v.delayLine[(v.writeIndex + v.echoDelay) % kEchoLineSamples] = static_cast<s16>(s / 2);
-      s += v.delayLine[v.writeIndex];
-      v.delayLine[v.writeIndex] = static_cast<s16>(v.delayLine[v.writeIndex] / 2);
-      v.writeIndex = (v.writeIndex + 1) % kEchoLineSamples;
-    }
+    s /= 2;
+    line[(writeIndex + echoDelay) % kEchoLineSamples] = static_cast<s16>(s / 2);
+    s += line[writeIndex];
+    line[writeIndex] = static_cast<s16>(line[writeIndex] / 2);
+    writeIndex = (writeIndex + 1) % kEchoLineSamples;
     block[f * 2] = s * left / 1024;
     block[f * 2 + 1] = s * right / 1024;
-    const u32 next = v.position + static_cast<u32>(v.step);
-    if ((next >> 12) != (v.position >> 12)) {
+    const u32 next = position + step;
+    if ((next >> 12) != (position >> 12)) {
       previous = current;
       // Past the end nothing is read: the last frame's step may leave the data.
-      if ((next >> 12) < end) current = OneShotSample(v, next >> 12);
+      if ((next >> 12) < end) current = sample(next >> 12);
     }
-    v.position = next;
+    position = next;
   }
+  v.position = position;
+  v.writeIndex = writeIndex;
   v.previous = static_cast<s16>(previous);
   *endOfStream = false;
   if (v.loop) {

@@ -1,5 +1,8 @@
 #include "FRAMEWORK/sound_xaudio2.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,9 +25,64 @@ void VoiceMixState::Reset() {
   previousLeft = 0;
   previousRight = 0;
   frames = 0;
+  narrow = false;
 }
 
 VoiceMixState& GetVoiceMixState(int voice) { return g_mixStates[voice]; }
+
+namespace {
+
+static_assert(kResampleStep > 0 && kResampleStep < 4096, "the resampler passes every source frame");
+
+bool BlockIsNarrow(const s32* samples, int count) {
+  // Each sample plus 0x8000 lies in 0..0xFFFF exactly when it fits 16 bits.
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  __m128i any0 = _mm_setzero_si128(), any1 = _mm_setzero_si128();
+  auto at = [samples](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i)); };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    any0 = _mm_or_si128(any0, _mm_add_epi32(at(i), bias));
+    any1 = _mm_or_si128(any1, _mm_add_epi32(at(i + 4), bias));
+  }
+  u32 rest = 0;
+  for (; i < count; ++i) rest |= static_cast<u32>(samples[i]) + 0x8000u;
+  alignas(16) u32 lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_or_si128(any0, any1));
+  return ((lanes[0] | lanes[1] | lanes[2] | lanes[3] | rest) & 0xFFFF0000u) == 0;
+}
+
+// Four output frames at a time from positions p, p + step, ... of a narrow block, each position's frame
+// index at least 1 (so the previous frame is the block's own) and below the block's end: the same sums
+// as the general path, previous x (4096 - f) + current x f, made by one multiply-add per frame pair.
+u32 ResampleNarrow(const s32 (*block)[2], u32 p, u32 step, int count, s16* out) {
+  const __m128i fractionMask = _mm_set1_epi32(4095), whole = _mm_set1_epi32(4096);
+  const __m128i advance = _mm_set1_epi32(static_cast<int>(4 * step));
+  __m128i positions = _mm_setr_epi32(static_cast<int>(p), static_cast<int>(p + step), static_cast<int>(p + 2 * step),
+                                     static_cast<int>(p + 3 * step));
+  // Frame i - 1 and frame i, left and right, as one 16-byte load.
+  auto frames = [block](u32 position) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(block[(position >> 12) - 1]));
+  };
+  // previous L, R, current L, R of two frames, reordered to previous/current pairs per channel
+  auto pairs = [](__m128i a, __m128i b) {
+    const __m128i packed = _mm_packs_epi32(a, b);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(packed, _MM_SHUFFLE(3, 1, 2, 0)), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  for (int k = 0; k < count; k += 4) {
+    // Weights 4096 - f and f of the four positions, two 16-bit halves per lane.
+    const __m128i f = _mm_and_si128(positions, fractionMask);
+    const __m128i w = _mm_or_si128(_mm_sub_epi32(whole, f), _mm_slli_epi32(f, 16));
+    const __m128i a = frames(p), b = frames(p + step), c = frames(p + 2 * step), d = frames(p + 3 * step);
+    p += 4 * step;
+    const __m128i first = _mm_srai_epi32(_mm_madd_epi16(pairs(a, b), _mm_unpacklo_epi32(w, w)), 12);
+    const __m128i second = _mm_srai_epi32(_mm_madd_epi16(pairs(c, d), _mm_unpackhi_epi32(w, w)), 12);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_packs_epi32(first, second));
+    positions = _mm_add_epi32(positions, advance);
+  }
+  return p;
+}
+
+}  // namespace
 
 void FillOutputMatrix(float* matrix, u32 channels) {
   static const float kRows[6][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.8f, 0.0f}, {0.0f, 0.8f}};
@@ -151,12 +209,13 @@ int CSoundXAudio2::FillBuffer(int v, s16* out, int n, bool* endOfStream) {
   int produced = 0;
   while (produced < n) {
     if (m.position >= static_cast<u32>(m.frames) << 12) {
-      std::memset(m.block, 0, sizeof(m.block));
+      // No clearing first: every generator writes each frame it counts, and only those are read.
       bool resample = true;
       const int count = AudioPlayback::MixVoice(v, &m.block[0][0], SOUND_BUFFER_SAMPLES, endOfStream, &resample);
       m.frames = count < 0 ? 0 : count;
       if (m.frames == 0) break;
       m.position = 0;
+      m.narrow = BlockIsNarrow(&m.block[0][0], m.frames * 2);
       if (!resample) {
         int c = m.frames;
         if (c > n - produced) c = n - produced;
@@ -168,6 +227,20 @@ int CSoundXAudio2::FillBuffer(int v, s16* out, int n, bool* endOfStream) {
         }
         m.position = static_cast<u32>(m.frames) << 12;
         return produced + c;
+      }
+    }
+    if (m.narrow && m.step == kResampleStep && m.position >= 4096) {
+      // The frames whose positions stay inside the block, in fours.
+      const u32 end = static_cast<u32>(m.frames) << 12;
+      const u32 inside = (end - 1 - m.position) / static_cast<u32>(m.step) + 1;
+      const int run = static_cast<int>(std::min<u32>(inside, static_cast<u32>(n - produced))) & ~3;
+      if (run > 0) {
+        m.position = ResampleNarrow(m.block, m.position, static_cast<u32>(m.step), run, out + produced * 2);
+        const u32 last = (m.position >> 12) - 1;
+        m.previousLeft = m.block[last][0];
+        m.previousRight = m.block[last][1];
+        produced += run;
+        continue;
       }
     }
     const u32 i = m.position >> 12;

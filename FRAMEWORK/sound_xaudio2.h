@@ -16,6 +16,8 @@ struct VoiceMixState {
   s32 previousLeft;
   s32 previousRight;
   s32 frames;
+  // Every sample of the block fits 16 bits, so its interpolation cannot overflow or clip (the fast path).
+  bool narrow;
   VoiceMixState() { Reset(); }
   void Reset();
 };

@@ -1,7 +1,10 @@
 #include "KAPPO/kpFlush.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
@@ -99,6 +102,24 @@ void StateCalls(CVideo* video, const RenderState& s, s32 list, u32 groups) {
   if (groups & kGroupBias) video->SetDepthBias(s.depthBias);
 }
 
+// Byte for byte: equal blocks have no field that differs, so nothing is to be applied.
+bool SameBlock(const RenderState& a, const RenderState& b) {
+  static_assert(sizeof(RenderState) == 20, "the compare covers the block");
+  const __m128i head = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b)));
+  u32 tailA, tailB;
+  std::memcpy(&tailA, reinterpret_cast<const u8*>(&a) + 16, 4);
+  std::memcpy(&tailB, reinterpret_cast<const u8*>(&b) + 16, 4);
+  return _mm_movemask_epi8(head) == 0xFFFF && tailA == tailB;
+}
+
+void UpdateState(CVideo* video, const RenderState& state, s32 list) {
+  const u32 groups = ChangedGroups(state, g_applied);
+  if (!groups) return;
+  StateCalls(video, state, list, groups);
+  g_applied = state;
+}
+
 void FlushList(s32 list) {
   CVideo* video = GetVideo();
   QueueList* l = kpQueueList(list);
@@ -112,7 +133,16 @@ void FlushList(s32 list) {
   if (list == 2 || kpQueueCursor().sort)
     std::sort(l->strips, l->strips + l->count,
               [](const QueueStrip& a, const QueueStrip& b) { return kpCompareStrips(&a, &b) < 0; });
-  for (u32 i = 0; i < l->count; ++i) kpDrawQueuedStrip(&l->strips[i], list);
+  // kpDrawQueuedStrip inline: most strips of a list share the state applied last, which one compare of
+  // the whole block shows without looking at its fields.
+  const QueueStrip* strips = l->strips;
+  const u32 count = l->count;
+  for (u32 i = 0; i < count; ++i) {
+    const QueueStrip& strip = strips[i];
+    if (strip.vertexCount < 3) continue;
+    if (!SameBlock(strip.state, g_applied)) UpdateState(video, strip.state, list);
+    video->DrawPrimitive(1, static_cast<int>(strip.firstVertex), static_cast<int>(strip.vertexCount));
+  }
   video->EndBatch(batch);
 }
 
@@ -168,12 +198,7 @@ void kpApplyStripState(const QueueStrip* strip, s32 list) {
   g_applied = strip->state;
 }
 
-void kpUpdateStripState(const QueueStrip* strip, s32 list) {
-  const u32 groups = ChangedGroups(strip->state, g_applied);
-  if (!groups) return;
-  StateCalls(GetVideo(), strip->state, list, groups);
-  g_applied = strip->state;
-}
+void kpUpdateStripState(const QueueStrip* strip, s32 list) { UpdateState(GetVideo(), strip->state, list); }
 
 void kpDrawQueuedStrip(const QueueStrip* strip, s32 list) {
   if (strip->vertexCount < 3) return;

@@ -7,14 +7,17 @@
 #include "HOST/base/report.h"
 #include "KAPPO/kpTex.h"
 
+QueueList kpqueue_detail::lists[4] = {};  // lists 1 to 4
+// Where the vertices and the depth of a dropped strip, or of vertices queued with no strip open, go.
+QueueStrip kpqueue_detail::scratchStrip{};
+QueueCursor kpqueue_detail::cursor = {nullptr, 0, &lists[0], 0, &scratchStrip, 0, 0, 0, 0, 0, 0, 0.0f, 0};
+
 namespace {
 
-QueueList g_lists[4] = {};  // lists 1 to 4
-// Where the vertices and the depth of a dropped strip, or of vertices queued with no strip open, go.
-QueueStrip g_scratchStrip{};
+QueueList (&g_lists)[4] = kpqueue_detail::lists;
+QueueStrip& g_scratchStrip = kpqueue_detail::scratchStrip;
 QueueVertex g_scratchVertex{};
-
-QueueCursor g_cursor = {nullptr, 0, &g_lists[0], 0, &g_scratchStrip, 0, 0, 0, 0, 0, 0, 0.0f, 0};
+QueueCursor& g_cursor = kpqueue_detail::cursor;
 
 QueueList* SelectList(s32 list) {
   if (list < 1 || list > 4) return nullptr;
@@ -22,7 +25,7 @@ QueueList* SelectList(s32 list) {
 }
 
 // Counts the open strip into its list, or forgets a dropped one and gives its vertices back.
-void CloseStrip() {
+inline void CloseStrip() {
   QueueCursor& c = g_cursor;
   if (c.dropped) {
     if (c.currentStrip != &g_scratchStrip) c.vertexCount = c.currentStrip->firstVertex;
@@ -36,20 +39,23 @@ void CloseStrip() {
   c.currentStrip = &g_scratchStrip;
 }
 
-// The next record of the open list := the current render state at the vertex count.
-void OpenRecord() {
+// The next record of the open list := the render state rs, with the state word word, at the vertex count.
+// The block is copied as it stands and its word written afterwards: a wide copy of a block whose word was
+// just stored would wait for that store.
+inline void OpenRecord(const RenderState& rs, u32 word) {
   QueueCursor& c = g_cursor;
   QueueList* list = c.openList;
   c.repeat = 0;
   c.dropped = 0;
-  if (!ZT_CHECK_TEXT(list->strips && list->count < list->capacity, "polygon queue list full: strip dropped")) {
+  if (__builtin_expect(!list->strips || list->count >= list->capacity, 0)) {
+    ZT_CHECK_TEXT(false, "polygon queue list full: strip dropped");
     c.dropped = 1;
     c.currentStrip = &g_scratchStrip;
     return;
   }
   QueueStrip& s = list->strips[list->count];
-  const RenderState& rs = *kpCurrentRenderState();
-  s.state = rs;
+  std::memcpy(&s.state, &rs, sizeof(RenderState));
+  s.state.stateWord = word;
   s.firstVertex = c.vertexCount;
   s.vertexCount = 0;
   s.nearestDepth = kQueueOpenDepth;
@@ -57,18 +63,28 @@ void OpenRecord() {
   c.currentStrip = &s;
 }
 
-// Room for n more vertices; when there is none the open strip is dropped (reported once) and its
-// vertices are given back.
-bool Room(u32 n) {
+void OpenRecord() {
+  const RenderState& rs = *kpCurrentRenderState();
+  OpenRecord(rs, rs.stateWord);
+}
+
+// The open strip did not fit: it is dropped (reported once) and its vertices are given back.
+__attribute__((noinline)) bool NoRoom() {
   QueueCursor& c = g_cursor;
   if (c.dropped) return false;
-  if (c.vertexCount <= c.capacity && n <= c.capacity - c.vertexCount) return true;
   ZT_CHECK_TEXT(false, "polygon queue vertex buffer full: strip dropped");
   if (c.currentStrip != &g_scratchStrip) {
     c.vertexCount = c.currentStrip->firstVertex;
     c.dropped = 1;
   }
   return false;
+}
+
+// Room for n more vertices; every vertex asks, so the answer for a strip that fits is inline.
+inline bool Room(u32 n) {
+  const QueueCursor& c = g_cursor;
+  if (__builtin_expect(!c.dropped && c.vertexCount <= c.capacity && n <= c.capacity - c.vertexCount, 1)) return true;
+  return NoRoom();
 }
 
 void TrackDepth(const QueueVertex& v) {
@@ -137,39 +153,46 @@ void kpExitPolygonQueue() {
   FreeLists();
 }
 
-void kpQueueBegin(s32 list, u8 textured, u8 volume) {
+void kpqueue_detail::QueueBeginGeneral(s32 list, u8 textured, u8 volume) {
   QueueCursor& c = g_cursor;
   if (!c.vertexMemory) return;
   if (c.openKind) CloseStrip();
-  if (list == 2 && (kpGet3DControl() & k3dList2ToList3)) list = 3;
+  const u32 control = kpGet3DControl();
+  if (list == 2 && (control & k3dList2ToList3)) list = 3;
   RenderState& rs = *kpCurrentRenderState();
+  u32 word = rs.stateWord;
   if (QueueList* l = SelectList(list)) c.openList = l;
   if (list == 4) {
     textured = 0;
-    if (volume)
-      rs.stateWord |= kRsModifierTranslucent;
-    else
-      rs.stateWord &= ~kRsModifierTranslucent;
+    word = volume ? (word | kRsModifierTranslucent) : (word & ~kRsModifierTranslucent);
   }
-  rs.stateWord &= ~(kRsSpecular | kRsTextured | kRsModifierShaded);
-  if (textured & 1) rs.stateWord |= kRsTextured;
-  if (kpGet3DControl() & k3dModifierShaded) rs.stateWord |= kRsModifierShaded;
-  OpenRecord();
+  word &= ~(kRsSpecular | kRsTextured | kRsModifierShaded);
+  if (textured & 1) word |= kRsTextured;
+  if (control & k3dModifierShaded) word |= kRsModifierShaded;
+  OpenRecord(rs, word);
+  // Strips in a row mostly leave the word as it was; an unchanged word is not stored again.
+  if (rs.stateWord != word) rs.stateWord = word;
   c.openKind = static_cast<u8>(c.openList - g_lists + 1);
 }
 
-QueueVertex* kpQueueVertex(const QueueVertex* v) {
+// Every case of kpQueueVertex: the repeated vertex of a join, a strip without room, no strip open.
+QueueVertex* kpqueue_detail::QueueVertexGeneral(const QueueVertex* v) {
   QueueCursor& c = g_cursor;
-  if (!c.vertexMemory) return nullptr;
+  QueueVertex* const memory = c.vertexMemory;
+  if (!memory) return nullptr;
   const QueueVertex copy = *v;  // v may be the last written vertex itself
-  if (!Room(c.repeat ? 2 : 1)) return &g_scratchVertex;
+  const bool repeat = c.repeat != 0;
+  if (!Room(repeat ? 2 : 1)) return &g_scratchVertex;
   TrackDepth(copy);
-  if (c.repeat) {
-    c.vertexMemory[c.vertexCount++] = copy;
+  // The cursor is read once and written once: stores into the vertex memory could otherwise alias it.
+  u32 count = c.vertexCount;
+  if (repeat) {
+    memory[count++] = copy;
     c.repeat = 0;
   }
-  QueueVertex* slot = &c.vertexMemory[c.vertexCount++];
+  QueueVertex* slot = &memory[count];
   *slot = copy;
+  c.vertexCount = count + 1;
   return slot;
 }
 
@@ -213,7 +236,7 @@ void kpQueueNextStrip() {
   }
 }
 
-void kpQueueEnd() {
+void kpqueue_detail::QueueEndGeneral() {
   QueueCursor& c = g_cursor;
   if (!c.vertexMemory) return;
   if (c.openKind) CloseStrip();

@@ -5,7 +5,10 @@
 // its list or the buffer is dropped whole and reported; nothing is written past the buffers.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstddef>
+#include <cstring>
 
 #include "HOST/base/types.h"
 #include "KAPPO/kpRender.h"
@@ -73,16 +76,16 @@ void kpExitPolygonQueue();
 
 // Opens a strip in list 1 to 4 (closing an open one first); for list 4 the volume flag selects whether
 // the volume also shades the translucent list.
-void kpQueueBegin(s32 list, u8 textured, u8 volume);
+inline void kpQueueBegin(s32 list, u8 textured, u8 volume);
 // Appends one vertex; answers where it was stored (null when no buffer is locked).
-QueueVertex* kpQueueVertex(const QueueVertex* v);
+inline QueueVertex* kpQueueVertex(const QueueVertex* v);
 void kpQueueVertices(const QueueVertex* v, s32 count);
 // The next vertex slot, counted but without depth tracking (the caller fills it); null when not locked.
 QueueVertex* kpQueueReserveVertex();
 // Ends the open strip's run: joins the next run by degenerate vertices, or in restart mode opens a new
 // record with the same state.
 void kpQueueNextStrip();
-void kpQueueEnd();
+inline void kpQueueEnd();
 // Closes the open strip whether or not a buffer is locked (the flush, after it let go of the buffer).
 void kpQueueCloseOpenStrip();
 
@@ -98,3 +101,82 @@ void kpQueueResetCursor();
 void kpSetStripRestart(u8 flag);
 // Lists 1 and 3 are sorted at the next flush.
 void kpEnableStripSort();
+
+namespace kpqueue_detail {
+
+// The cursor kpQueueCursor answers, the four lists, the record of dropped strips, and what kpQueueBegin,
+// kpQueueVertex and kpQueueEnd do outside their common cases.
+extern QueueCursor cursor;
+extern QueueList lists[4];
+extern QueueStrip scratchStrip;
+void QueueBeginGeneral(s32 list, u8 textured, u8 volume);
+QueueVertex* QueueVertexGeneral(const QueueVertex* v);
+void QueueEndGeneral();
+
+}  // namespace kpqueue_detail
+
+// Every drawer opens and closes a strip for every few vertices, so the common cases are inline too:
+// opening with nothing open in a list 1 to 3 with room, closing an open strip that was not dropped.
+inline void kpQueueBegin(s32 list, u8 textured, u8 volume) {
+  QueueCursor& c = kpqueue_detail::cursor;
+  if (__builtin_expect(!c.vertexMemory || c.openKind || list < 1 || list > 3, 0))
+    return kpqueue_detail::QueueBeginGeneral(list, textured, volume);
+  const u32 control = kpGet3DControl();
+  if (list == 2 && (control & k3dList2ToList3)) list = 3;
+  QueueList* l = &kpqueue_detail::lists[list - 1];
+  if (__builtin_expect(!l->strips || l->count >= l->capacity, 0))
+    return kpqueue_detail::QueueBeginGeneral(list, textured, volume);
+  RenderState& rs = *kpCurrentRenderState();
+  u32 word = rs.stateWord & ~(kRsSpecular | kRsTextured | kRsModifierShaded);
+  if (textured & 1) word |= kRsTextured;
+  if (control & k3dModifierShaded) word |= kRsModifierShaded;
+  c.openList = l;
+  c.repeat = 0;
+  c.dropped = 0;
+  // The block is copied as it stands and its word written afterwards: a wide copy of a block whose word
+  // was just stored would wait for that store, and an unchanged word is not stored again.
+  QueueStrip& s = l->strips[l->count];
+  std::memcpy(&s.state, &rs, sizeof(RenderState));
+  s.state.stateWord = word;
+  s.firstVertex = c.vertexCount;
+  s.vertexCount = 0;
+  s.nearestDepth = kQueueOpenDepth;
+  s.tag = rs.tag;
+  c.currentStrip = &s;
+  if (rs.stateWord != word) rs.stateWord = word;
+  c.openKind = static_cast<u8>(list);
+}
+
+inline void kpQueueEnd() {
+  QueueCursor& c = kpqueue_detail::cursor;
+  if (!c.vertexMemory) return;
+  if (c.openKind) {
+    QueueStrip* s = c.currentStrip;
+    if (__builtin_expect(c.dropped || s == &kpqueue_detail::scratchStrip, 0)) return kpqueue_detail::QueueEndGeneral();
+    s->vertexCount = c.vertexCount - s->firstVertex;
+    ++c.openList->count;
+    c.currentStrip = &kpqueue_detail::scratchStrip;
+  }
+  c.openKind = 0;
+}
+
+// Every drawer queues every vertex through here, so the common case (one vertex, room left, no join
+// pending) is inline: the copy of two 16-byte halves and the depth tracking, nothing else.
+inline QueueVertex* kpQueueVertex(const QueueVertex* v) {
+  QueueCursor& c = kpqueue_detail::cursor;
+  QueueVertex* const memory = c.vertexMemory;
+  const u32 count = c.vertexCount;
+  if (__builtin_expect(!memory || (c.repeat | c.dropped) || count >= c.capacity, 0))
+    return kpqueue_detail::QueueVertexGeneral(v);
+  const __m128 low = _mm_loadu_ps(&v->x);   // x, y, intensity, rhw
+  const __m128 high = _mm_loadu_ps(&v->u);  // u, v, colour, specular
+  const float z = 1.0f / _mm_cvtss_f32(_mm_shuffle_ps(low, low, 3));
+  if (z > c.farthestDepth) c.farthestDepth = z;
+  QueueStrip* strip = c.currentStrip;
+  if (z < strip->nearestDepth) strip->nearestDepth = z;
+  QueueVertex* slot = memory + count;
+  _mm_storeu_ps(&slot->x, low);
+  _mm_storeu_ps(&slot->u, high);
+  c.vertexCount = count + 1;
+  return slot;
+}

@@ -5,10 +5,13 @@
 #include "FRAMEWORK/video.h"
 #include "KAPPO/kpScreen.h"
 
+RenderState kprender_detail::current{};
+u32 kprender_detail::control3D = 0;
+
 namespace {
 
-RenderState g_renderState{};
-u32 g_3dControl = 0;
+RenderState& g_renderState = kprender_detail::current;
+u32& g_3dControl = kprender_detail::control3D;
 float g_constantMaterial[4] = {255.0f, 0.0f, 0.0f, 0.0f};
 u32 g_overrideMask = 0xFFFFFFFFu;
 u32 g_overrideValue = 0;
@@ -34,8 +37,6 @@ u16 ScissorField(float value) {
 }
 
 }  // namespace
-
-RenderState* kpCurrentRenderState() { return &g_renderState; }
 
 RenderState* kpInitRenderState(RenderState* state) {
   RenderState* rs = state ? state : &g_renderState;
@@ -119,7 +120,6 @@ u32 kpSet3DControl(u32 word) {
   g_3dControl = word;
   return g_3dControl;
 }
-u32 kpGet3DControl() { return g_3dControl; }
 
 void kpSetConstantMaterial(const float* argb) {
   if (!argb) return;

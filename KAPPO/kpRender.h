@@ -60,8 +60,16 @@ enum : u32 {
   k3dNearDrop = 0x10000,            // the near-plane clipper drops crossing polygons
 };
 
+namespace kprender_detail {
+
+// The library-wide current block and 3D control word, read on every strip the queue opens.
+extern RenderState current;
+extern u32 control3D;
+
+}  // namespace kprender_detail
+
 // The library-wide current block.
-RenderState* kpCurrentRenderState();
+inline RenderState* kpCurrentRenderState() { return &kprender_detail::current; }
 // The initial value (texture null, state word 0x00080404 keeping bits 27-31, scissor off, tag, alpha
 // reference and depth bias 0) into the block, the current one when null; returns the block.
 RenderState* kpInitRenderState(RenderState* state);
@@ -87,7 +95,7 @@ void kpSetScissor(s32 mode, const float* r);
 void kpSetScissorRect(u16 x0, u16 y0, u16 x1, u16 y1);
 
 u32 kpSet3DControl(u32 word);
-u32 kpGet3DControl();
+inline u32 kpGet3DControl() { return kprender_detail::control3D; }
 // alpha, red, green, blue
 void kpSetConstantMaterial(const float* argb);
 const float* kpGetConstantMaterial();

@@ -1,7 +1,8 @@
 // The stand-in for the Direct3D 9 interface the video object is written against: the Direct3D object
 // with adapter 0's identity, capabilities and format checks, and the device with its states, textures,
-// vertex buffers, render targets, shaders and presentation. Two back ends sit behind it: OpenGL 3.3 core
-// over SDL2 and libepoxy (the program's), and a recording device with a configurable adapter (tests').
+// vertex buffers, render targets, shaders and presentation. Three back ends sit behind it: OpenGL 3.3 core
+// over SDL2 and libepoxy (the program's), a recording device with a configurable adapter (tests') and a
+// counting device that does nothing else (benchmarks').
 #pragma once
 
 #include <atomic>

@@ -224,6 +224,36 @@ TEST_F(AdxfTest, ModeOneConvertsTheUpperHalfOfConsoleMemory) {
   EXPECT_EQ(WordAt(kDest + 4), 0x8C800000u);
 }
 
+// The scan works on groups of words: every start alignment and every length around a group must give
+// what converting word by word gives, with the bytes around the block untouched.
+TEST_F(AdxfTest, ModeOneScanMatchesWordByWordAtEveryAlignment) {
+  constexpr u32 kSpan = 1100;  // holds the longest block at the latest start
+  Bytes data(kSpan);
+  u32 x = 7;
+  for (auto& b : data) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  // Plant the range edges at varied places (group starts, ends and middles).
+  const u32 edges[] = {0x8C7FFFFF, 0x8C800000, 0x8CFFFFFF, 0x8D000000, 0x8CABCDEF};
+  for (u32 k = 0; k < 40; ++k) kit::PutWord(&data, (k * 52 + (k % 3)) % (kSpan - 4), edges[k % 5]);
+  for (u32 start : {0u, 1u, 2u, 4u, 8u, 12u, 16u, 60u}) {
+    for (u32 length : {0u, 4u, 60u, 64u, 68u, 128u, 700u, 1000u}) {
+      SCOPED_TRACE("start " + std::to_string(start) + " length " + std::to_string(length));
+      u8* at = ImagePtr(kDest);
+      std::memcpy(at, data.data(), kSpan);
+      Bytes want = data;
+      for (u32 w = 0; w + 4 <= length; w += 4) {
+        const u32 v = kit::GetWord(&want[start + w]);
+        if (v >= 0x8C800000u && v <= 0x8CFFFFFFu)
+          kit::PutWord(&want, start + w, ImageAddress(0x20800000u) + (v - 0x8C800000u));
+      }
+      PostProcessBuffer(0, 1, at + start, length, 0);
+      ASSERT_EQ(0, std::memcmp(at, want.data(), kSpan));
+    }
+  }
+}
+
 TEST_F(AdxfTest, ModeTwoConvertsPointersIntoTheBlock) {
   const std::vector<u32> words = {kDestConsole,     kDestConsole + 0x800, kDestConsole + 0x801,
                                   kDestConsole - 1, kDestConsole + 0x10,  0x8C900000};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BRANKEL/sound_driver.h"
@@ -111,6 +112,73 @@ TEST_F(MixerTest, OneShotInterpolatesBetweenSamples) {
   std::vector<int32_t> left = rig_.MixLeft(kOut, 20);
   ASSERT_EQ(left.size(), 20u);
   for (int f = 0; f < 20; ++f) EXPECT_EQ(left[f], f < 2 ? 0 : (f - 2) * 512) << f;
+}
+
+// Whatever the chunks a voice is mixed in, the frames are the rule's: at position p (fraction f of 4096)
+// the sample ((4096 - f) x previous + f x current) / 4096 rounded down, the previous sample the one last
+// left, then times each side's factor / 1024; rates below and above 44.1 kHz, 8- and 16-bit data, panned.
+TEST_F(MixerTest, OneShotFramesFollowTheRuleInEveryChunking) {
+  struct Case {
+    int format;  // 0 16-bit, 1 8-bit
+    uint16_t frequency;
+    int octave;
+    int volume, pan;
+  };
+  const Case cases[] = {{0, 0, -1, 1024, 0}, {0, 200, 0, 900, 64}, {1, 500, 0, 700, -100}, {0, 1000, 1, 1000, 30}};
+  const int chunks[] = {1, 7, 1000, 8192, 13, 3, 500};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("format " + std::to_string(c.format) + " frequency " + std::to_string(c.frequency));
+    kit::BankSound s;
+    s.format = static_cast<uint8_t>(c.format);
+    s.count = 5000;
+    s.frequency = c.frequency;
+    s.octave = c.octave;
+    u32 x = 5;
+    std::vector<int16_t> pcm(s.count);
+    for (int16_t& v : pcm) {
+      x = x * 1103515245u + 12345u;
+      v = static_cast<int16_t>(x >> 16);
+    }
+    if (c.format == 1) {
+      for (size_t i = 0; i < pcm.size(); ++i) s.data.push_back(static_cast<uint8_t>(pcm[i] >> 8));
+    } else {
+      s.data = kit::PcmBytes(pcm);
+    }
+    LoadBank({s});
+    AudioPlayback::OsbSetVolume(kVoice, c.volume);
+    ASSERT_EQ(SoundDriverPlayOneShot(kVoice, 0, 0), 0);
+    AudioPlayback::UpdateVoice(kOut);
+    AudioPlayback::OsbSetPan(kVoice, c.pan);
+    const OneShotVoice& v = AudioPlayback::OneShot(kVoice);
+    const s32 factor = static_cast<s32>(static_cast<float>(c.volume) * v.gain);
+    const s32 left = c.pan > 0 ? factor - c.pan * factor / 128 : factor;
+    const s32 right = c.pan < 0 ? factor + c.pan * factor / 128 : factor;
+    const u32 step = static_cast<u32>(v.step);
+    auto sample = [&](u32 i) -> s32 {
+      return c.format == 1 ? static_cast<s32>(static_cast<int8_t>(s.data[i])) * 256 : pcm[i];
+    };
+
+    u32 position = 0;
+    s32 previous = 0, current = sample(0);
+    size_t frame = 0;
+    for (int k = 0; (position >> 12) < s.count; ++k) {
+      const std::vector<int32_t> b = rig_.Mix(kOut, chunks[k % 7]);
+      ASSERT_FALSE(b.empty()) << "ended early at frame " << frame;
+      for (size_t i = 0; i < b.size(); i += 2, ++frame) {
+        const s32 f = static_cast<s32>(position & 4095);
+        const s32 want = ((4096 - f) * previous + f * current) >> 12;
+        ASSERT_EQ(b[i], want * left / 1024) << "frame " << frame;
+        ASSERT_EQ(b[i + 1], want * right / 1024) << "frame " << frame;
+        const u32 next = position + step;
+        if ((next >> 12) != (position >> 12)) {
+          previous = current;
+          if ((next >> 12) < s.count) current = sample(next >> 12);
+        }
+        position = next;
+      }
+    }
+    EXPECT_TRUE(rig_.Mix(kOut, 100).empty());
+  }
 }
 
 TEST_F(MixerTest, LoopingSoundReturnsToLoopStartAndHasNoEchoTail) {
@@ -334,6 +402,37 @@ TEST_F(StreamTest, PausedStreamKeepsItsPlace) {
 TEST_F(StreamTest, StartSampleSkipsAhead) {
   AudioPlayback::OggPlay(1, "Q2.OGG", 0, 0, false, 0, 0, 2500);
   EXPECT_EQ(PlayToEnd(1), 1500);
+}
+
+// A stream's frames are the decoder's samples times each side's factor / 1024, in any chunking.
+TEST_F(StreamTest, StreamFramesAreTheDecodedSamplesScaled) {
+  std::vector<int16_t> pcm = kit::SinePcm(5000, 2, 44100, 300.0);
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(pcm[i] * (i % 2 ? -1 : 1) / 2 - 2000);
+  const std::string path = rig_.WriteMusic("S.OGG", kit::EncodeOgg(pcm, 2, 44100));
+  CVorbisDecoder reference;
+  ASSERT_TRUE(reference.InitFile(path.c_str(), 0, 0, false, 0, 0));
+  std::vector<int16_t> decoded(pcm.size() + 4096);
+  const s32 bytes = reference.Decode(decoded.data(), static_cast<s32>(decoded.size() * 2));
+  decoded.resize(static_cast<size_t>(bytes) / 2);
+  struct Case {
+    int volume, pan;
+  };
+  for (const Case& c : {Case{700, 40}, Case{1024, -128}, Case{333, -7}}) {
+    AudioPlayback::OggSetVolume(1, c.volume);
+    AudioPlayback::OggSetPan(1, c.pan);
+    AudioPlayback::OggPlay(1, "S.OGG", 0, 0, false, 0, 0, 0);
+    const s32 left = c.pan > 0 ? c.volume - c.pan * c.volume / 128 : c.volume;
+    const s32 right = c.pan < 0 ? c.volume + c.pan * c.volume / 128 : c.volume;
+    size_t at = 0;
+    for (int n : {1, 6, 1000, 8192, 8192}) {
+      for (int32_t v : rig_.Mix(1, n)) {
+        ASSERT_LT(at, decoded.size());
+        ASSERT_EQ(v, decoded[at] * (at % 2 ? right : left) / 1024) << c.volume << "/" << c.pan << " sample " << at;
+        ++at;
+      }
+    }
+    EXPECT_EQ(at, decoded.size());
+  }
 }
 
 TEST(MixerWithoutOutput, CallsDoNothing) {

@@ -127,6 +127,64 @@ TEST_F(OutputTest, NothingMixedMeansNothingFilled) {
   EXPECT_FALSE(out_->IsVoicePlaying(kMovieVoice)) << "nothing was submitted";
 }
 
+// Fills of every size give the rule's samples exactly: source blocks of 8192 frames, output frame k of a
+// block at position k x 3763 (fraction f of 4096) is (previous x (4096 - f) + current x f) / 4096 rounded
+// down and clipped, the previous frame of the block's first being the last of the block before. Most
+// blocks stay within 16 bits; one reaches past them, so both kinds of block are covered.
+TEST_F(OutputTest, EveryFillSizeGivesTheRulesSamples) {
+  struct Noise {
+    u32 x = 99;
+    long frame = 0;
+  };
+  static Noise noise;
+  noise = Noise();
+  SetMovieAudioSource({[] { return true; },
+                       [](s32* frames, int count) {
+                         for (int i = 0; i < 2 * count; ++i) {
+                           noise.x = noise.x * 1103515245u + 12345u;
+                           s32 v = static_cast<s32>(noise.x >> 16) - 32768;
+                           if (noise.frame / 8192 == 2 && i % 97 == 0) v *= 3;  // the third block leaves 16 bits
+                           frames[i] = v;
+                         }
+                         noise.frame += count;
+                         return count;
+                       },
+                       [] { return 44100; }});
+  std::vector<s16> got;
+  const int sizes[] = {1, 2, 3, 5, 8, 100, 4093, 8192, 7, 6000, 8192, 8192, 33, 8192};
+  for (int n : sizes) {
+    std::vector<s16> part = Fill(n);
+    ASSERT_EQ(part.size(), static_cast<size_t>(n) * 2);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+
+  Noise replay;
+  std::vector<s32> block(8192 * 2);
+  s32 carry[2] = {0, 0};
+  size_t at = 0;
+  while (at < got.size()) {
+    for (s32& v : block) {
+      replay.x = replay.x * 1103515245u + 12345u;
+      v = static_cast<s32>(replay.x >> 16) - 32768;
+    }
+    for (size_t i = 0; i < block.size(); i += 97)
+      if (replay.frame / 8192 == 2) block[i] *= 3;
+    replay.frame += 8192;
+    for (u32 p = 0; p < (8192u << 12) && at < got.size(); p += 3763, at += 2) {
+      const u32 i = p >> 12;
+      const s64 f = p & 4095;
+      for (int ch = 0; ch < 2; ++ch) {
+        const s64 previous = i ? block[(i - 1) * 2 + ch] : carry[ch];
+        const s64 l = previous * (4096 - f) + block[i * 2 + ch] * f;
+        const s16 want = static_cast<s16>(l >= 0x8000000 ? 32767 : (l < -0x8000000 ? -32768 : (l >> 12)));
+        ASSERT_EQ(got[at + ch], want) << "output frame " << at / 2 << " channel " << ch;
+      }
+    }
+    carry[0] = block[8191 * 2];
+    carry[1] = block[8191 * 2 + 1];
+  }
+}
+
 TEST(OutputMatrix, StereoToSurround) {
   float m[16];
   FillOutputMatrix(m, 8);

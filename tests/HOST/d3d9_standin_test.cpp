@@ -1,8 +1,10 @@
-// The Direct3D stand-in itself: the shader compiler's checks and the recording device's reset rule.
+// The Direct3D stand-in itself: the shader compiler's checks, the recording device's reset rule and the
+// counting device's counts.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "HOST/d3d9/counting.h"
 #include "HOST/d3d9/d3dx9.h"
 #include "HOST/d3d9/recording.h"
 
@@ -108,6 +110,47 @@ TEST(RecordingDevice, MipChainsAndLockedRects) {
   EXPECT_EQ(t->UnlockRect(0), D3DERR_INVALIDCALL);
   t->Release();
   dev->Release();
+  d3d->Release();
+  host::d3d9::UseOpenGLBackEnd();
+}
+
+TEST(CountingDevice, AcceptsTheCallsAndCountsDrawsPrimitivesAndVertices) {
+  host::d3d9::UseCountingBackEnd();
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DCAPS9 caps{};
+  ASSERT_EQ(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), S_OK);
+  EXPECT_GE(ShaderVersionNumber(caps.PixelShaderVersion), 0x200u);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 64;
+  pp.BackBufferHeight = 32;
+  IDirect3DDevice9* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &pp, &dev), S_OK);
+  host::d3d9::CountingDevice* counting = host::d3d9::LastCountingDevice();
+  ASSERT_EQ(counting, dev);
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(32 * 16, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
+  void* bytes = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &bytes, 0), S_OK);
+  ASSERT_NE(bytes, nullptr);
+  vb->Unlock();
+  EXPECT_EQ(dev->SetStreamSource(0, vb, 0, 32), S_OK);
+  EXPECT_EQ(dev->SetRenderState(D3DRS_ZENABLE, 0), S_OK);
+  u32 value = 7;
+  EXPECT_EQ(dev->GetRenderState(D3DRS_ZENABLE, &value), S_OK);
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 3), S_OK);  // 5 vertices
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLELIST, 5, 2), S_OK);   // 6 vertices
+  const float quad[4 * 8] = {};
+  EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), S_OK);  // 4 vertices
+  EXPECT_EQ(counting->Counts().draws, 3u);
+  EXPECT_EQ(counting->Counts().primitives, 7u);
+  EXPECT_EQ(counting->Counts().vertices, 15u);
+  counting->ResetCounts();
+  EXPECT_EQ(counting->Counts().draws, 0u);
+  vb->Release();
+  dev->Release();
+  EXPECT_EQ(host::d3d9::LastCountingDevice(), nullptr);
   d3d->Release();
   host::d3d9::UseOpenGLBackEnd();
 }

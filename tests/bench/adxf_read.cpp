@@ -1,8 +1,10 @@
 // Reading a 64 MB AFS archive in 1 MB files through ADXF_ReadAsync and ADXF_PollReads, against `cat` of the
-// same file to /dev/null.
+// same file to /dev/null; and the relocation pass alone, on 1 MB blocks copied into the image the way a
+// read leaves them, against the copy alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,10 +78,38 @@ void BM_Cat(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{kFiles} * kFileSize);
 }
 
+// The 64 files copied from memory into the read's destination, with and without the mode-1 pass.
+void CopyBlocks(benchmark::State& state, bool relocate) {
+  Get();
+  static const std::vector<uint8_t> archive = [] {
+    std::vector<uint8_t> bytes(static_cast<size_t>(kFiles) * kFileSize);
+    FILE* f = std::fopen(Get().archive.c_str(), "rb");
+    if (f) {
+      std::fseek(f, 2048, SEEK_SET);  // the first file's data, past the table sector
+      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+      std::fclose(f);
+    }
+    return bytes;
+  }();
+  u8* destination = ImagePtr(0x20100000);
+  for (auto _ : state) {
+    for (size_t at = 0; at + kFileSize <= archive.size(); at += kFileSize) {
+      std::memcpy(destination, archive.data() + at, kFileSize);
+      if (relocate) PostProcessBuffer(0, 1, destination, kFileSize, 0);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(archive.size()));
+}
+void BM_CopyAndRelocate(benchmark::State& state) { CopyBlocks(state, true); }
+void BM_CopyOnly(benchmark::State& state) { CopyBlocks(state, false); }
+
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdxfRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AdxfReadNoRelocation)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyAndRelocate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
