@@ -5,6 +5,7 @@
 
 #include "FRAMEWORK/steam_wrapper.h"
 #include "FRAMEWORK/system.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/reports.h"
 #include "kit/strings_table.h"
 #include "kit/temp_dir.h"
@@ -148,6 +149,24 @@ TEST_F(StringsTest, TruncatedHeaderOrRecordTable) {
   Load({8});
   EXPECT_EQ(app_->StringCount(), 0u);
   EXPECT_EQ(Get(0), kMissing);
+}
+
+TEST_F(StringsTest, TextsWithoutATerminatorInsideTheFileAreMissing) {
+  // An even-sized file whose only text, "AB" and a lone byte, reaches its last byte: no zero character lies
+  // inside the file at the text's alignment, and a walk to one would run past the table.
+  const std::vector<unsigned char> input = kit::FuzzRegression("strings", "text-without-terminator-at-file-end");
+  ASSERT_FALSE(input.empty());
+  Load(std::vector<unsigned char>(input.begin() + 1, input.end()));
+  EXPECT_EQ(Get(0), kMissing);
+  // A Spanish text whose terminator became a character: missing, so the English text is given.
+  kit::StringsTable t;
+  t.languages = 2;
+  t.texts = {{u"Hello", u"Hola"}};
+  std::vector<unsigned char> bytes = t.Bytes();
+  bytes.back() = '!';
+  Load(bytes, "es_ES.UTF-8");
+  EXPECT_EQ(app_->Language(), 1);
+  EXPECT_EQ(Get(0), u"Hello");
 }
 
 }  // namespace
