@@ -35,7 +35,10 @@ size_t g_placed = 0;  // bytes at the image's end that the last PlaceAtImageEnd 
 }  // namespace
 
 Install& Install::Get() {
-  static Install* install = new Install();
+  static Install* install = [] {
+    OnceForTheRun once;
+    return new Install();
+  }();
   return *install;
 }
 
@@ -78,21 +81,26 @@ void Install::Remove(const std::string& relative) const {
 }
 
 void MapImage() {
-  static const bool mapped = dvMapMemory();
+  static const bool mapped = [] {
+    OnceForTheRun once;
+    return dvMapMemory();
+  }();
   if (!mapped) {
     std::fprintf(stderr, "zubtok fuzz: the console-memory image could not be mapped\n");
     std::abort();
   }
 }
 
-u8* PlaceAtImageEnd(const Bytes& bytes) {
+u8* PlaceAtImageEnd(const Bytes& bytes, size_t alignment) {
   MapImage();
   u8* end = reinterpret_cast<u8*>(static_cast<uintptr_t>(host::kImageBase + host::kImageSize));
   std::memset(end - g_placed, 0, g_placed);
   const size_t n = bytes.size() < host::kImageSize / 2 ? bytes.size() : host::kImageSize / 2;
-  std::memcpy(end - n, bytes.data(), n);
-  g_placed = n;
-  return end - n;
+  const size_t start = (host::kImageSize - n) / alignment * alignment;
+  u8* at = end - (host::kImageSize - start);
+  if (n) std::memcpy(at, bytes.data(), n);
+  g_placed = host::kImageSize - start;
+  return at;
 }
 
 u32 ConsoleAddressOf(const void* imagePointer) {
@@ -102,6 +110,7 @@ u32 ConsoleAddressOf(const void* imagePointer) {
 void UseRecordingVideo() {
   static kit::RecordingVideo* video = [] {
     Install::Get();
+    OnceForTheRun once;
     auto* v = new kit::RecordingVideo();
     if (v->Init() != kit::RecordingVideo::kNoExit) {
       std::fprintf(stderr, "zubtok fuzz: the recording video object did not start\n");

@@ -11,7 +11,34 @@
 
 #include "HOST/base/types.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZT_FUZZ_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZT_FUZZ_LSAN 1
+#endif
+#endif
+#ifdef ZT_FUZZ_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace fuzz {
+
+// What a target sets up once for the whole run (the install, the video object, the libraries' own caches)
+// is made inside one of these: it is kept for the run on purpose, and libFuzzer's leak check, which looks
+// after every input, must only see what the input itself left behind.
+class OnceForTheRun {
+ public:
+#ifdef ZT_FUZZ_LSAN
+  OnceForTheRun() { __lsan_disable(); }
+  ~OnceForTheRun() { __lsan_enable(); }
+#else
+  OnceForTheRun() {}
+  ~OnceForTheRun() {}
+#endif
+  OnceForTheRun(const OnceForTheRun&) = delete;
+  OnceForTheRun& operator=(const OnceForTheRun&) = delete;
+};
 
 using Bytes = std::vector<uint8_t>;
 
@@ -36,9 +63,10 @@ class Install {
 // Maps the console-memory image (once).
 void MapImage();
 
-// Copies bytes into the image so that the last byte is the image's last one, and answers the first byte
-// there. What an earlier call placed is cleared first; nothing else of the image is touched.
-u8* PlaceAtImageEnd(const Bytes& bytes);
+// Copies bytes into the image so that they end as close to the image's end as their first byte's
+// alignment allows (loaded blocks start aligned), and answers the first byte there. What an earlier call
+// placed is cleared first; nothing else of the image is touched.
+u8* PlaceAtImageEnd(const Bytes& bytes, size_t alignment = 1);
 // The console address (0x8C...) of an image pointer.
 u32 ConsoleAddressOf(const void* imagePointer);
 

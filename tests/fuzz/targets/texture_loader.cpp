@@ -21,6 +21,7 @@ u32 SizeAsked(uint8_t b) {
 IDirect3DDevice9* Device() {
   static IDirect3DDevice9* device = [] {
     fuzz::Install::Get();
+    fuzz::OnceForTheRun once;
     host::d3d9::UseRecordingBackEnd({});
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS pp{};
