@@ -72,7 +72,8 @@ const WideChar* CApplication::GetString(u32 id) const {
   const u64 size = stringBufferSize;
   const u8 L = file[0];
   const u64 record = 3 + u64(id) * (4 + 2 * u64(L));
-  if (record + 4 + 2 * u64(L) > size) return kMissingString;
+  // A table of no languages has records without lengths, and no texts.
+  if (L == 0 || record + 4 + 2 * u64(L) > size) return kMissingString;
 
   int k = language < L ? language : 0;
   for (;;) {

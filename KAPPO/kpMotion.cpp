@@ -180,7 +180,7 @@ bool beginDraw(ObjectNode* node, const MotionRecord* motion, float f, MotionDraw
 
 void walkTree(ObjectNode* node) {
   CnkTreeBudget budget;
-  walk(nodeAt(node, node), budget, 0);
+  walk(node, budget, 0);
 }
 
 }  // namespace
@@ -274,10 +274,12 @@ s32 kpMotionLerpScalar(const MotionKeyScalar* keys, u32 count, float f) {
 }
 
 void kpCnkSimpleDrawMotion(ObjectNode* node, const MotionRecord* motion, float f) {
+  node = nodeAt(node, node);
   if (beginDraw(node, motion, f, MotionDrawMode::kSimple)) walkTree(node);
 }
 
 s32 kpCnkEasyDrawMotion(ObjectNode* node, const MotionRecord* motion, float f) {
+  node = nodeAt(node, node);
   if (!beginDraw(node, motion, f, MotionDrawMode::kEasy))
     return motion != nullptr && kpMotionRecordOk(motion) ? static_cast<s32>(motion->frameCount) : 0;
   walkTree(node);

@@ -2,6 +2,7 @@
 // reports the list as unterminated, and every pointer read from loaded data must lead into the image.
 // The blocks are the fuzz targets' regression inputs, placed at the image's end and relocated as the
 // loader would.
+#include <cstdint>
 #include <cstring>
 
 #include "KAPPO/kpCameraMotion.h"
@@ -9,6 +10,7 @@
 #include "KAPPO/kpCnkModifier.h"
 #include "KAPPO/kpCnkTiny.h"
 #include "KAPPO/kpMotion.h"
+#include "KAPPO/kpView.h"
 #include "cnk_fixture.h"
 #include "kit/fuzz_regressions.h"
 
@@ -154,6 +156,22 @@ TEST_F(CnkTest, ACameraMotionWithoutAKeyTableIsRefused) {
   const ViewRecord view{};
   kpCameraMotionEx(&view, block.At<MotionRecord>(4), 5.0f);
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("camera motion has a key table"));
+}
+
+TEST_F(CnkTest, RollsOfAnyWordWrapAsAngles) {
+  // A roll key of the lowest word poses the view (only the low 16 bits of an angle count: no turn), and
+  // two such rolls wrap back to 0.
+  const MotionKeyScalar keys[1] = {{0, INT32_MIN}};
+  u32 table[2] = {u32(reinterpret_cast<uintptr_t>(keys)), 1};
+  const MotionRecord roll{table, 10, kCameraRoll, 1};
+  ViewRecord view{};
+  view.direction = {0.0f, 0.0f, 1.0f};
+  view.angle = 0x2000;
+  kpCameraMotionEx(&view, &roll, 1.0f);
+  EXPECT_EQ(kpCameraMotionState().view.roll, INT32_MIN);
+  kpRollView(&view, INT32_MIN);
+  kpRollView(&view, INT32_MIN);
+  EXPECT_EQ(view.roll, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 constexpr u32 kWorkBuffer = 0x20E00000u;
 constexpr s32 kWorkEntries = 3413;
+constexpr u32 kBeyond = 8192;
 
 }  // namespace
 
@@ -77,6 +78,11 @@ u32 LoadedBlock::Relocate(u32 wordOffset) {
   if (!Holds(wordOffset, 4)) return 0;
   u32 offset;
   std::memcpy(&offset, data_ + wordOffset, 4);
+  // Offsets lead into the block or up to 8 KB past it, that is past the image's end, where a read faults.
+  // (Offsets into the zeroed image before the block would only make walks over zeros, which end at the
+  // image's end but slowly under the sanitizers.)
+  offset %= static_cast<u32>(size_) + kBeyond;
+  std::memcpy(data_ + wordOffset, &offset, 4);
   const u32 pointer = static_cast<u32>(reinterpret_cast<uintptr_t>(PointerTo(offset)));
   std::memcpy(data_ + wordOffset, &pointer, 4);
   return offset;
@@ -87,7 +93,7 @@ ChunkModel* LoadedBlock::RelocateModel(u32 offset) {
     Relocate(offset + offsetof(ChunkModel, vertexList));
     Relocate(offset + offsetof(ChunkModel, polygonList));
   }
-  return static_cast<ChunkModel*>(PointerTo(offset));
+  return static_cast<ChunkModel*>(RootAt(offset));
 }
 
 ObjectNode* LoadedBlock::RelocateTree(u32 offset) {
@@ -96,7 +102,7 @@ ObjectNode* LoadedBlock::RelocateTree(u32 offset) {
     RelocateTree(Relocate(offset + offsetof(ObjectNode, child)));
     RelocateTree(Relocate(offset + offsetof(ObjectNode, sibling)));
   }
-  return static_cast<ObjectNode*>(PointerTo(offset));
+  return static_cast<ObjectNode*>(RootAt(offset));
 }
 
 MotionRecord* LoadedBlock::RelocateMotion(u32 offset) {
@@ -109,7 +115,7 @@ MotionRecord* LoadedBlock::RelocateMotion(u32 offset) {
       for (u32 at = table; Holds(at, 8 * n); at += 8 * n)
         for (u32 i = 0; i < n; ++i) Relocate(at + 4 * i);
   }
-  return static_cast<MotionRecord*>(PointerTo(offset));
+  return static_cast<MotionRecord*>(RootAt(offset));
 }
 
 }  // namespace fuzz

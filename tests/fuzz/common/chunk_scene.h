@@ -4,9 +4,10 @@
 // pointers as the loader's relocation would.
 //
 // Block layout: any records at any offsets; a stored pointer word holds the block offset of what it
-// points to (0 for null), and becomes an image address (or, with console addresses, a console address)
-// of that place. The words relocated are the ObjectNode model, child and sibling pointers and the
-// ChunkModel list pointers of the records reached from the root, and the motion key table and its lists.
+// points to (0 for null; taken modulo the block's size + 8 KB), and becomes an image address (or, with
+// console addresses, a console address) of that place. The words relocated are the ObjectNode model, child and sibling
+// pointers and the ChunkModel list pointers of the records reached from the root, and the motion key table and its
+// lists.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,11 @@ class LoadedBlock {
   size_t size() const { return size_; }
   // The pointer a stored offset becomes (null for 0).
   void* PointerTo(u32 offset) const;
-  // Relocates the tree of ObjectNode records at offset (and their models); answers the root's pointer.
+  // The pointer a caller hands over: the game only passes records it found in loaded data, so an offset
+  // that does not start inside the block gives null.
+  void* RootAt(u32 offset) const { return offset < size_ ? PointerTo(offset) : nullptr; }
+  // Relocates the tree of ObjectNode records at offset (and their models); answers the root's pointer
+  // (RootAt).
   ObjectNode* RelocateTree(u32 offset);
   // Relocates a ChunkModel record at offset; answers its pointer.
   ChunkModel* RelocateModel(u32 offset);

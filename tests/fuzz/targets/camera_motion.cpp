@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::LoadedBlock block(in.Rest(), false);
   const MotionRecord* motion = block.RelocateMotion(motionAt);
   static ViewRecord own{};
-  const auto* view = viewAt ? static_cast<const ViewRecord*>(block.PointerTo(viewAt)) : &own;
+  const auto* view = viewAt ? static_cast<const ViewRecord*>(block.RootAt(viewAt)) : nullptr;
+  if (!view) view = &own;
   kpCameraMotionEx(view, motion, frame);
   return 0;
 }

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (flags & 12) {
       kpSetTextureList(list);
-      u8* at = block + reloadOffset;
+      // Any address at all: the offset may lead out of the block and the image.
+      u8* at = reinterpret_cast<u8*>(reinterpret_cast<uintptr_t>(block) + reloadOffset);
       if (flags & 4) kpReLoadTextureNum(0, at, KPD_TEXATTR_TYPE_MEMORY, flags >> 5);
       if (flags & 8) kpReceiveTextureNum(0, at);
     }
