@@ -70,6 +70,8 @@ void Backup_ReadSlotTable(BackupSlotInfo* table, int language) {
     const std::string name = SlotPrefix(slot) + "ZUBTOK___SYS";
     if (!store.FileExists(name)) continue;
     info.used = 1;
+    // A system file that is not whole blocks, or too large to be one of ours, is damaged: the load menu
+    // then says so instead of offering a slot whose load would be refused file by file.
     info.corrupt = SizeFits(slot, store.GetFileSize(name)) ? 0 : 1;
     Backup_FormatSlotDate(info.desc, sizeof info.desc, store.GetFileTimestamp(name), language);
   }

@@ -3,6 +3,7 @@
 // gets an answer within 10 seconds of active play.
 #pragma once
 
+#include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/steam_wrapper.h"
 #include "HOST/base/types.h"
 
@@ -19,10 +20,11 @@ constexpr int kAllMusicAchievement = 29;
 // until whoever loads that data fills them in.
 extern MusicTrack MusicTrackTable[kMusicTrackCount];
 
-// The unlock notice goes up to the edition's menus and the sound layer; empty until they fill it.
+// The unlock notice: the popup goes up to the edition's menus (empty until they fill it); the sound is
+// the mixer's notice sound unless a caller sets another.
 struct AchievementNoticeHooks {
-  void (*showPopup)(const WideChar* text) = nullptr;  // a notice that closes itself after 3 seconds
-  void (*playNotice)() = nullptr;                     // the unlock notice sound
+  void (*showPopup)(const WideChar* text) = nullptr;     // a notice that closes itself after 3 seconds
+  void (*playNotice)() = &AudioPlayback::MidPlayNotice;  // the unlock notice sound
 };
 void SetAchievementNoticeHooks(const AchievementNoticeHooks& hooks);
 

@@ -108,6 +108,16 @@ void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback) {
   ReportNothingToOpen(type);
 }
 
+void CreateStatusBar(s32 confirmHint, s32 backHint) {
+  if (g_openers.createStatusBar) g_openers.createStatusBar(confirmHint, backHint);
+}
+
+void DestroyStatusBar() {
+  if (g_openers.destroyStatusBar) g_openers.destroyStatusBar();
+}
+
+s32 TakeScreenButtonClick() { return g_openers.takeScreenButtonClick ? g_openers.takeScreenButtonClick() : 0; }
+
 int OrbitCameraWithStick(float position[3], const float target[3]) {
   if (!position || !target) return 0;
   s16 x2 = 0, y2 = 0;

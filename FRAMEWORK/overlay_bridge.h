@@ -51,13 +51,17 @@ struct OverlayOpeners {
   void (*options)(const DlgBaseParams& params) = nullptr;
   void (*genericMenu)(const OverlayHandler& handler, const WideChar* title, const s32* optionIds, int count) = nullptr;
   void (*confirmExit)(const OverlayHandler& handler) = nullptr;
+  // The status bar of the game's hideout screens and its on-screen button.
+  void (*createStatusBar)(s32 confirmHint, s32 backHint) = nullptr;
+  void (*destroyStatusBar)() = nullptr;
+  s32 (*takeScreenButtonClick)() = nullptr;
 };
 void SetOverlayOpeners(const OverlayOpeners& openers);
 
 // The video object's and the pad's part (by default the video object itself and pdReadPad).
 struct OverlayBridgeHooks {
-  void (*clearRoot)() = nullptr;                       // deletes every element on the video root
-  void (*setThirtyFpsMode)(bool on) = nullptr;         // the 30-frames-per-second pacing
+  void (*clearRoot)() = nullptr;                // deletes every element on the video root
+  void (*setThirtyFpsMode)(bool on) = nullptr;  // the 30-frames-per-second pacing
   // The right stick; without a hook the pad record of pdReadPad is read. False: no pad.
   bool (*readRightStick)(s16* x2, s16* y2) = nullptr;
 };
@@ -65,6 +69,13 @@ void SetOverlayBridgeHooks(const OverlayBridgeHooks& hooks);
 
 // Opens the overlay of that type; a type with nothing to open reports its number as unimplemented.
 void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback);
+
+// The game's hideout screens show the button-hint bar of the menus (any nonzero flag shows its hint) and
+// close it again; the query answers 1 once after the on-screen button was clicked. Without the menus
+// nothing is shown or closed and the query answers 0.
+void CreateStatusBar(s32 confirmHint, s32 backHint);
+void DestroyStatusBar();
+s32 TakeScreenButtonClick();
 
 // Turns the camera position about the target by the right stick; 1 when it moved.
 int OrbitCameraWithStick(float position[3], const float target[3]);

@@ -1,8 +1,8 @@
 #include "FRAMEWORK/system.h"
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/audio_playback.h"
@@ -130,15 +130,15 @@ char* CApplication::CustomPath(const char* name, char* buffer) {
 }
 
 char* CApplication::CurrentPath(const char* name) {
-  return BuildPath(currentDirectory, name, nullptr,
-                   "strlen(currentDirectory) + strlen(filename) < sizeof(pathBuffer)");
+  return BuildPath(currentDirectory, name, nullptr, "strlen(currentDirectory) + strlen(filename) < sizeof(pathBuffer)");
 }
 
 char* CApplication::ChangeDir(const char* name) {
   if (!name) return nullptr;
   if (name[0] == '\\' || name[0] == '/') {
+    // The result is the base, the rest of the name and the added separator, with its terminator.
     const char* rest = name + 1;
-    if (!ZT_CHECK_TEXT(std::strlen(baseDirectory) + std::strlen(rest) + 2 < kPathSize,
+    if (!ZT_CHECK_TEXT(std::strlen(baseDirectory) + std::strlen(rest) + 2 <= kPathSize,
                        "strlen(baseDirectory) + strlen(dirname) + 2 < sizeof(currentDirectory)"))
       return nullptr;
     char tmp[kPathSize];

@@ -143,6 +143,7 @@ void CVideoWin32::Init(int backBufferCount) {
     setup.width = static_cast<s32>(mode.Width);
     setup.height = static_cast<s32>(mode.Height);
   } else {
+    // Without a desktop size the edition's own layout size stands in; "setup.dat" may still set one.
     setup.width = 1280;
     setup.height = 720;
   }

@@ -116,14 +116,14 @@ void FlushList(s32 list) {
   video->EndBatch(batch);
 }
 
-// The area the current screen record's picture covers: the whole output for a full screen, the centred
-// 4:3 area for a pillarboxed one.
-void PictureArea(float* x0, float* y0, float* x1, float* y1) {
-  const ScreenRecord& s = *kpGetScreenRecord();
-  *x0 = s.centreX - s.width * 0.5f;
-  *y0 = s.centreY - s.height * 0.5f;
-  *x1 = *x0 + s.width;
-  *y1 = *y0 + s.height;
+// The darkening quad covers the whole output (and the screen record, should that reach beyond it, as a
+// render target larger than the window does): the stencil already limits the shading to the marked
+// pixels, wherever the record's centre lies.
+void ShadedArea(float* x1, float* y1) {
+  const ScreenState& st = kpScreenState();
+  const ScreenRecord& s = st.screen;
+  *x1 = std::max({static_cast<float>(st.outputWidth), s.width, s.centreX + s.width * 0.5f});
+  *y1 = std::max({static_cast<float>(st.outputHeight), s.height, s.centreY + s.height * 0.5f});
 }
 
 // Steps a to d of a frame: the lists with the marking and the first modifier pass.
@@ -226,8 +226,9 @@ void kpModifierPass(u8 second) {
   video->SetStencil(1, kInside, kEqual, kInside, kInside, kKeep, kKeep, kZero);
   video->SetColorWrite(true);
   video->SetBlend(1, 0, 4);
-  float x0, y0, x1, y1;
-  PictureArea(&x0, &y0, &x1, &y1);
+  const float x0 = 0.0f, y0 = 0.0f;
+  float x1, y1;
+  ShadedArea(&x1, &y1);
   const QueueVertex quad[4] = {
       {x1, y0, 1.0f, 1.0f, 0.0f, 0.0f, 0x7F000000u, 0},
       {x1, y1, 1.0f, 1.0f, 0.0f, 0.0f, 0x7F000000u, 0},
@@ -263,11 +264,15 @@ void kpFlushFrame() {
 }
 
 void kpFlushToTexture(s32 index) {
-  const TextureList* list = kpGetTextureList();
-  IDirect3DTexture9* texture = nullptr;
-  if (ZT_CHECK(list && list->entries && index >= 0 && static_cast<u32>(index) < list->count) &&
-      list->entries[index].slot)
-    texture = list->entries[index].slot->texture;
+  // An entry whose load failed or never ran still holds its global index in the slot word: only a word
+  // that names a loaded slot of the table is followed.
+  const TextureSlot* slot = index >= 0 ? kpListEntrySlot(kpGetTextureList(), static_cast<u32>(index)) : nullptr;
+  if (!ZT_CHECK_TEXT(slot != nullptr, "the entry names a loaded texture slot")) {
+    // Nothing to draw into: the queued lists are dropped rather than drawn over whatever target is bound.
+    RotateAndReset(true, false);
+    return;
+  }
+  IDirect3DTexture9* texture = slot->texture;
   CVideo* video = GetVideo();
   video->BeginRenderToTexture(kpGetBackColor(), texture);
   DrawLists(video, false);

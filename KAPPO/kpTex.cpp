@@ -280,8 +280,14 @@ s32 kpSetTextureList(TextureList* list) {
 
 TextureList* kpGetTextureList() { return g_list; }
 
+TextureSlot* kpListEntrySlot(const TextureList* list, u32 n) {
+  if (!list || n >= list->count) return nullptr;
+  TextureNameEntry* entries = Entries(list);
+  return entries ? LoadedSlot(&entries[n]) : nullptr;
+}
+
 s32 kpSetTexture(u32 n) {
-  TextureSlot* slot = LoadedSlot(CurrentEntry(n));
+  TextureSlot* slot = kpListEntrySlot(g_list, n);
   if (!slot) return -1;
   g_current = slot;
   kpCurrentRenderState()->texture = slot->texture;

@@ -62,6 +62,10 @@ s32 kpCountUsedTextures();
 s32 kpSetTextureList(TextureList* list);
 TextureList* kpGetTextureList();
 s32 kpSetTexture(u32 n);
+// The loaded slot that entry n of the list names, or null: the list's entries are translated and the
+// entry's slot word must point at a slot of the table that holds a texture (an entry whose load failed
+// or never ran still holds its global index there).
+TextureSlot* kpListEntrySlot(const TextureList* list, u32 n);
 s32 kpSetTextureNumG(s32 globalIndex);
 s32 kpGetTextureG();
 void kpSetTextureName(TextureNameEntry* entry, const void* name, u32 thirdWord, u32 attributes);

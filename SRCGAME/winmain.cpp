@@ -7,19 +7,23 @@
 
 #include "HOST/base/report.h"
 #include "SRCGAME/framework/gameMain.h"
+#include "UI/Install.h"
 
 namespace {
 
 void Usage() {
   std::printf(
       "usage: zubtok [--install-dir DIR] [--frames N]\n"
-      "  DIR is the game's install folder, holding DATA\\ and CUSTOM\\ (default: the current folder).\n"
+      "  DIR is the game's install folder, holding DATA/ and CUSTOM/ (default: the current folder).\n"
       "  --frames N opens the game window, runs N empty frames and closes the window again.\n");
 }
 
 }  // namespace
 
-int WinMain() { return gameMain(); }
+int WinMain() {
+  InstallEditionMenus();
+  return gameMain();
+}
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -428,7 +428,7 @@ class RecDirect3D : public IDirect3D9 {
     return S_OK;
   }
   HRESULT GetAdapterDisplayMode(u32 adapter, D3DDISPLAYMODE* out) override {
-    if (adapter != 0 || !out) return D3DERR_INVALIDCALL;
+    if (adapter != 0 || !out || g_adapter.modeQueryFails) return D3DERR_INVALIDCALL;
     *out = g_adapter.displayMode;
     return S_OK;
   }

@@ -15,6 +15,7 @@ struct RecordingAdapter {
   bool identifierFails = false;  // GetAdapterIdentifier fails
   bool capsFail = false;         // GetDeviceCaps fails
   bool deviceFails = false;      // CreateDevice fails
+  bool modeQueryFails = false;   // GetAdapterDisplayMode fails
   u32 vendorId = 0x10DE;
   u32 deviceId = 0x1234;
   u32 vertexShaderVersion = D3DVS_VERSION(3, 0);

@@ -67,6 +67,15 @@ std::string ResolvePath(const std::string& path) {
   return out;
 }
 
+std::string DisplayPath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || path[0] == '\\') return ResolvePath(path);
+  // A relative path names a place only together with the current folder, which a reader does not know.
+  std::string out = ResolvePath(CurrentFolder() + "/" + path);
+  for (size_t at; (at = out.find("/./")) != std::string::npos;) out.erase(at, 2);
+  if (out.size() > 2 && out.compare(out.size() - 2, 2, "/.") == 0) out.resize(out.size() - 1);
+  return out;
+}
+
 FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }
 
 bool FileExists(const std::string& path) { return Exists(ResolvePath(path)); }

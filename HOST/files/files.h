@@ -13,6 +13,11 @@ namespace host {
 // exist are kept as written, so a new file can be created there.
 std::string ResolvePath(const std::string& path);
 
+// A path of the program as a person on this system writes it, for messages and reports: absolute, with '/'
+// separators and the existing parts as they are spelled on disk. The program's own paths keep their '\'
+// form.
+std::string DisplayPath(const std::string& path);
+
 // fopen over ResolvePath.
 FILE* OpenFile(const std::string& path, const char* mode);
 bool FileExists(const std::string& path);

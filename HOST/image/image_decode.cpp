@@ -38,7 +38,9 @@ bool DecodePng(const u8* data, size_t size, DecodedImage* out, std::string* erro
     png_image_free(&image);
     return Fail(error, "PNG: picture too large");
   }
-  out->hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || image.colormap_entries > 0;
+  // libpng sets the alpha flag for an alpha channel and for a transparency chunk alike; its colour-map
+  // count is filled in for every picture and says nothing about alpha.
+  out->hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   // 8-bit blue, green, red, alpha in memory: the A8R8G8B8 texel of a little-endian word.
   image.format = PNG_FORMAT_BGRA;
   out->width = image.width;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "SRCGAME/framework/mathWrap.h"
+#include "OTHERS/mathWrap.h"
 
 float calcDistanceXZ(const Point3* a, const Point3* b) {
   const float dx = b->x - a->x;

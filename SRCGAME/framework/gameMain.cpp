@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BRANKEL/dvSystem.h"
+#include "FRAMEWORK/steam_wrapper.h"
 #include "FRAMEWORK/system.h"
 #include "FRAMEWORK/video.h"
 #include "HOST/base/memory.h"
@@ -41,8 +42,9 @@ void RunCheckFrames(s32 frames) {
   std::fprintf(stderr, "zubtok: the window did not close\n");
 }
 
+// Paths are shown as a person on this system writes them.
 void Report(const char* what, bool found, const char* where) {
-  std::printf("  %-28s %s  %s\n", what, found ? "found  " : "MISSING", where);
+  std::printf("  %-28s %s  %s\n", what, found ? "found  " : "MISSING", host::DisplayPath(where).c_str());
 }
 
 }  // namespace
@@ -55,12 +57,17 @@ s32 gameMain() {
   std::printf("  console-memory image at 0x%08X (16 MB)\n", host::kImageBase);
   CApplication* app = GetApplication();
   app->SetupDirectories();
-  std::printf("  install folder: %s\n", host::CurrentFolder().c_str());
-  std::printf("  user data:      %s\n", app->SaveDirectory());
+  std::printf("  install folder: %s\n", host::DisplayPath(host::CurrentFolder()).c_str());
+  // The folder under which the saves, the local store and the settings live (made when the store starts).
+  const std::string userData = GetSteamWrapper()->UserDataPath("");
+  if (host::IsFolder(userData))
+    std::printf("  user data:      %s\n", host::DisplayPath(userData).c_str());
+  else
+    std::printf("  user data:      MISSING  %s (it could not be made)\n", host::DisplayPath(userData).c_str());
   const char* data = app->DataPath(nullptr);
-  Report("game data folder DATA\\", host::IsFolder(data), data);
+  Report("game data folder DATA/", host::IsFolder(data), data);
   const char* custom = app->CustomPath(nullptr);
-  Report("edition folder CUSTOM\\", host::IsFolder(custom), custom);
+  Report("edition folder CUSTOM/", host::IsFolder(custom), custom);
   for (const char* name : {"STRINGS.STR", "FONTS.ARC", "IMAGES.ARC", "SOUNDS.ARC", "MUSIC.ARC"}) {
     char path[256];
     const char* p = app->CustomPath(name, path);

@@ -12,7 +12,7 @@
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/collision.h"
-#include "SRCGAME/framework/mathWrap.h"
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/trail.h"

@@ -10,6 +10,7 @@
 
 #include "BRANKEL/adxf.h"
 #include "FRAMEWORK/audio_playback.h"
+#include "FRAMEWORK/vorbis_decoder.h"
 #include "HOST/clock/clock.h"
 #include "kit/afs_writer.h"
 #include "kit/audio_rig.h"
@@ -104,6 +105,47 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
   double sum = 0;
   for (size_t i = from; i < to && i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
   return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+double Rms32(const std::vector<int32_t>& s) {
+  double sum = 0;
+  for (int32_t v : s) sum += static_cast<double>(v) * v;
+  return s.empty() ? 0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+TEST_F(AdxtTest, StartAtLoopBeginsAtTheLoopStartAndLoopsBackThere) {
+  // Silence up to sample 225,000, then a tone to the end (240,000): only a start at 225,000, and a loop
+  // back to 225,000 rather than to the start, is heard all along.
+  constexpr int kLoopStart = 225000, kTotal = 240000;
+  std::vector<int16_t> pcm(kLoopStart, 0);
+  const std::vector<int16_t> tone = kit::SinePcm(kTotal - kLoopStart, 1, 48000, 480.0, 12000.0);
+  pcm.insert(pcm.end(), tone.begin(), tone.end());
+  rig_.WriteMusic("THEME.OGG", kit::EncodeOgg(pcm, 1, 48000));
+  ASSERT_TRUE(ADXT_StartFileAtLoop("THEME.ADX"));
+  const StreamRequest& r = AudioPlayback::Stream(0);
+  EXPECT_STREQ(r.name, "THEME.OGG");
+  EXPECT_EQ(r.loop, 1);
+  EXPECT_EQ(r.loopStart, kLoopStart);
+  EXPECT_EQ(r.loopEnd, 0);
+  EXPECT_EQ(r.startSample, kLoopStart);
+  AudioPlayback::UpdateVoice(0);
+  CVorbisDecoder* d = AudioPlayback::Vorbis(0).decoder.load();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->SamplePosition(), kLoopStart);
+  EXPECT_EQ(d->LoopStart(), kLoopStart);
+  EXPECT_EQ(d->LoopEnd(), kTotal) << "a loop end of 0 is the end of the stream";
+  // Three times round the 15,000-sample loop, in blocks of 5,000.
+  for (int block = 0; block < 9; ++block) {
+    SCOPED_TRACE(block);
+    bool end = false;
+    const std::vector<int32_t> mixed = rig_.Mix(0, 5000, &end);
+    EXPECT_FALSE(end);
+    ASSERT_EQ(mixed.size(), 2u * 5000u);
+    EXPECT_GT(Rms32(mixed), 2000.0);
+  }
+  EXPECT_EQ(d->LoopStart(), kLoopStart);
+  EXPECT_GE(d->SamplePosition(), kLoopStart);
+  EXPECT_LE(d->SamplePosition(), kTotal);
 }
 
 // Streams started, looped and stopped on the running output, heard through the memory sink.

@@ -227,6 +227,32 @@ TEST_F(BackupSlots, TheSlotTableDescribesTheSystemFilesDate) {
   EXPECT_STREQ(buExGetSlotDesc(7), "25/12/2011 18:05");
 }
 
+// A system file that is not whole 512-byte blocks, or is larger than 1 MB, is damaged: its slot is listed
+// as used and corrupt (with its date), so the load menu says so rather than offering it.
+TEST_F(BackupSlots, ADamagedSystemFileMarksItsSlotCorrupt) {
+  struct Case {
+    size_t size;
+    u8 corrupt;
+  } cases[] = {
+      {512, 0}, {3 * 512, 0}, {1024 * 1024, 0},  // whole blocks, up to 1 MB
+      {0, 1},   {700, 1},     {511, 1},         {1024 * 1024 + 512, 1},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.size);
+    const int slot = static_cast<int>(i % BACKUP_SAVE_SLOTS);
+    kit::WriteSlotFile(fx.folder(), slot, "ZUBTOK___SYS", Pattern(c.size, 3));
+    BackupSlotInfo table[BACKUP_SAVE_SLOTS];
+    Backup_ReadSlotTable(table, 0);
+    EXPECT_EQ(table[slot].used, 1);
+    EXPECT_EQ(table[slot].corrupt, c.corrupt);
+    EXPECT_EQ(std::strlen(table[slot].desc), 16u) << "the date is still shown";
+    buReadSlotTable();
+    EXPECT_EQ(buExGetSlotUsed(slot), 1);
+    EXPECT_EQ(buExGetSlotCorrupt(slot), c.corrupt);
+  }
+}
+
 TEST_F(BackupSlots, TheSettingsSlotHasNoTableEntry) {
   kit::WriteSlotFile(fx.folder(), 10, "ZUBTOK___SYS", Pattern(512, 1));
   buReadSlotTable();

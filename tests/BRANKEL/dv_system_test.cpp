@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
 #include "BRANKEL/dvSystem.h"
 #include "BRANKEL/random.h"
+#include "FRAMEWORK/input_devices.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/base/memory.h"
 #include "HOST/clock/clock.h"
+#include "HOST/input/scripted_input.h"
 #include "kit/reports.h"
+#include "kit/setup_file.h"
 #include "kit/temp_dir.h"
 
 namespace {
@@ -77,8 +80,13 @@ TEST(ConsoleTimer, CountsAndConversions) {
   struct Case {
     u64 count, micro;
   };
-  const Case cases[] = {{0, 0}, {100, 128}, {1, 1}, {99, 126}, {781250, 1000000},
-                        {0xFFFFFFFFFFFFFF00ull, 0xFFFFFFFFFFFFFF00ull / 100 * 128 + (0xFFFFFFFFFFFFFF00ull % 100) * 128 / 100}};
+  const Case cases[] = {
+      {0, 0},
+      {100, 128},
+      {1, 1},
+      {99, 126},
+      {781250, 1000000},
+      {0xFFFFFFFFFFFFFF00ull, 0xFFFFFFFFFFFFFF00ull / 100 * 128 + (0xFFFFFFFFFFFFFF00ull % 100) * 128 / 100}};
   for (const Case& c : cases) EXPECT_EQ(dvTimerCountToMicro(c.count), c.micro) << c.count;
   // The 32-bit difference wraps.
   EXPECT_EQ(dvTimerDiff(0xFFFFFFF0u, 0x10u), 0x20u);
@@ -104,8 +112,8 @@ TEST(ConsoleClock, DateAndTimeRecord) {
 }
 
 TEST(ConsoleLanguage, EditionIndexToConsoleCode) {
-  const int expected[] = {1 /*English*/, 4 /*Spanish*/, 0 /*Japanese*/, 1 /*no language*/, 3 /*French*/,
-                          2 /*German*/, 1, 1};
+  const int expected[] = {
+      1 /*English*/, 4 /*Spanish*/, 0 /*Japanese*/, 1 /*no language*/, 3 /*French*/, 2 /*German*/, 1, 1};
   for (int index = 0; index < 8; ++index) EXPECT_EQ(ConsoleLanguageFromIndex(index), expected[index]) << index;
   s32 code = -1;
   EXPECT_EQ(dvGetLanguage(&code), 0);
@@ -138,6 +146,40 @@ TEST(SystemCalls, FixedAnswers) {
   EXPECT_EQ(seen, 0);
   MarkExtrasVisited();
   EXPECT_TRUE(ExtrasVisited());
+}
+
+// Start (input 8) down on pad 0, from the pad or the keyboard, for as long as it is held.
+TEST(SystemCalls, StartHeldReadsStartOnPadZero) {
+  kit::RemoveSetupFile();
+  host::ScriptedInput script;
+  host::ScopedInputBackend use{&script};
+  InputDevices input;
+  input.Init();
+  struct Case {
+    const char* name;
+    u16 pad0, pad1;
+    bool key;
+    bool held;
+  } cases[] = {
+      {"nothing", 0, 0, false, false},
+      {"start", host::kXInputStart, 0, false, true},
+      {"start still held", host::kXInputStart, 0, false, true},
+      {"start with confirm", host::kXInputStart | host::kXInputA, 0, false, true},
+      {"confirm alone", host::kXInputA, 0, false, false},
+      {"back", host::kXInputBack, 0, false, false},
+      {"start on the second pad", 0, host::kXInputStart, false, false},
+      {"the start key", 0, 0, true, true},
+      {"released", 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script.SetPad(0, {c.pad0, 0, 0, 0, 0, 0, 0});
+    script.SetPad(1, {c.pad1, 0, 0, 0, 0, 0, 0});
+    script.ReleaseAllKeys();
+    if (c.key) script.SetKey(static_cast<u8>(InputDevices::kDefaultKeys[InputDevices::kStart]), true);
+    input.Poll();
+    EXPECT_EQ(IsStartHeld(), c.held);
+  }
 }
 
 TEST(SystemThreads, RunAndJoin) {

@@ -10,6 +10,7 @@
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/vorbis_decoder.h"
 #include "HOST/clock/clock.h"
+#include "HOST/files/async_read.h"
 #include "kit/audio_rig.h"
 #include "kit/ogg_writer.h"
 #include "kit/reports.h"
@@ -215,6 +216,27 @@ TEST_F(SequenceSetTest, InterfaceSoundsAndStageRule) {
   g_stage = 0;
   AudioPlayback::MidPlay(2, 0, 1);
   EXPECT_EQ(AudioPlayback::MidiRequestRecord(2).flags.load(), kRequestStart);
+}
+
+// The flow waits for the sequence sets before play starts: held at its first read, the loader is still
+// running, and the answer is false until it has finished.
+TEST(SequenceSetLoader, NotFinishedWhileTheLoaderRuns) {
+  kit::AudioRig rig;
+  rig.WriteCustom("MIDI/e_se_seq/e_se000.ogg", kit::EncodeOgg(kit::SinePcm(3000, 2, 44100, 500.0), 2, 44100));
+  {
+    host::ScopedAsyncPause hold;
+    rig.Start();
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(AudioPlayback::MidLoadFinished()) << i;
+      host::SleepMicroseconds(20000);
+    }
+    EXPECT_LT(AudioPlayback::MidiSetCount(5), 16) << "the loader has not got past its first set";
+  }
+  rig.WaitLoader();
+  EXPECT_TRUE(AudioPlayback::MidLoadFinished());
+  EXPECT_TRUE(AudioPlayback::MidLoadFinished()) << "and on every later call";
+  EXPECT_TRUE(AudioPlayback::MidiSetDecoder(0, 0)->IsMemoryBacked());
+  EXPECT_EQ(AudioPlayback::MidiSetCount(5), 16);
 }
 
 TEST_F(SequenceSetTest, LoopedSetSoundLoopsOverWhatIsThere) {

@@ -95,18 +95,39 @@ TEST_F(ApplicationTest, TooLongResultsAreRefusedAndChangeNothing) {
     EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.assertText));
   }
 
-  // ChangeDir counts the separator it adds.
-  kit::RecordedReports().Clear();
-  const std::string before = app_->CurrentPath(nullptr);
-  EXPECT_EQ(app_->ChangeDir(("\\" + std::string(254 - base, 'd')).c_str()), nullptr);
-  EXPECT_TRUE(kit::RecordedReports().HasAssertion(
-      "strlen(baseDirectory) + strlen(dirname) + 2 < sizeof(currentDirectory)"));
-  EXPECT_NE(app_->ChangeDir(("\\" + std::string(253 - base, 'd')).c_str()), nullptr);
-  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)).size(), 254u);
-  EXPECT_EQ(app_->ChangeDir("Z"), nullptr);
-  EXPECT_TRUE(kit::RecordedReports().HasAssertion("strlen(dirname) + 1 < sizeof(currentDirectory)"));
-  EXPECT_EQ(std::string(app_->CurrentPath(nullptr)).size(), 254u);
-  (void)before;
+  // ChangeDir counts the separator it adds; the leading separator of a name from the base is not part of
+  // the result. The longest result that fits is 255 characters.
+  struct DirCase {
+    const char* name;
+    std::string dir;
+    bool fits;
+    size_t length;  // of the current folder afterwards
+    const char* assertText;
+  };
+  const char* fromBase = "strlen(baseDirectory) + strlen(dirname) + 2 < sizeof(currentDirectory)";
+  const char* relative = "strlen(dirname) + 1 < sizeof(currentDirectory)";
+  const DirCase dirCases[] = {
+      {"from the base, one too long", "\\" + std::string(255 - base, 'd'), false, base, fromBase},
+      {"from the base, the longest", "\\" + std::string(254 - base, 'd'), true, 255, nullptr},
+      {"relative, one too long", "Z", false, 255, relative},
+      {"from the base with '/', one too long", "/" + std::string(255 - base, 'e'), false, 255, fromBase},
+      {"from the base, two shorter", "/" + std::string(252 - base, 'e'), true, 253, nullptr},
+      {"relative, the longest", "Z", true, 255, nullptr},
+      {"relative, then one too long", "Y", false, 255, relative},
+  };
+  for (const DirCase& c : dirCases) {
+    SCOPED_TRACE(c.name);
+    kit::RecordedReports().Clear();
+    const std::string before = app_->CurrentPath(nullptr);
+    EXPECT_EQ(app_->ChangeDir(c.dir.c_str()) != nullptr, c.fits);
+    EXPECT_EQ(std::string(app_->CurrentPath(nullptr)).size(), c.length);
+    if (c.fits) {
+      EXPECT_EQ(app_->CurrentPath(nullptr)[c.length - 1], '\\');
+    } else {
+      EXPECT_EQ(std::string(app_->CurrentPath(nullptr)), before);
+      EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.assertText));
+    }
+  }
 }
 
 TEST(ApplicationFolders, TrailingSeparatorsOfTheInstallFolderAreStripped) {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "FRAMEWORK/system.h"
 #include "HOST/clock/clock.h"
+#include "kit/audio_rig.h"
 #include "kit/store_fixture.h"
 
 namespace {
@@ -165,6 +167,35 @@ TEST_F(LeaderboardBridge, AnyOtherUnlockGrantsTheCollectionOnceTheSevenAreHeld) 
   UnlockAchievement(12);
   EXPECT_TRUE(g_popups.empty());
   EXPECT_TRUE(w->GetAchievement(29));
+}
+
+// Without hooks of the menus, and with the menus' popup alone, the unlock still sounds: the notice sound
+// of the interface sounds (sound 12 of bank 0 on sequence voice 0).
+TEST_F(LeaderboardBridge, TheNoticeSoundsByDefault) {
+  fx.Start();
+  AudioPlayback::SetOutput(new kit::ManualSoundOutput());
+  struct Case {
+    const char* name;
+    bool popup;
+    int achievement;
+  } cases[] = {{"no hooks set", false, 1}, {"only the popup set", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AchievementNoticeHooks hooks;
+    if (c.popup) hooks.showPopup = [](const WideChar* text) { g_popups.emplace_back(text); };
+    SetAchievementNoticeHooks(hooks);
+    g_popups.clear();
+    MidiRequest& voice0 = AudioPlayback::MidiRequestRecord(0);
+    voice0.flags = 0;
+    voice0.sound = -1;
+    UnlockAchievement(c.achievement);
+    EXPECT_EQ(voice0.flags.load(), kRequestStop | kRequestStart);
+    EXPECT_EQ(voice0.bank, 0);
+    EXPECT_EQ(voice0.sound, 12);
+    EXPECT_EQ(g_popups.size(), c.popup ? 1u : 0u);
+  }
+  AudioPlayback::MidiRequestRecord(0).flags = 0;
+  AudioPlayback::SetOutput(nullptr);
 }
 
 TEST(AchievementNotice, TheTitleGoesInForThePlaceholder) {

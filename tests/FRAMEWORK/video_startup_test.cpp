@@ -201,6 +201,29 @@ TEST(VideoStartup, NonsenseSizesInSetupFileKeepTheDesktopSize) {
   EXPECT_EQ(rv.video()->Height(), 768);
 }
 
+// Without an answer to the desktop-mode query the menus' layout size, 1280 x 720, stands in; a size in
+// "setup.dat" still wins.
+TEST(VideoStartup, AFailedDesktopQueryFallsBackTo1280x720) {
+  RecordingAdapter a;
+  a.modeQueryFails = true;
+  {
+    kit::RemoveSetupFile();
+    kit::RecordingVideo rv(a);
+    ASSERT_EQ(rv.Init(), kit::RecordingVideo::kNoExit);
+    EXPECT_EQ(rv.video()->Width(), 1280);
+    EXPECT_EQ(rv.video()->Height(), 720);
+    EXPECT_EQ(rv.device()->PresentParameters().BackBufferWidth, 1280u);
+  }
+  kit::SetupFile s;
+  s.width = 800;
+  s.height = 600;
+  kit::ScopedSetupFile file(s);
+  kit::RecordingVideo rv(a);
+  ASSERT_EQ(rv.Init(), kit::RecordingVideo::kNoExit);
+  EXPECT_EQ(rv.video()->Width(), 800);
+  EXPECT_EQ(rv.video()->Height(), 600);
+}
+
 TEST(VideoStartup, CompilesEveryShaderOfTheTable) {
   kit::RemoveSetupFile();
   kit::RecordingVideo rv;

@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "FRAMEWORK/archive.h"
+#include "HOST/files/async_read.h"
+#include "HOST/files/files.h"
 #include "kit/arc_writer.h"
 #include "kit/ogg_writer.h"
 #include "kit/temp_dir.h"
@@ -136,6 +142,45 @@ TEST_F(VorbisDecoderTest, MemoryCopyRewindsAndSurvivesClose) {
   EXPECT_EQ(DecodeFrames(d, 10), Ref(0, 10));
   d.CloseMemory();
   EXPECT_FALSE(d.IsOpen());
+}
+
+size_t OpenFileCount() { return host::ListFolder("/proc/self/fd").size(); }
+
+// A copy that comes up short (a read of the file fails part way) is refused: the decoder is left closed,
+// without a source, and neither the copy nor the file is kept.
+TEST_F(VorbisDecoderTest, AShortCopyIntoMemoryIsRefusedAndKeepsNothing) {
+  // Noise at the highest quality makes a file of several read-ahead blocks.
+  std::mt19937 random(7);
+  std::vector<int16_t> noise(2 * 44100 * 3);
+  for (int16_t& v : noise) v = static_cast<int16_t>(static_cast<int>(random() % 20000) - 10000);
+  const std::string path = dir_.Write("noise.ogg", kit::EncodeOgg(noise, 2, 44100, 1.0f));
+  // A block that opening the stream does not read (it reads the start and the end) is read only by the copy.
+  std::set<uint64_t> openReads;
+  {
+    host::ScopedAsyncReadFault watch([&](uint64_t offset, uint32_t) {
+      openReads.insert(offset);
+      return 0;
+    });
+    CVorbisDecoder probe;
+    ASSERT_TRUE(probe.InitFile(path.c_str(), 0, 0, false, 0, 0));
+  }
+  uint64_t copyOnly = 0;
+  while (openReads.count(copyOnly)) copyOnly += 32768;
+  ASSERT_LT(copyOnly, static_cast<uint64_t>(std::filesystem::file_size(path)));
+
+  const size_t files = OpenFileCount();
+  host::ScopedAsyncReadFault fail([&](uint64_t offset, uint32_t) { return offset == copyOnly ? EIO : 0; });
+  CVorbisDecoder d;
+  EXPECT_FALSE(d.LoadFile(path.c_str(), false, 0, 0));
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_FALSE(d.IsMemoryBacked());
+  EXPECT_EQ(d.GetChannels(), 0);
+  int16_t buffer[8];
+  EXPECT_EQ(d.Decode(buffer, sizeof buffer), -1);
+  EXPECT_EQ(OpenFileCount(), files) << "the file is closed again";
+  // The same decoder takes the next stream as usual.
+  ASSERT_TRUE(d.LoadFile(path_.c_str(), false, 0, 0));
+  EXPECT_EQ(DecodeFrames(d, 1000), Ref(0, 1000));
 }
 
 TEST_F(VorbisDecoderTest, RewindOfLoopGoesToLoopStart) {

@@ -3,6 +3,7 @@
 #include "HOST/image/d3dx_texture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <vector>
 
@@ -69,6 +70,74 @@ TEST_F(D3DXTextureTest, PowerOfTwoSizesFullChainsAndColourKey) {
   // Point-sampled to four columns; the key colour became transparent black.
   EXPECT_EQ(Texels(t, 0), (std::vector<u32>{0, 0xFF00FF00u, 0xFF00FF00u, 0xFFFF0000u, 0xFF123456u, 0, 0, 0xFFFFFFFFu}));
   t->Release();
+}
+
+TEST_F(D3DXTextureTest, PngsDescribeAlphaOnlyWhenTheyCarryIt) {
+  // 2 x 1 pictures: the second texel is the transparent one where a picture has transparency.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    D3DFORMAT format;
+    std::vector<u32> texels;
+  };
+  const u32 red = 0x00FF0000u, blue = 0x000000FFu;
+  const Case cases[] = {
+      {"true colour",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_RGB, {255, 0, 0, 0, 0, 255}),
+       D3DFMT_X8R8G8B8,
+       {0xFF000000u | red, 0xFF000000u | blue}},
+      {"true colour through the simple writer",
+       kit::BuildPng(2, 1, {0xFFFF0000u, 0xFF0000FFu}, false),
+       D3DFMT_X8R8G8B8,
+       {0xFF000000u | red, 0xFF000000u | blue}},
+      {"grey",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_GRAY, {0x80, 0x40}),
+       D3DFMT_X8R8G8B8,
+       {0xFF808080u, 0xFF404040u}},
+      {"palette",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_PALETTE, {0, 1}, {0xFFFF0000u, 0xFF0000FFu}),
+       D3DFMT_X8R8G8B8,
+       {0xFF000000u | red, 0xFF000000u | blue}},
+      {"true colour with alpha",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, {255, 0, 0, 255, 0, 0, 255, 0x40}),
+       D3DFMT_A8R8G8B8,
+       {0xFF000000u | red, 0x40000000u | blue}},
+      {"grey with alpha",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, {0x80, 255, 0x40, 0}),
+       D3DFMT_A8R8G8B8,
+       {0xFF808080u, 0}},
+      {"palette with a transparency chunk",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_PALETTE, {0, 1}, {0xFFFF0000u, 0x000000FFu}),
+       D3DFMT_A8R8G8B8,
+       {0xFF000000u | red, 0}},
+      {"true colour with a transparent colour",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_RGB, {255, 0, 0, 0, 0, 255}, {}, blue),
+       D3DFMT_A8R8G8B8,
+       {0xFF000000u | red, 0}},
+      {"grey with a transparent grey",
+       kit::BuildPngOfType(2, 1, PNG_COLOR_TYPE_GRAY, {0x80, 0x40}, {}, 0x40),
+       D3DFMT_A8R8G8B8,
+       {0xFF808080u, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.empty());
+    IDirect3DTexture9* t = nullptr;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(Create(c.file, D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, D3DFMT_A8R8G8B8, 0, &info, &t), S_OK);
+    EXPECT_EQ(info.ImageFileFormat, D3DXIFF_PNG);
+    EXPECT_EQ(info.Format, c.format);
+    // Texels with alpha 0 keep their colour bits or not depending on libpng; only the alpha is compared there.
+    const std::vector<u32> got = Texels(t, 0);
+    ASSERT_EQ(got.size(), c.texels.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (c.texels[i] == 0)
+        EXPECT_EQ(got[i] >> 24, 0u) << i;
+      else
+        EXPECT_EQ(got[i], c.texels[i]) << i;
+    }
+    t->Release();
+  }
 }
 
 TEST_F(D3DXTextureTest, RefusesOtherFormatsAndBadArguments) {

@@ -1,6 +1,7 @@
+#include "HOST/files/files.h"
+
 #include <gtest/gtest.h>
 
-#include "HOST/files/files.h"
 #include "kit/temp_dir.h"
 
 namespace {
@@ -30,6 +31,25 @@ TEST(ResolvePath, AnExactNameWinsOverOtherCases) {
   dir.Write("a/x", std::string("lower"));
   EXPECT_EQ(host::ResolvePath(dir.path() + "/a/x"), dir.path() + "/a/x");
   EXPECT_EQ(host::ResolvePath(dir.path() + "/A/X"), dir.path() + "/a/X");
+}
+
+TEST(DisplayPath, AbsoluteWithNativeSeparatorsAsSpelledOnDisk) {
+  kit::TempDir dir;
+  dir.Write("Data/Stage1/Model.BIN", std::string("x"));
+  const std::string root = dir.path();
+  kit::ScopedCurrentFolder cwd(root);
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {root + "\\DATA\\STAGE1\\", root + "/Data/Stage1/"},
+      {root + "\\DATA\\Missing\\F.BIN", root + "/Data/Missing/F.BIN"},
+      {"DATA\\stage1\\model.bin", root + "/Data/Stage1/Model.BIN"},  // relative to the current folder
+      {".\\", root + "/"},
+      {".", root + "/"},
+      {".\\DATA\\.\\Stage1", root + "/Data/Stage1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::DisplayPath(c.in), c.out) << c.in;
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

@@ -3,8 +3,10 @@
 // rotation and render to texture.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "HOST/base/memory.h"
 #include "queue_fixture.h"
 
 namespace {
@@ -314,23 +316,32 @@ TEST_F(FlushFrame, AnUnshadedStripWritesZeroUnderTheMarking) {
   EXPECT_EQ(Rs(draws[0], D3DRS_STENCILPASS), static_cast<u32>(D3DSTENCILOP_ZERO));
 }
 
-TEST_F(FlushFrame, TheDarkeningQuadCoversThePicture) {
+TEST_F(FlushFrame, TheDarkeningQuadCoversTheWholeOutput) {
+  // The stencil limits the shading to marked pixels, so the quad covers the output wherever the screen
+  // record's picture lies.
+  enum Kind { kScaled, kPillarbox, kUnscaled };
   struct Case {
     const char* name;
-    bool pillarbox;
-    float x0, x1;
+    Kind kind;
+    ScreenRecord record;
+    float x1, y1;
   } cases[] = {
-      {"full screen", false, 0.0f, 1280.0f},
-      {"pillarboxed", true, 160.0f, 1120.0f},
+      {"full screen", kScaled, {500.0f, 640.0f, 480.0f, 320.0f, 240.0f}, 1280.0f, 720.0f},
+      {"pillarboxed", kPillarbox, {500.0f, 640.0f, 480.0f, 320.0f, 240.0f}, 1280.0f, 720.0f},
+      {"centre off the middle", kUnscaled, {500.0f, 1280.0f, 720.0f, 200.0f, 100.0f}, 1280.0f, 720.0f},
+      {"half-size record in a corner", kUnscaled, {500.0f, 640.0f, 360.0f, 320.0f, 180.0f}, 1280.0f, 720.0f},
+      {"record larger than the output", kUnscaled, {500.0f, 2048.0f, 1024.0f, 1024.0f, 512.0f}, 2048.0f, 1024.0f},
   };
   Start(1280, 720);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ScreenRecord r{500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
-    if (c.pillarbox)
+    const ScreenRecord& r = c.record;
+    if (c.kind == kPillarbox)
       kpSetScreenPillarbox(&r);
-    else
+    else if (c.kind == kScaled)
       kpSetScreen(&r);
+    else
+      kpSetScreenUnscaled(&r);
     Triangle(1);
     Volume();
     dev()->ClearRecords();
@@ -339,7 +350,7 @@ TEST_F(FlushFrame, TheDarkeningQuadCoversThePicture) {
     for (const RecordedDraw& d : dev()->Draws())
       if (!d.fromBuffer) quad = &d;
     ASSERT_NE(quad, nullptr);
-    const float want[4][2] = {{c.x1, 0}, {c.x1, 720}, {c.x0, 0}, {c.x0, 720}};
+    const float want[4][2] = {{c.x1, 0}, {c.x1, c.y1}, {0, 0}, {0, c.y1}};
     for (u32 i = 0; i < 4; ++i) {
       EXPECT_FLOAT_EQ(quad->VertexFloats(i)[0], want[i][0]) << i;
       EXPECT_FLOAT_EQ(quad->VertexFloats(i)[1], want[i][1]) << i;
@@ -491,10 +502,52 @@ TEST_F(FlushFrame, FlushToTextureDrawsIntoTheEntrysTexture) {
   Triangle(1);
   dev()->ClearRecords();
   kpFlushToTexture(5);
-  EXPECT_TRUE(kit::RecordedReports().HasAssertion(
-      "list && list->entries && index >= 0 && static_cast<u32>(index) < list->count"));
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("the entry names a loaded texture slot"));
   EXPECT_EQ(dev()->CountCalls("SetRenderTarget"), 0u);
   EXPECT_EQ(kpQueueList(1)->count, 0u);
+}
+
+TEST_F(FlushFrame, FlushToTextureFollowsOnlyASlotWordThatNamesALoadedSlot) {
+  // The list and its entries lie in the console-memory image, named by console addresses as loaded data
+  // names them.
+  auto* entries = reinterpret_cast<TextureNameEntry*>(ImagePtr(0x20100000u));
+  std::memset(entries, 0, 4 * sizeof(TextureNameEntry));
+  auto* list = reinterpret_cast<TextureList*>(ImagePtr(0x20100100u));
+  list->entries = reinterpret_cast<TextureNameEntry*>(uintptr_t(0x8C100000u));
+  list->count = 4;
+  // Entry 0 loaded; entry 1 asked for global index 0x1234 but its data was refused, so the index is still
+  // in its slot word; entry 2 never loaded; entry 3 loaded, then released (its slot is free).
+  files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, 1).File({300}));
+  ASSERT_EQ(kpLoadTextureFromMem(&entries[0], files_.back().data(), nullptr), 1);
+  kpSetTextureName(&entries[1], nullptr, 0x1234, KPD_TEXATTR_GLOBALINDEX);
+  const std::vector<u8> junk(64, 0x5A);
+  ASSERT_EQ(kpLoadTextureFromMem(&entries[1], junk.data(), nullptr), -1);
+  ASSERT_EQ(entries[1].globalIndex, 0x1234);
+  files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, 2).File({301}));
+  ASSERT_EQ(kpLoadTextureFromMem(&entries[3], files_.back().data(), nullptr), 1);
+  kpSetTextureList(list);
+  kpReleaseTextureNum(3);
+  ASSERT_NE(entries[3].slot, nullptr);
+
+  Triangle(1);
+  dev()->ClearRecords();
+  kpFlushToTexture(0);
+  EXPECT_EQ(dev()->CountCalls("SetRenderTarget", 0), 2u);
+  EXPECT_EQ(BufferDraws().size(), 1u);
+
+  for (s32 index : {1, 2, 3, 4, -1}) {
+    SCOPED_TRACE(index);
+    kit::RecordedReports().Clear();
+    Triangle(1);
+    dev()->ClearRecords();
+    kpFlushToTexture(index);
+    const auto& said = kit::RecordedReports().assertions;
+    EXPECT_EQ(std::count(said.begin(), said.end(), "the entry names a loaded texture slot"), 1);
+    EXPECT_EQ(dev()->CountCalls("SetRenderTarget"), 0u);
+    EXPECT_TRUE(BufferDraws().empty()) << "nothing is drawn over the bound target";
+    EXPECT_EQ(kpQueueList(1)->count, 0u);
+    EXPECT_EQ(kpQueueIsLocked(), 1);
+  }
 }
 
 TEST_F(FlushFrame, RenderIsAlwaysIdle) { EXPECT_EQ(kpIsRenderIdle(), 1); }

@@ -39,6 +39,14 @@ KeyList Scalars(const std::vector<ScalarKey>& keys) {
   return list;
 }
 
+KeyList Rotations(const std::vector<RotationKey>& keys) {
+  KeyList list;
+  for (const RotationKey& k : keys)
+    list.words.insert(list.words.end(), {k.frame, Word(k.w), Word(k.x), Word(k.y), Word(k.z)});
+  list.count = static_cast<u32>(keys.size());
+  return list;
+}
+
 KeyList NullList() {
   KeyList list;
   list.null = true;
@@ -89,7 +97,7 @@ ObjectNode* NodeTree::Add(const NodeSpec& spec) {
   ObjectNode* node = &nodes_.back();
   node->flags = spec.flags;
   if (spec.model) {
-    models_.push_back(ChunkModel{});
+    models_.push_back(spec.lists != nullptr ? *spec.lists : ChunkModel{});
     node->model = &models_.back();
   }
   std::memcpy(node->position, spec.position, sizeof node->position);

@@ -24,6 +24,10 @@ struct ScalarKey {
   u32 frame;
   s32 value;
 };
+struct RotationKey {
+  u32 frame;
+  float w, x, y, z;
+};
 
 // One key list of a block: its key words and count, a null pointer, or a pointer with a count of 0.
 struct KeyList {
@@ -34,6 +38,7 @@ struct KeyList {
 KeyList Points(const std::vector<PointKey>& keys);
 KeyList Angles(const std::vector<AngleKey>& keys);
 KeyList Scalars(const std::vector<ScalarKey>& keys);
+KeyList Rotations(const std::vector<RotationKey>& keys);
 KeyList NullList();
 KeyList EmptyList();
 
@@ -54,10 +59,12 @@ class MotionWriter {
   u32 frameCount_;
 };
 
-// One node of a tree to build; every node with a model gets a ChunkModel of its own (no lists).
+// One node of a tree to build; every node with a model gets a ChunkModel of its own, with no lists or with
+// the lists and bounding sphere of `lists`.
 struct NodeSpec {
   u32 flags = 0;
   bool model = true;
+  const ChunkModel* lists = nullptr;
   float position[3] = {0.0f, 0.0f, 0.0f};
   s32 angle[3] = {0, 0, 0};
   float scale[3] = {1.0f, 1.0f, 1.0f};

@@ -1,6 +1,7 @@
 // Starts the real program the way a user does and reads what it says.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,9 @@ std::string ProgramPath() {
   return dir + "/../zubtok";
 }
 
-int RunProgram(const std::string& args, std::string* output) {
-  const std::string cmd = ProgramPath() + " " + args + " 2>&1";
+// env: assignments put before the command (VAR=value ...).
+int RunProgram(const std::string& args, std::string* output, const std::string& env = "") {
+  const std::string cmd = env + " " + ProgramPath() + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   std::array<char, 512> buf;
@@ -45,6 +47,31 @@ TEST(Program, ReportsWhatTheInstallFolderHolds) {
   EXPECT_NE(out.find("console-memory image"), std::string::npos) << out;
   EXPECT_NE(out.find("STRINGS.STR                  found"), std::string::npos) << out;
   EXPECT_NE(out.find("FONTS.ARC                    MISSING"), std::string::npos) << out;
+}
+
+TEST(Program, TheReportShowsNativePathsOfFoldersThatExist) {
+  kit::TempDir install;
+  install.Write("data/readme.txt", std::string("x"));
+  install.Write("Custom/strings.str", std::vector<unsigned char>{8, 0, 0});
+  kit::TempDir home;
+  const std::string userData = home.path() + "/new/zubtok/";
+  std::string out;
+  ASSERT_EQ(RunProgram("--install-dir " + install.path(), &out, "XDG_DATA_HOME=" + home.path() + "/new"), 0) << out;
+  // No path of the report is joined with the program's own separator.
+  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
+  EXPECT_NE(out.find("install folder: " + install.path() + "\n"), std::string::npos) << out;
+  // Folders and files as they are spelled on disk; a missing one as the program looks for it.
+  EXPECT_NE(out.find("found    " + install.path() + "/data/\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("found    " + install.path() + "/Custom/strings.str\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("MISSING  " + install.path() + "/Custom/FONTS.ARC\n"), std::string::npos) << out;
+  // The user-data folder is the one the saves, the store and the settings live under, and it exists.
+  EXPECT_NE(out.find("user data:      " + userData + "\n"), std::string::npos) << out;
+  struct stat st;
+  EXPECT_TRUE(stat(userData.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << userData;
+
+  ASSERT_EQ(RunProgram("--help", &out), 0);
+  EXPECT_EQ(out.find('\\'), std::string::npos) << out;
+  EXPECT_NE(out.find("DATA/ and CUSTOM/"), std::string::npos) << out;
 }
 
 TEST(Program, RunsFramesInAWindowAndClosesCleanly) {

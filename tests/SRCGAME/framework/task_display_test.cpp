@@ -1,6 +1,10 @@
 // The display pass: task matrices, work positions and extra draws, the camera tasks, and the tree print.
 #include <gtest/gtest.h>
 
+#include "KAPPO/kpCnkEasy.h"
+#include "KAPPO/kpCnkSimple.h"
+#include "KAPPO/kpCnkTiny.h"
+#include "KAPPO/kpScreen.h"
 #include "KAPPO/kpStub.h"
 #include "kit/reports.h"
 #include "task_fixture.h"
@@ -170,6 +174,77 @@ TEST_F(DisplayTest, CameraTaskSetsTheViewFirstAndRedrawsOnRequest) {
   Frame();
   EXPECT_EQ(Only('d'), Strings{});
   EXPECT_EQ(taskSystem.eventCamera, nullptr);
+}
+
+// Lights other than the default view's, in every field it sets.
+void OtherLights() {
+  kpCnkSimpleSetLightColor(0.1f, 0.2f, 0.3f);
+  kpCnkSimpleSetLightIntensity(0.5f, 0.25f);
+  kpCnkSimpleSetLight(0.0f, 1.0f, 0.0f);
+  kpCnkEasySetLightColor(0.1f, 0.2f, 0.3f);
+  kpCnkEasySetLightIntensity(0.5f, 0.25f);
+  kpCnkEasySetLight(0.0f, 1.0f, 0.0f);
+  kpCnkTinySetLightColor(0x11223344u, 0x55667788u);
+  kpCnkTinySetLightIntensity(0.5f, 0.25f);
+  kpCnkTinySetLight(0.0f, 1.0f, 0.0f);
+  kpScreenState().nearZ = kpScreenState().farZ = 0.0f;
+}
+
+std::vector<float> Light(const CnkLightState& l, bool colour) {
+  std::vector<float> v = {l.light[0], l.light[1], l.light[2], l.k, l.ambient};
+  if (colour) v.insert(v.end(), {l.colour[0], l.colour[1], l.colour[2]});
+  return v;
+}
+std::vector<float> Colour(const CnkColour& c) { return {c.a, c.r, c.g, c.b}; }
+
+// White light of intensity 1 without ambient, along (1, 0, 0) for Simple and Easy and (1, 0, 1) for Tiny,
+// and the game's view (its near and far reach the screen).
+void ExpectDefaultView(bool is) {
+  const std::vector<float> side = {1, 0, 0, -1, 0, 1, 1, 1}, tiny = {1, 0, 1, -1, 0}, white = {1, 1, 1, 1};
+  EXPECT_EQ(Light(kpCnkSimpleState().light, true) == side, is);
+  EXPECT_EQ(Light(kpCnkEasyState().light, true) == side, is);
+  EXPECT_EQ(Light(kpCnkTinyState().light, false) == tiny, is);
+  EXPECT_EQ(Colour(kpCnkTinyState().colour1) == white && Colour(kpCnkTinyState().colour2) == white, is);
+  EXPECT_EQ(kpScreenState().nearZ == 5.0f && kpScreenState().farZ == 2000.0f, is);
+}
+
+TEST_F(DisplayTest, WithoutACameraThatDrawsTheDefaultViewIsSet) {
+  gameView.near = -5.0f;
+  gameView.far = -2000.0f;
+  enum Camera { kNone, kDrawing, kWithoutDisplay, kOnlyMainInEventMode };
+  struct Case {
+    const char* name;
+    Camera camera;
+    bool defaultView;
+  } cases[] = {
+      {"no camera task", kNone, true},
+      {"a camera task that draws", kDrawing, false},
+      {"a camera task without a display callback", kWithoutDisplay, true},
+      {"event-camera mode without the event camera", kOnlyMainInEventMode, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.camera == kDrawing || c.camera == kOnlyMainInEventMode)
+      taskCreateCamera(nullptr, Exec, Display, nullptr, Destroy, sizeof(TaskRecord));
+    if (c.camera == kWithoutDisplay) taskCreateCamera(nullptr, Exec, nullptr, nullptr, Destroy, sizeof(TaskRecord));
+    if (c.camera == kOnlyMainInEventMode) taskSystem.eventCameraRequest = 1;
+    taskExecFrame();
+    OtherLights();
+    taskDisplayFrame();
+    ExpectDefaultView(c.defaultView);
+    // Back to normal mode and no camera for the next case.
+    taskSystem.eventCameraEndRequest = 1;
+    taskKill(taskGet(1));
+    Frame();
+  }
+  // A camera redraw asked for without a camera sets the default view again after the task's draw.
+  Make(10);
+  OnDisplay()[10] = [](TaskRecord*) {
+    OtherLights();
+    taskRequestCameraRedraw();
+  };
+  Frame();
+  ExpectDefaultView(true);
 }
 
 TEST_F(DisplayTest, TreePrintShowsIdsIndentedByDepth) {

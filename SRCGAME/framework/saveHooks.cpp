@@ -1,0 +1,5 @@
+#include "SRCGAME/framework/saveHooks.h"
+
+void savedDataPackHook() {}
+void savedDataEditBegin() {}
+void savedDataEditEnd() {}

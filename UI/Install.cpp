@@ -1,0 +1,31 @@
+#include "UI/Install.h"
+
+#include "FRAMEWORK/audio_playback.h"
+#include "FRAMEWORK/leaderboard.h"
+#include "FRAMEWORK/overlay_bridge.h"
+#include "UI/MsgBox.h"
+#include "UI/Overlay.h"
+#include "UI/Widgets.h"
+
+namespace {
+
+void OpenConfirmExit(const OverlayHandler& handler) { PushOverlay(new ConfirmExitOverlay(handler), true); }
+
+}  // namespace
+
+void InstallEditionMenus() {
+  // The main menu, pause menu, options and generic menus stay empty until their menus exist: the bridge
+  // reports those types as unimplemented meanwhile.
+  OverlayOpeners openers;
+  openers.clearOverlays = ClearOverlays;
+  openers.confirmExit = OpenConfirmExit;
+  openers.createStatusBar = CreateGameStatusBar;
+  openers.destroyStatusBar = DestroyGameStatusBar;
+  openers.takeScreenButtonClick = TakeGameScreenButtonClick;
+  SetOverlayOpeners(openers);
+
+  AchievementNoticeHooks notice;
+  notice.showPopup = ShowPopup;
+  notice.playNotice = AudioPlayback::MidPlayNotice;
+  SetAchievementNoticeHooks(notice);
+}
