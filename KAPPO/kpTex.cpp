@@ -208,8 +208,10 @@ s32 LoadFromMemory(TextureNameEntry* entry, const u8* p, u32 available, const Te
 s32 ReloadSlot(TextureSlot* slot, const void* address, u32 level, bool singleLevel) {
   if (!slot) return -1;
   const u8* src = static_cast<const u8*>(TranslateConsolePtr(address));
-  u32 available = 0;
-  if (!ZT_CHECK_TEXT(src != nullptr, "texel data") || !DataBound(src, kUnknownSize, &available)) return -1;
+  if (!ZT_CHECK_TEXT(src != nullptr, "texel data")) return -1;
+  // Texels in the image are read up to its end; a buffer of the program's own outside it (a blank list's,
+  // the render texture's) is the caller's buffer for this very texture and holds what the slot needs.
+  const u32 available = host::InImage(src) ? host::ImageBytesFrom(src) : kUnknownSize;
   const u32 pf = PixelFormatOf(*slot), df = DataFormatOf(*slot);
   const u32 levels = singleLevel ? 0 : kpLevelCount(df, slot->width);
   FillLevels(slot->texture, src, available, slot->width, slot->height, pf, df, levels, level);
@@ -222,7 +224,7 @@ s32 ReceiveSlot(TextureSlot* slot, void* address) {
   if (!ZT_CHECK_TEXT(dst != nullptr, "read-back destination")) return -1;
   const u32 pf = PixelFormatOf(*slot), df = DataFormatOf(*slot);
   const u64 bytes = u64(kpTexelBytes(pf)) * slot->width * slot->height;
-  if (!ZT_CHECK_TEXT(host::InImage(dst, bytes), "read-back fits the image")) return -1;
+  if (!ZT_CHECK_TEXT(!host::InImage(dst) || host::InImage(dst, bytes), "read-back fits the image")) return -1;
   s32 pitch = 0;
   void* bits = kpLockTexture(slot->texture, 0, &pitch, 0);
   if (!ZT_CHECK_TEXT(bits, "texture level locked")) return -1;
@@ -339,7 +341,15 @@ s32 kpLoadTextureNumEntry(TextureNameEntry* entry) {
         !ZT_CHECK_TEXT(host::PointerFromDataOk(entry, info, sizeof *info, alignof(TextureInfo)),
                        "texture info inside the image"))
       return -1;
-    return kpLoadTextureFromMem(entry, reinterpret_cast<const void*>(uintptr_t(info->address)), info);
+    const void* texels = reinterpret_cast<const void*>(uintptr_t(info->address));
+    // A record of the program's own (outside the image) gives the size of its texels by its type and
+    // sizes; one in loaded data leaves them to the image's bound.
+    if (!host::InImage(info)) {
+      const u32 pf = (info->type >> 16) & 0xFF, df = (info->type >> 24) & 0xFF;
+      const u32 bytes = pf == kKpPixelFormatSpecial ? 4 : kpTextureSourceBytes(pf, df, info->width, info->height);
+      return kpLoadTextureFromMemSized(entry, texels, info, bytes);
+    }
+    return kpLoadTextureFromMem(entry, texels, info);
   }
   const char* name = static_cast<const char*>(TranslateConsolePtr(entry->name));
   if (!name) return -1;

@@ -277,12 +277,16 @@ TEST_F(LoadTest, PointersOfLoadedTextureListsMustPointIntoTheImage) {
   kpSetTextureName(entry, last, 0, 0);
   EXPECT_EQ(kpLoadTextureNumEntry(entry), -1);
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture file name inside the image"));
-  // Reloads read only the image.
+  // A TextureInfo of the program's own gives the size of its texels outside the image: its sizes.
   kit::RecordedReports().Clear();
-  ASSERT_EQ(kpLoadTextureFromMem(entry, Keep(kit::MakePvrTexture(1, 1, 8, 8, 2).File({5})), nullptr), 1);
-  const std::vector<u8> texels(128, 1);
-  EXPECT_EQ(kpReLoadTextureNumG(5, texels.data(), 0), -1);
-  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture data inside the console-memory image or of a given size"));
+  const kit::PvrTexture raw = kit::MakePvrTexture(1, 9, 4, 4, 3);
+  TextureInfo own{};
+  kpInitTextureInfo(&own, raw.texels.data(), 1 | 9 << 8, 4, 4);
+  TextureNameEntry ownEntry{};
+  kpSetTextureName(&ownEntry, &own, 0, KPD_TEXATTR_TYPE_MEMORY);
+  EXPECT_EQ(kpLoadTextureNumEntry(&ownEntry), 1);
+  EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+  ExpectHolds(ownEntry.slot->texture, raw, "own info");
 }
 
 }  // namespace
