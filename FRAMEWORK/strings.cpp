@@ -60,7 +60,8 @@ void CApplication::LocalizationInit() {
 
   // Texts are stored big-endian; turn them into host order in place.
   const u64 textsStart = 3 + u64(NumStrings) * (4 + 2 * u64(L));
-  for (u64 i = textsStart; i + 1 < stringBufferSize; i += 2) std::swap(StringBuffer[kLead + i], StringBuffer[kLead + i + 1]);
+  for (u64 i = textsStart; i + 1 < stringBufferSize; i += 2)
+    std::swap(StringBuffer[kLead + i], StringBuffer[kLead + i + 1]);
 
   const int lang = GetSteamWrapper()->GetLanguage();
   language = static_cast<u8>(lang >= 0 && lang < L ? lang : 0);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   install.Write("CUSTOM/STRINGS.STR", in.Rest());
   CApplication* app = GetApplication();
   app->LocalizationInit();
-  const u32 count = std::min<u32>(app->StringCount() + 1, 2000);
+  // The edition asks for its 234 ids; a few hundred cover every path.
+  const u32 count = std::min<u32>(app->StringCount() + 1, 400);
   volatile int total = 0;
   for (u32 id = 0; id < count; ++id) total = total + WideLength(app->GetString(id));
   return 0;
