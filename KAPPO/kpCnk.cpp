@@ -143,6 +143,38 @@ void kpCnkLightSetDirection(CnkLightState* light, float x, float y, float z) {
   light->cy = s.screen.centreY;
 }
 
+namespace cnkread {
+namespace {
+
+u32 g_chunksLeft = 0;
+bool g_drawOpen = false;
+bool g_cutReported = false;
+
+}  // namespace
+
+DrawScope::DrawScope() : outer_(!g_drawOpen) {
+  if (!outer_) return;
+  g_drawOpen = true;
+  g_chunksLeft = kMaxDrawChunks;
+  g_cutReported = false;
+}
+
+DrawScope::~DrawScope() {
+  if (outer_) g_drawOpen = false;
+}
+
+bool TakeChunk() {
+  if (g_chunksLeft > 0) {
+    --g_chunksLeft;
+    return true;
+  }
+  if (!g_cutReported) ZT_CHECK_TEXT(false, "chunk walk within its limits");
+  g_cutReported = true;
+  return false;
+}
+
+}  // namespace cnkread
+
 namespace {
 
 void walkObject(ObjectNode* node, CnkModelDraw draw, CnkTreeBudget& budget, u32 depth) {

@@ -7,6 +7,7 @@
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "HOST/base/types.h"
+#include "KAPPO/kpCnkRead.h"
 #include "KAPPO/kpCnkTypes.h"
 
 // Reports the assertion "false" and draws the model in Simple mode.
@@ -57,6 +58,8 @@ constexpr u32 kCnkMaxTreeDepth = 256;
 // Counts one node of the walk that started at depth 0; false (reported) once a limit is passed.
 class CnkTreeBudget {
  public:
+  // The tree's models share one allowance of list chunks.
+  cnkread::DrawScope chunks;
   bool Visit(u32 depth) {
     if (stopped_) return false;
     if (++nodes_ <= kCnkMaxTreeNodes && depth < kCnkMaxTreeDepth) return true;

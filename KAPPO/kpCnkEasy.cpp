@@ -257,8 +257,9 @@ void kpCnkEasyVlist(const void* list, EasyWorkVertex* buffer) {
   const s32 entries = kpCnkEasyWorkBufferEntries();
   const u8* p = static_cast<const u8*>(list);
   const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
-    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated)) break;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) break;
     if (U16(p) == kCnkEnd) break;
     VertexChunkHead h;
     if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, sizeof h), cnkread::kUnterminated)) break;

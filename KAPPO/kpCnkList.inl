@@ -12,8 +12,9 @@ void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse,
                           const char* source, const char* function, DrawStrip drawStrip) {
   const u8* p = static_cast<const u8*>(list);
   const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
-    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated)) break;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) break;
     const u32 head = cnkread::U16(p);
     if (head == kCnkEnd) break;
     const u32 type = head & 0xFF;

@@ -105,8 +105,9 @@ s32 kpCnkModDrawModel(ChunkModel* model) {
   const u8* p = static_cast<const u8*>(model->polygonList);
   if (p && relocated(p) && inData(model, p)) {
     const u8* end = End(p);
+    const DrawScope scope;
     for (;;) {
-      if (!ZT_CHECK_TEXT(Fits(p, end, 2), kUnterminated)) break;
+      if (!ZT_CHECK_TEXT(Fits(p, end, 2), kUnterminated) || !TakeChunk()) break;
       const u32 head = U16(p);
       if (head == kCnkEnd) break;
       const u32 type = head & 0xFF;

@@ -19,6 +19,24 @@ constexpr const char* kUnterminated = "chunk list terminated inside its data";
 inline const u8* End(const void* p) {
   return host::InImage(p) ? static_cast<const u8*>(p) + host::ImageBytesFrom(p) : nullptr;
 }
+// Lists in loaded data may lead into zeros or into one another: one draw (a model, or a whole tree with
+// all its models) walks at most this many chunks of its lists and reports the rest as cut ("chunk walk
+// within its limits"); real models take a few hundred.
+constexpr u32 kMaxDrawChunks = 1u << 20;
+// Opens the draw's allowance when none is open; a tree walk's scope holds for every model it draws.
+class DrawScope {
+ public:
+  DrawScope();
+  ~DrawScope();
+  DrawScope(const DrawScope&) = delete;
+  DrawScope& operator=(const DrawScope&) = delete;
+
+ private:
+  bool outer_;
+};
+// Takes one chunk of the open allowance; false once it is spent.
+bool TakeChunk();
+
 // True when n bytes from p lie before end (always without an end).
 inline bool Fits(const u8* p, const u8* end, u64 n) {
   if (!end) return true;

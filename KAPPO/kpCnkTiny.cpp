@@ -210,8 +210,9 @@ s32 kpCnkTinyVlist(const void* list, ProjectedVertex* buffer) {
   const s32 entries = kpCnkWorkBufferEntries();
   const u8* p = static_cast<const u8*>(list);
   const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
-    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated)) return -1;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) return -1;
     if (U16(p) == kCnkEnd) break;
     VertexChunkHead h;
     if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, sizeof h), cnkread::kUnterminated)) return -1;

@@ -44,6 +44,12 @@ bool DataBound(const void* p, u32 callerSize, u32* available) {
   return ZT_CHECK_TEXT(callerSize != kUnknownSize, "texture data inside the console-memory image or of a given size");
 }
 
+// An address just past the image: a pointer into loaded data that ran out of it, never a buffer of the
+// program's own.
+bool AtImageEnd(const void* p) {
+  return reinterpret_cast<uintptr_t>(p) == uintptr_t(host::kImageBase) + host::kImageSize;
+}
+
 // The table index of a slot pointer, -1 when the word does not point at a slot of the table (a global
 // index still in the slot word, a never-loaded entry, garbage).
 s32 SlotIndexOf(const TextureSlot* slot) {
@@ -208,7 +214,7 @@ s32 LoadFromMemory(TextureNameEntry* entry, const u8* p, u32 available, const Te
 s32 ReloadSlot(TextureSlot* slot, const void* address, u32 level, bool singleLevel) {
   if (!slot) return -1;
   const u8* src = static_cast<const u8*>(TranslateConsolePtr(address));
-  if (!ZT_CHECK_TEXT(src != nullptr, "texel data")) return -1;
+  if (!ZT_CHECK_TEXT(src != nullptr, "texel data") || !ZT_CHECK_TEXT(!AtImageEnd(src), "texel data")) return -1;
   // Texels in the image are read up to its end; a buffer of the program's own outside it (a blank list's,
   // the render texture's) is the caller's buffer for this very texture and holds what the slot needs.
   const u32 available = host::InImage(src) ? host::ImageBytesFrom(src) : kUnknownSize;
@@ -221,7 +227,7 @@ s32 ReloadSlot(TextureSlot* slot, const void* address, u32 level, bool singleLev
 s32 ReceiveSlot(TextureSlot* slot, void* address) {
   if (!slot) return -1;
   u8* dst = static_cast<u8*>(TranslateConsolePtr(address));
-  if (!ZT_CHECK_TEXT(dst != nullptr, "read-back destination")) return -1;
+  if (!ZT_CHECK_TEXT(dst != nullptr && !AtImageEnd(dst), "read-back destination")) return -1;
   const u32 pf = PixelFormatOf(*slot), df = DataFormatOf(*slot);
   const u64 bytes = u64(kpTexelBytes(pf)) * slot->width * slot->height;
   if (!ZT_CHECK_TEXT(!host::InImage(dst) || host::InImage(dst, bytes), "read-back fits the image")) return -1;

@@ -78,6 +78,28 @@ TEST_F(CnkTest, ListsWithoutTheirEndChunkStopAtTheImagesEnd) {
   EXPECT_TRUE(kit::RecordedReports().assertions.empty());
 }
 
+TEST_F(CnkTest, ADrawWalksAtMostItsAllowanceOfChunks) {
+  // A model in loaded data whose polygon list leads into zeroed memory: millions of no-effect words up to
+  // the image's end. A tree of a hundred nodes drawing it shares one allowance and reports the cut once.
+  ChunkModel* model = ImagePtr<ChunkModel>(0x20F00000u);
+  *model = ChunkModel{nullptr, ImagePtr(0x20100000u), {0, 0, 0}, 0};
+  ObjectNode* nodes = ImagePtr<ObjectNode>(0x20F00100u);
+  for (int i = 0; i < 100; ++i) {
+    nodes[i] = ObjectNode{};
+    nodes[i].flags = kNodeNoTransform;
+    nodes[i].model = model;
+    nodes[i].sibling = i + 1 < 100 ? &nodes[i + 1] : nullptr;
+  }
+  EXPECT_EQ(kpCnkSimpleDrawModel(model), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("chunk walk within its limits"));
+  kit::RecordedReports().Clear();
+  kpCnkEasyDrawObject(nodes);
+  size_t cuts = 0;
+  for (const std::string& a : kit::RecordedReports().assertions) cuts += a == "chunk walk within its limits";
+  EXPECT_EQ(cuts, 1u);
+  std::memset(model, 0, 0x100 + 100 * sizeof(ObjectNode));
+}
+
 TEST_F(CnkTest, TreePointersOfLoadedDataMustLeadIntoTheImage) {
   struct Mode {
     const char* target;

@@ -75,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (flags & 12) {
       kpSetTextureList(list);
-      // Any address at all: the offset may lead out of the block and the image.
-      u8* at = reinterpret_cast<u8*>(reinterpret_cast<uintptr_t>(block) + reloadOffset);
+      // Inside the block, or at its end (the image's end): what lies outside the image is the program's
+      // own buffer, which these calls take as holding the slot's texels.
+      u8* at = block + (n ? reloadOffset % (n + 1) : 0);
       if (flags & 4) kpReLoadTextureNum(0, at, KPD_TEXATTR_TYPE_MEMORY, flags >> 5);
       if (flags & 8) kpReceiveTextureNum(0, at);
     }
