@@ -14,11 +14,17 @@ const WideChar kMissingString[] = u"<Missing String>";
 // The texts region starts at an odd file offset (3 + N * (4 + 2L)); the file is kept one byte into its
 // buffer so that every 16-bit text is aligned in memory.
 constexpr u32 kLead = 1;
-// Two zero bytes after the file end any text that is not terminated inside it.
-constexpr u32 kTail = 2;
 
 u32 ReadBe32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
 u16 ReadBe16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
+
+// Every caller walks a text to its zero character, so a text is only handed out when one lies inside the
+// file at the text's own alignment.
+bool TerminatedInside(const u8* file, u64 start, u64 size) {
+  for (u64 at = start; at + 2 <= size; at += 2)
+    if (file[at] == 0 && file[at + 1] == 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -35,7 +41,7 @@ void CApplication::LocalizationInit() {
     FileClose(f);
     return;
   }
-  u8* buf = new u8[size + kLead + kTail]();
+  u8* buf = new u8[size + kLead]();
   const size_t got = FileRead(f, buf + kLead, static_cast<size_t>(size));
   FileClose(f);
   if (got != static_cast<size_t>(size)) {
@@ -54,7 +60,8 @@ void CApplication::LocalizationInit() {
 
   // Texts are stored big-endian; turn them into host order in place.
   const u64 textsStart = 3 + u64(NumStrings) * (4 + 2 * u64(L));
-  for (u64 i = textsStart; i + 1 < stringBufferSize; i += 2) std::swap(StringBuffer[kLead + i], StringBuffer[kLead + i + 1]);
+  for (u64 i = textsStart; i + 1 < stringBufferSize; i += 2)
+    std::swap(StringBuffer[kLead + i], StringBuffer[kLead + i + 1]);
 
   const int lang = GetSteamWrapper()->GetLanguage();
   language = static_cast<u8>(lang >= 0 && lang < L ? lang : 0);
@@ -66,7 +73,8 @@ const WideChar* CApplication::GetString(u32 id) const {
   const u64 size = stringBufferSize;
   const u8 L = file[0];
   const u64 record = 3 + u64(id) * (4 + 2 * u64(L));
-  if (record + 4 + 2 * u64(L) > size) return kMissingString;
+  // A table of no languages has records without lengths, and no texts.
+  if (L == 0 || record + 4 + 2 * u64(L) > size) return kMissingString;
 
   int k = language < L ? language : 0;
   for (;;) {
@@ -76,7 +84,7 @@ const WideChar* CApplication::GetString(u32 id) const {
     const u64 length = ReadBe16(file + record + 4 + 2 * k);
     if (length > 0 && start + 2 * length <= size && ((start + kLead) & 1) == 0) {
       const WideChar* text = reinterpret_cast<const WideChar*>(file + start);
-      if (text[0] != 0) return text;
+      if (text[0] != 0 && TerminatedInside(file, start, size)) return text;
     }
     if (k == 0) return kMissingString;
     k = 0;

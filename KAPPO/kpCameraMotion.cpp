@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpView.h"
@@ -34,7 +35,10 @@ const void* nextList(u32* count) {
 }  // namespace
 
 void kpCameraMotionEx(const ViewRecord* view, const MotionRecord* motion, float f) {
-  if (motion == nullptr || f >= static_cast<float>(motion->frameCount)) return;
+  if (motion == nullptr || !kpMotionRecordOk(motion) || f >= static_cast<float>(motion->frameCount)) return;
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(view, view, sizeof(ViewRecord), alignof(ViewRecord)),
+                     "motion data inside the image"))
+    return;
   CameraMotionState& s = g_camera;
   std::memcpy(&s.view, view, sizeof(ViewRecord));
   s.frame = f;
@@ -50,6 +54,10 @@ void kpCameraMotionEx(const ViewRecord* view, const MotionRecord* motion, float 
   for (u16 flag : kChannelOrder) needed += takesList(s.flags, flag) ? 1 : 0;
   if (!ZT_CHECK_TEXT(needed <= s.kind, "camera motion has a key list for every channel")) return;
 
+  // The one block of lists, which loaded data must hold inside the image.
+  if (!ZT_CHECK_TEXT(motion->keyTable != nullptr, "camera motion has a key table") ||
+      !kpMotionBlockOk(motion, motion->keyTable, s.kind))
+    return;
   s.lists = motion->keyTable;
   s.index = 0;
   ViewRecord& v = s.view;
@@ -58,6 +66,8 @@ void kpCameraMotionEx(const ViewRecord* view, const MotionRecord* motion, float 
     u32 count = 0;
     const void* list = nextList(&count);
     if (list == nullptr) continue;
+    const bool scalar = flag == kCameraRoll || flag == kCameraAngle;
+    if (!kpMotionListOk(s.lists, list, count, scalar ? sizeof(MotionKeyScalar) : sizeof(MotionKeyPoint))) continue;
     const auto* points = static_cast<const MotionKeyPoint*>(list);
     const auto* scalars = static_cast<const MotionKeyScalar*>(list);
     Point3 p;

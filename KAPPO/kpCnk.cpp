@@ -143,12 +143,47 @@ void kpCnkLightSetDirection(CnkLightState* light, float x, float y, float z) {
   light->cy = s.screen.centreY;
 }
 
-void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw) {
-  for (node = kpCnkTranslate<ObjectNode>(node); node; node = kpCnkTranslate<ObjectNode>(node->sibling)) {
+namespace cnkread {
+namespace {
+
+u32 g_chunksLeft = 0;
+bool g_drawOpen = false;
+bool g_cutReported = false;
+
+}  // namespace
+
+DrawScope::DrawScope() : outer_(!g_drawOpen) {
+  if (!outer_) return;
+  g_drawOpen = true;
+  g_chunksLeft = kMaxDrawChunks;
+  g_cutReported = false;
+}
+
+DrawScope::~DrawScope() {
+  if (outer_) g_drawOpen = false;
+}
+
+bool TakeChunk() {
+  if (g_chunksLeft > 0) {
+    --g_chunksLeft;
+    return true;
+  }
+  if (!g_cutReported) ZT_CHECK_TEXT(false, "chunk walk within its limits");
+  g_cutReported = true;
+  return false;
+}
+
+}  // namespace cnkread
+
+namespace {
+
+void walkObject(ObjectNode* node, CnkModelDraw draw, CnkTreeBudget& budget, u32 depth) {
+  for (; node && budget.Visit(depth); node = kpCnkFollow<ObjectNode>(node, node->sibling)) {
     const u32 f = node->flags;
+    ChunkModel* model = kpCnkFollow<ChunkModel>(node, node->model);
     if ((f & kNodeNoTransform) == kNodeNoTransform) {
-      if (!(f & kNodeHide)) draw(node->model);
-      if (!(f & kNodeNoChildren)) kpCnkWalkObject(node->child, draw);
+      if (!(f & kNodeHide)) draw(model);
+      if (!(f & kNodeNoChildren)) walkObject(kpCnkFollow<ObjectNode>(node, node->child), draw, budget, depth + 1);
       continue;
     }
     // On a full stack the level is kept in a local, so the pop does not take the parent's level with it.
@@ -165,13 +200,21 @@ void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw) {
     }
     if (!(f & kNodeNoScale)) kpScale(nullptr, node->scale[0], node->scale[1], node->scale[2]);
     // A hidden node has no cull result of its own: its children are walked.
-    const s32 result = (f & kNodeHide) ? 0 : draw(node->model);
-    if (!(f & kNodeNoChildren) && !((f & kNodeCullChildren) && result == -1)) kpCnkWalkObject(node->child, draw);
+    const s32 result = (f & kNodeHide) ? 0 : draw(model);
+    if (!(f & kNodeNoChildren) && !((f & kNodeCullChildren) && result == -1))
+      walkObject(kpCnkFollow<ObjectNode>(node, node->child), draw, budget, depth + 1);
     if (pushed)
       kpPopMatrix(1);
     else
       kpSetMatrix(nullptr, &saved);
   }
+}
+
+}  // namespace
+
+void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw) {
+  CnkTreeBudget budget;
+  walkObject(kpCnkRecord<ObjectNode>(node), draw, budget, 0);
 }
 
 void* kpCnkWorkBuffer() { return kpVertexBuffer(); }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "BRANKEL/dvSystem.h"
+#include "HOST/base/memory.h"
+#include "HOST/base/report.h"
 #include "HOST/base/types.h"
+#include "KAPPO/kpCnkRead.h"
 #include "KAPPO/kpCnkTypes.h"
 
 // Reports the assertion "false" and draws the model in Simple mode.
@@ -48,6 +51,27 @@ void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse,
 using CnkModelDraw = s32 (*)(ChunkModel* model);
 void kpCnkWalkObject(ObjectNode* node, CnkModelDraw draw);
 
+// Trees in loaded data may point back into themselves: a walk visits at most this many nodes, this deep,
+// and reports the tree otherwise ("object tree within its limits").
+constexpr u32 kCnkMaxTreeNodes = 65536;
+constexpr u32 kCnkMaxTreeDepth = 256;
+// Counts one node of the walk that started at depth 0; false (reported) once a limit is passed.
+class CnkTreeBudget {
+ public:
+  // The tree's models share one allowance of list chunks.
+  cnkread::DrawScope chunks;
+  bool Visit(u32 depth) {
+    if (stopped_) return false;
+    if (++nodes_ <= kCnkMaxTreeNodes && depth < kCnkMaxTreeDepth) return true;
+    stopped_ = true;
+    return ZT_CHECK_TEXT(false, "object tree within its limits");
+  }
+
+ private:
+  u32 nodes_ = 0;
+  bool stopped_ = false;
+};
+
 // The installed work buffer in 32-byte entries (null and 0 before kpInitVertexBuffer).
 void* kpCnkWorkBuffer();
 s32 kpCnkWorkBufferEntries();
@@ -55,6 +79,32 @@ s32 kpCnkWorkBufferEntries();
 template <typename T>
 inline T* kpCnkTranslate(const void* pointer) {
   return static_cast<T*>(TranslateConsolePtr(pointer));
+}
+
+// A node or model record as the drawers follow it: translated, and when it lies in loaded data (the
+// image), whole inside the image and aligned; otherwise null and reported.
+template <typename T>
+inline T* kpCnkRecord(const void* pointer) {
+  T* p = kpCnkTranslate<T>(pointer);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(p, p, sizeof(T), alignof(T)), "chunk data record inside the image"))
+    return nullptr;
+  return p;
+}
+// A record pointer stored in record, translated: one read from loaded data must lead to a whole record
+// inside the image; one that does not is null and reported.
+template <typename T>
+inline T* kpCnkFollow(const void* record, const void* pointer) {
+  T* p = kpCnkTranslate<T>(pointer);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(record, p, sizeof(T), alignof(T)), "chunk data pointer inside the image"))
+    return nullptr;
+  return p;
+}
+// The same for a list pointer of a model record: the list must start inside the image (its walk stops
+// at the image's end).
+inline const void* kpCnkFollowList(const ChunkModel* model, const void* pointer) {
+  const void* p = TranslateConsolePtr(pointer);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, p), "chunk data pointer inside the image")) return nullptr;
+  return p;
 }
 
 #include "KAPPO/kpCnkList.inl"

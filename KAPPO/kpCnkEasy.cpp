@@ -256,12 +256,17 @@ void kpCnkEasyVlist(const void* list, EasyWorkVertex* buffer) {
     light[row] = l.k * (l.light[0] * m[4 * row] + l.light[1] * m[4 * row + 1] + l.light[2] * m[4 * row + 2]);
   const s32 entries = kpCnkEasyWorkBufferEntries();
   const u8* p = static_cast<const u8*>(list);
+  const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) break;
     if (U16(p) == kCnkEnd) break;
     VertexChunkHead h;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, sizeof h), cnkread::kUnterminated)) break;
     std::memcpy(&h, p, sizeof h);
     // A negative size would step backwards through the list.
     if (!ZT_CHECK_TEXT(h.size >= 0, "vertex chunk size is not negative")) break;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 4 + 4 * u64(h.size)), cnkread::kUnterminated)) break;
     if (!(h.flags & kCnkVertexFlagContinue)) g.nearCount = g.totalCount = 0;
     const s32 words = recordWords(h.type);
     u32 behind = 0;

@@ -11,7 +11,10 @@ template <typename DrawStrip>
 void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse, CnkColour* specular,
                           const char* source, const char* function, DrawStrip drawStrip) {
   const u8* p = static_cast<const u8*>(list);
+  const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) break;
     const u32 head = cnkread::U16(p);
     if (head == kCnkEnd) break;
     const u32 type = head & 0xFF;
@@ -25,6 +28,7 @@ void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse,
       p += 2;
       continue;
     }
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 4), cnkread::kUnterminated)) break;
     if (type <= kCnkTextureLast) {
       kpCnkSetTextureChunk(s32(head), cnkread::U16(p + 2));
       p += 4;
@@ -33,6 +37,7 @@ void kpCnkWalkPolygonList(const void* list, bool drawStrips, CnkColour* diffuse,
     // Type 255 under flags other than 0 has no layout; going on would read the list with the wrong meaning.
     if (!ZT_CHECK_TEXT(type != 0xFF, "polygon chunk type")) break;
     const u32 size = cnkread::U16(p + 2);
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 4 + 2 * u64(size)), cnkread::kUnterminated)) break;
     const u8* next = p + 4 + 2 * size;
     if (type <= kCnkMaterialLast) {
       const u32 k = type - kCnkMaterialFirst;

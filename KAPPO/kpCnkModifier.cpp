@@ -20,6 +20,11 @@ bool relocated(const void* p) {
 
 s32 entries() { return 2 * kpCnkWorkBufferEntries(); }  // 16-byte entries in a buffer counted in 32s
 
+// A pointer read from record that loaded data may hold: null, or (for a record in the image) into the image.
+bool inData(const void* record, const void* p, u64 bytes = 1, uintptr_t alignment = 1) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(record, p, bytes, alignment), "chunk data pointer inside the image");
+}
+
 }  // namespace
 
 void kpCnkModVolumeTriangles(const void* chunk, const ModWorkVertex* buffer) {
@@ -52,14 +57,17 @@ void kpCnkModVolumeTriangles(const void* chunk, const ModWorkVertex* buffer) {
 }
 
 s32 kpCnkModDrawModel(ChunkModel* model) {
-  if (model == nullptr || !relocated(model)) return 0;
+  if (model == nullptr || !relocated(model) || !inData(model, model, sizeof *model, alignof(ChunkModel))) return 0;
   if ((kpGet3DControl() & k3dCullModels) && kpCnkModelClip(model)) return 1;
   const u8* vlist = static_cast<const u8*>(model->vertexList);
-  if (vlist == nullptr || !relocated(vlist)) return 0;
+  if (vlist == nullptr || !relocated(vlist) || !inData(model, vlist)) return 0;
   // Only the first vertex chunk counts, and only as plain positions without flags.
+  const u8* vend = End(vlist);
   VertexChunkHead h;
+  if (!ZT_CHECK_TEXT(Fits(vlist, vend, sizeof h), kUnterminated)) return 0;
   std::memcpy(&h, vlist, sizeof h);
   if (U16(vlist) != kCnkVertex || h.count <= 0) return 0;
+  if (!ZT_CHECK_TEXT(h.size >= 0 && Fits(vlist, vend, 4 + 4 * u64(h.size)), kUnterminated)) return 0;
   auto* buffer = static_cast<ModWorkVertex*>(kpCnkWorkBuffer());
   if (!ZT_CHECK_TEXT(buffer != nullptr, "vertex work buffer installed")) return 0;
   if (!ZT_CHECK_TEXT(h.indexOffset >= 0 && h.indexOffset + h.count <= entries(),
@@ -95,8 +103,11 @@ s32 kpCnkModDrawModel(ChunkModel* model) {
 
   kpQueueBegin(4, 0, (kpGet3DControl() & k3dModifierTranslucent) ? 1 : 0);
   const u8* p = static_cast<const u8*>(model->polygonList);
-  if (p && relocated(p)) {
+  if (p && relocated(p) && inData(model, p)) {
+    const u8* end = End(p);
+    const DrawScope scope;
     for (;;) {
+      if (!ZT_CHECK_TEXT(Fits(p, end, 2), kUnterminated) || !TakeChunk()) break;
       const u32 head = U16(p);
       if (head == kCnkEnd) break;
       const u32 type = head & 0xFF;
@@ -106,6 +117,7 @@ s32 kpCnkModDrawModel(ChunkModel* model) {
       }
       // Type 255 under flags other than 0 has no layout; going on would read the list with the wrong meaning.
       if (!ZT_CHECK_TEXT(type != 0xFF, "polygon chunk type")) break;
+      if (!ZT_CHECK_TEXT(Fits(p, end, 4) && Fits(p, end, 4 + 2 * u64(U16(p + 2))), kUnterminated)) break;
       if (type == kCnkTriangleList) kpCnkModVolumeTriangles(p, buffer);
       p += 4 + 2 * U16(p + 2);
     }
@@ -114,12 +126,21 @@ s32 kpCnkModDrawModel(ChunkModel* model) {
   return 0;
 }
 
-void kpCnkModDrawObject(ObjectNode* node) {
-  for (; node && relocated(node); node = node->sibling) {
+namespace {
+
+// A node pointer as the walk follows it: null when it is not a whole node where loaded data may point.
+ObjectNode* nodeAt(const void* record, ObjectNode* node) {
+  return node && relocated(node) && inData(record, node, sizeof *node, alignof(ObjectNode)) ? node : nullptr;
+}
+
+void walkObject(ObjectNode* node, CnkTreeBudget& budget, u32 depth) {
+  for (; node && budget.Visit(depth); node = nodeAt(node, node->sibling)) {
     const u32 f = node->flags;
+    ChunkModel* model = node->model;
+    if (model && relocated(model) && !inData(node, model, sizeof *model, alignof(ChunkModel))) model = nullptr;
     if ((f & kNodeNoTransform) == kNodeNoTransform) {
-      if (!(f & kNodeHide)) kpCnkModDrawModel(node->model);
-      if (!(f & kNodeNoChildren)) kpCnkModDrawObject(node->child);
+      if (!(f & kNodeHide)) kpCnkModDrawModel(model);
+      if (!(f & kNodeNoChildren)) walkObject(nodeAt(node, node->child), budget, depth + 1);
       continue;
     }
     // On a full stack the level is kept in a local, so the pop does not take the parent's level with it.
@@ -129,11 +150,19 @@ void kpCnkModDrawObject(ObjectNode* node) {
     if (!(f & kNodeNoTranslate)) kpTranslateV(reinterpret_cast<const Vector3*>(node->position));
     if (!(f & kNodeNoRotate)) kpRotate(node->angle, s32(f & kNodeRotateZXY));
     if (!(f & kNodeNoScale)) kpScaleV(reinterpret_cast<const Vector3*>(node->scale));
-    const s32 result = (f & kNodeHide) ? 0 : kpCnkModDrawModel(node->model);
-    if (!(f & kNodeNoChildren) && !((f & kNodeCullChildren) && result == 1)) kpCnkModDrawObject(node->child);
+    const s32 result = (f & kNodeHide) ? 0 : kpCnkModDrawModel(model);
+    if (!(f & kNodeNoChildren) && !((f & kNodeCullChildren) && result == 1))
+      walkObject(nodeAt(node, node->child), budget, depth + 1);
     if (pushed)
       kpPopMatrixEx();
     else
       kpSetMatrix(nullptr, &saved);
   }
+}
+
+}  // namespace
+
+void kpCnkModDrawObject(ObjectNode* node) {
+  CnkTreeBudget budget;
+  walkObject(nodeAt(node, node), budget, 0);
 }

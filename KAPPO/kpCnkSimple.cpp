@@ -295,14 +295,14 @@ void drawStripChunk(u32 head, const u8* chunk, const u8* end, SimpleWorkVertex* 
 }
 
 s32 drawModel(ChunkModel* model) {
-  model = kpCnkTranslate<ChunkModel>(model);
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr) return 0;
-  const void* vertices = kpCnkTranslate<const void>(model->vertexList);
+  const void* vertices = kpCnkFollowList(model, model->vertexList);
   if ((kpGet3DControl() & k3dCullModels) && model->radius > 0.0f && kpCnkModelClip(model)) return -1;
   auto* buffer = static_cast<SimpleWorkVertex*>(kpCnkWorkBuffer());
   if (!ZT_CHECK_TEXT(buffer != nullptr, "vertex work buffer installed")) return 0;
   if (vertices) kpCnkSimpleVlist(vertices, buffer);
-  const void* polygons = kpCnkTranslate<const void>(model->polygonList);
+  const void* polygons = kpCnkFollowList(model, model->polygonList);
   if (polygons) kpCnkSimplePlist(polygons, g_simple.nearCount, buffer);
   return 0;
 }
@@ -325,12 +325,17 @@ void kpCnkSimpleVlist(const void* list, SimpleWorkVertex* buffer) {
   const Matrix44 matrix = *kpMatrixStack().current;
   const s32 entries = kpCnkWorkBufferEntries();
   const u8* p = static_cast<const u8*>(list);
+  const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) break;
     if (u16(read16(p)) == kCnkEnd) break;
     VertexChunkHead h;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, sizeof h), cnkread::kUnterminated)) break;
     std::memcpy(&h, p, sizeof h);
     // A negative size would step backwards through the list.
     if (!ZT_CHECK_TEXT(h.size >= 0, "vertex chunk size is not negative")) break;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 4 + 4 * u64(h.size)), cnkread::kUnterminated)) break;
     if (!(h.flags & kCnkVertexFlagContinue)) g.nearCount = g.totalCount = 0;
     const s32 words = recordWords(h.type);
     u32 behind = 0;

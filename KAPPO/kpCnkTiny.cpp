@@ -172,14 +172,14 @@ void drawStripChunk(u32 head, const u8* chunk, const u8* end, ProjectedVertex* b
 }
 
 s32 drawModel(ChunkModel* model) {
-  model = kpCnkTranslate<ChunkModel>(model);
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr) return 0;
-  const void* vertices = kpCnkTranslate<const void>(model->vertexList);
+  const void* vertices = kpCnkFollowList(model, model->vertexList);
   if ((kpGet3DControl() & k3dCullModels) && model->radius > 0.0f && kpCnkModelClip(model)) return -1;
   auto* buffer = static_cast<ProjectedVertex*>(kpCnkWorkBuffer());
   if (!ZT_CHECK_TEXT(buffer != nullptr, "vertex work buffer installed")) return 0;
   if (vertices && kpCnkTinyVlist(vertices, buffer) < 0) return 0;
-  const void* polygons = kpCnkTranslate<const void>(model->polygonList);
+  const void* polygons = kpCnkFollowList(model, model->polygonList);
   if (polygons) kpCnkTinyPlist(polygons, g_tiny.nearCount, buffer);
   return 0;
 }
@@ -209,9 +209,13 @@ s32 kpCnkTinyVlist(const void* list, ProjectedVertex* buffer) {
     light[row] = l.k * (l.light[0] * m[4 * row] + l.light[1] * m[4 * row + 1] + l.light[2] * m[4 * row + 2]);
   const s32 entries = kpCnkWorkBufferEntries();
   const u8* p = static_cast<const u8*>(list);
+  const u8* end = cnkread::End(list);
+  const cnkread::DrawScope scope;
   for (;;) {
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, 2), cnkread::kUnterminated) || !cnkread::TakeChunk()) return -1;
     if (U16(p) == kCnkEnd) break;
     VertexChunkHead h;
+    if (!ZT_CHECK_TEXT(cnkread::Fits(p, end, sizeof h), cnkread::kUnterminated)) return -1;
     std::memcpy(&h, p, sizeof h);
     // Only the two position types are read; at any other the interpreter stops, and says nothing.
     if (h.type != kCnkVertex && h.type != kCnkVertexNormal) return -1;
@@ -220,7 +224,8 @@ s32 kpCnkTinyVlist(const void* list, ProjectedVertex* buffer) {
     // the same way.
     if (!ZT_CHECK_TEXT(h.count >= 0 && h.indexOffset >= 0 && h.indexOffset + h.count <= entries,
                        "vertex chunk inside the vertex work buffer") ||
-        !ZT_CHECK_TEXT(h.size >= 0 && 1 + s32(h.count) * words <= h.size, "vertex records inside their chunk"))
+        !ZT_CHECK_TEXT(h.size >= 0 && 1 + s32(h.count) * words <= h.size, "vertex records inside their chunk") ||
+        !ZT_CHECK_TEXT(cnkread::Fits(p, end, 4 + 4 * u64(h.size)), cnkread::kUnterminated))
       return -1;
     if (h.indexOffset == 0) g.nearCount = g.totalCount = 0;
     ProjectedVertex* out = buffer + h.indexOffset;

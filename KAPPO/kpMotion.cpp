@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpCnk.h"
 #include "KAPPO/kpCnkDraw.h"
 #include "KAPPO/kpMatrix.h"
 
@@ -47,7 +49,16 @@ const void* blockList(s32 index, u32* count) {
   const void* list = reinterpret_cast<const void*>(static_cast<uintptr_t>(s.block[index]));
   *count = s.block[s.kind + index];
   if (list != nullptr && *count == 0) return nullptr;
+  if (!kpMotionListOk(s.block, list, *count, sizeof(MotionKeyPoint))) return nullptr;
   return list;
+}
+
+// The node pointer stored in record, when it may be followed.
+ObjectNode* nodeAt(const void* record, ObjectNode* node) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(record, node, sizeof *node, alignof(ObjectNode)),
+                       "chunk data pointer inside the image")
+             ? node
+             : nullptr;
 }
 
 u32 keyFrame(const void* keys, size_t stride, u32 i) {
@@ -99,6 +110,8 @@ void keyedScale(const ObjectNode* node) {
 void evaluateNode(const ObjectNode* node) {
   MotionState& s = g_motion;
   s.block = (s.kind >= 1 && s.kind <= 4) ? s.cursor : nullptr;
+  // A key table that runs out of the image ends the keys: the nodes after it keep their own values.
+  if (s.block != nullptr && !kpMotionBlockOk(nullptr, s.block, s.kind)) s.block = s.cursor = nullptr;
   s.channel = 0;
   s.position(node);
   s.angle(node);
@@ -114,8 +127,8 @@ void drawModel(ChunkModel* model) {
     kpCnkSimpleDrawModelInner(model);
 }
 
-void walk(ObjectNode* node) {
-  for (; node != nullptr; node = node->sibling) {
+void walk(ObjectNode* node, CnkTreeBudget& budget, u32 depth) {
+  for (; node != nullptr && budget.Visit(depth); node = nodeAt(node, node->sibling)) {
     // A full stack keeps the level in a local, so the pop does not take the parent's level with it.
     Matrix44 saved;
     const bool pushed = ZT_CHECK_TEXT(kpPushMatrix(nullptr) != 0, "matrix stack full");
@@ -127,8 +140,12 @@ void walk(ObjectNode* node) {
     } else {
       evaluateNode(node);
     }
-    if (node->model != nullptr && !(node->flags & kNodeHide)) drawModel(node->model);
-    walk(node->child);
+    ChunkModel* model = node->model;
+    if (!ZT_CHECK_TEXT(host::PointerFromDataOk(node, model, sizeof *model, alignof(ChunkModel)),
+                       "chunk data pointer inside the image"))
+      model = nullptr;
+    if (model != nullptr && !(node->flags & kNodeHide)) drawModel(model);
+    walk(nodeAt(node, node->child), budget, depth + 1);
     if (pushed)
       kpPopMatrix(1);
     else
@@ -139,11 +156,13 @@ void walk(ObjectNode* node) {
 // false when f is at or past the motion's end (nothing to draw).
 bool beginDraw(ObjectNode* node, const MotionRecord* motion, float f, MotionDrawMode mode) {
   MotionState& s = g_motion;
+  if (motion != nullptr && !kpMotionRecordOk(motion)) return false;
   if (motion != nullptr) {
     if (f >= static_cast<float>(motion->frameCount)) return false;
     s.kind = checkedKind(motion->kind);
     s.flags = motion->flags;
     s.cursor = motion->keyTable;
+    if (s.kind >= 1 && !kpMotionBlockOk(motion, s.cursor, s.kind)) s.cursor = nullptr;
     s.frameCount = motion->frameCount;
   } else {
     s.kind = 0;
@@ -159,7 +178,31 @@ bool beginDraw(ObjectNode* node, const MotionRecord* motion, float f, MotionDraw
   return true;
 }
 
+void walkTree(ObjectNode* node) {
+  CnkTreeBudget budget;
+  walk(node, budget, 0);
+}
+
 }  // namespace
+
+bool kpMotionRecordOk(const MotionRecord* motion) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(motion, motion, sizeof *motion, alignof(MotionRecord)),
+                       "motion data inside the image");
+}
+
+bool kpMotionBlockOk(const MotionRecord* motion, const u32* block, s32 kind) {
+  // The key table of a record in loaded data must lead into the image; a block lying in the image must
+  // end inside it.
+  const u64 bytes = 8 * u64(kind > 0 ? kind : 0);
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(motion, block, bytes, alignof(u32)) &&
+                           host::PointerFromDataOk(block, block, bytes, alignof(u32)),
+                       "motion key table inside the image");
+}
+
+bool kpMotionListOk(const u32* block, const void* list, u32 count, size_t stride) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(block, list, u64(count) * stride, alignof(u32)),
+                       "motion keys inside the image");
+}
 
 s32 kpMotionTruncate(float v) {
   if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<s32>(v);
@@ -231,22 +274,27 @@ s32 kpMotionLerpScalar(const MotionKeyScalar* keys, u32 count, float f) {
 }
 
 void kpCnkSimpleDrawMotion(ObjectNode* node, const MotionRecord* motion, float f) {
-  if (beginDraw(node, motion, f, MotionDrawMode::kSimple)) walk(node);
+  node = nodeAt(node, node);
+  if (beginDraw(node, motion, f, MotionDrawMode::kSimple)) walkTree(node);
 }
 
 s32 kpCnkEasyDrawMotion(ObjectNode* node, const MotionRecord* motion, float f) {
-  if (!beginDraw(node, motion, f, MotionDrawMode::kEasy)) return static_cast<s32>(motion->frameCount);
-  walk(node);
+  node = nodeAt(node, node);
+  if (!beginDraw(node, motion, f, MotionDrawMode::kEasy))
+    return motion != nullptr && kpMotionRecordOk(motion) ? static_cast<s32>(motion->frameCount) : 0;
+  walkTree(node);
   return 1;
 }
 
 void kpMotionBegin(const MotionRecord* motion, float f) {
   MotionState& s = g_motion;
+  if (motion != nullptr && !kpMotionRecordOk(motion)) return;
   if (motion != nullptr) {
     if (f >= static_cast<float>(motion->frameCount)) return;
     s.kind = checkedKind(motion->kind);
     s.flags = motion->flags;
     s.cursor = motion->keyTable;
+    if (s.kind >= 1 && !kpMotionBlockOk(motion, s.cursor, s.kind)) s.cursor = nullptr;
     s.frameCount = motion->frameCount;
   } else {
     s.kind = 0;
@@ -259,6 +307,7 @@ void kpMotionBegin(const MotionRecord* motion, float f) {
 Point3* kpMotionCalcPosition(Point3* out, s32 mode) {
   MotionState& s = g_motion;
   s.block = (s.kind >= 1 && s.kind <= 4) ? s.cursor : nullptr;
+  if (s.block != nullptr && !kpMotionBlockOk(nullptr, s.block, s.kind)) s.block = nullptr;
   u32 count = 0;
   const auto* list = static_cast<const MotionKeyPoint*>(blockList(0, &count));
   if (list == nullptr) return out;
@@ -272,6 +321,7 @@ Point3* kpMotionCalcPosition(Point3* out, s32 mode) {
 s32* kpMotionCalcAngle(s32* out, s32) {
   MotionState& s = g_motion;
   s.block = (s.kind >= 1 && s.kind <= 4) ? s.cursor : nullptr;
+  if (s.block != nullptr && !kpMotionBlockOk(nullptr, s.block, s.kind)) s.block = nullptr;
   u32 count = 0;
   const auto* list = static_cast<const MotionKeyAngle*>(blockList((s.flags & kMotionPosition) ? 1 : 0, &count));
   if (list != nullptr) kpMotionLerpAngle(list, count, s.frame, out);

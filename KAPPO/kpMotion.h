@@ -89,6 +89,14 @@ s32 kpMotionLerpScalar(const MotionKeyScalar* keys, u32 count, float f);
 // Float to s32 toward zero; values outside the s32 range (and NaN) give INT_MIN as the processor does.
 s32 kpMotionTruncate(float v);
 
+// Motions in loaded data (the console-memory image) are followed only where they stay inside it: the
+// record whole, its key table, each block of kind list pointers and counts, and each list of count keys of
+// stride bytes. These answer false (and report) for what must not be read; data outside the image is the
+// program's own and passes.
+bool kpMotionRecordOk(const MotionRecord* motion);
+bool kpMotionBlockOk(const MotionRecord* motion, const u32* block, s32 kind);
+bool kpMotionListOk(const u32* block, const void* list, u32 count, size_t stride);
+
 // Test observer: called for every model the posed walk draws, before the draw, with the current matrix.
 enum class MotionDrawMode { kSimple, kEasy };
 using MotionDrawObserver = void (*)(const ChunkModel* model, const Matrix44* current, MotionDrawMode mode);

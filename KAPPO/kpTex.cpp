@@ -32,13 +32,22 @@ std::vector<std::vector<const TextureNameEntry*>> g_holders;
 u32 Read32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
 u32 Read16(const u8* p) { return u32(p[0]) | u32(p[1]) << 8; }
 
-// How many bytes lie between p and the end of the console-memory image; host memory outside the image
-// comes from the program itself, whose size is not known here.
-u32 BytesAvailable(const void* p) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  const uintptr_t base = host::kImageBase;
-  if (a >= base && a < base + host::kImageSize) return static_cast<u32>(base + host::kImageSize - a);
-  return kUnknownSize;
+// How far texture data read from memory may be read: inside the console-memory image up to the image's
+// end (or the size the caller gives, when smaller); outside it only as far as the caller says, since
+// nothing else bounds it. False (reported) for data outside the image of no given size.
+bool DataBound(const void* p, u32 callerSize, u32* available) {
+  if (host::InImage(p)) {
+    *available = std::min(host::ImageBytesFrom(p), callerSize);
+    return true;
+  }
+  *available = callerSize;
+  return ZT_CHECK_TEXT(callerSize != kUnknownSize, "texture data inside the console-memory image or of a given size");
+}
+
+// An address just past the image: a pointer into loaded data that ran out of it, never a buffer of the
+// program's own.
+bool AtImageEnd(const void* p) {
+  return reinterpret_cast<uintptr_t>(p) == uintptr_t(host::kImageBase) + host::kImageSize;
 }
 
 // The table index of a slot pointer, -1 when the word does not point at a slot of the table (a global
@@ -52,8 +61,15 @@ s32 SlotIndexOf(const TextureSlot* slot) {
   return index < uintptr_t(g_slotCount) ? static_cast<s32>(index) : -1;
 }
 
+// The entries of a list; a list in loaded data must have all of them inside the image.
 TextureNameEntry* Entries(const TextureList* list) {
-  return list ? static_cast<TextureNameEntry*>(TranslateConsolePtr(list->entries)) : nullptr;
+  if (!list) return nullptr;
+  auto* entries = static_cast<TextureNameEntry*>(TranslateConsolePtr(list->entries));
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(list, entries, u64(list->count) * sizeof(TextureNameEntry),
+                                             alignof(TextureNameEntry)),
+                     "texture list entries inside the image"))
+    return nullptr;
+  return entries;
 }
 
 // Entry n of the current list, or null when there is none.
@@ -116,7 +132,7 @@ void FillLevels(IDirect3DTexture9* texture, const u8* texels, u32 texelBytes, u3
   }
 }
 
-// The load itself, over data of a known size (kUnknownSize when the caller cannot say).
+// The load itself, over available bytes of data.
 s32 LoadFromMemory(TextureNameEntry* entry, const u8* p, u32 available, const TextureInfo* info) {
   if (!ZT_CHECK(entry != nullptr) || !ZT_CHECK_TEXT(p != nullptr, "texture data")) return -1;
   s32 globalIndex = -1;
@@ -198,20 +214,23 @@ s32 LoadFromMemory(TextureNameEntry* entry, const u8* p, u32 available, const Te
 s32 ReloadSlot(TextureSlot* slot, const void* address, u32 level, bool singleLevel) {
   if (!slot) return -1;
   const u8* src = static_cast<const u8*>(TranslateConsolePtr(address));
-  if (!ZT_CHECK_TEXT(src != nullptr, "texel data")) return -1;
+  if (!ZT_CHECK_TEXT(src != nullptr, "texel data") || !ZT_CHECK_TEXT(!AtImageEnd(src), "texel data")) return -1;
+  // Texels in the image are read up to its end; a buffer of the program's own outside it (a blank list's,
+  // the render texture's) is the caller's buffer for this very texture and holds what the slot needs.
+  const u32 available = host::InImage(src) ? host::ImageBytesFrom(src) : kUnknownSize;
   const u32 pf = PixelFormatOf(*slot), df = DataFormatOf(*slot);
   const u32 levels = singleLevel ? 0 : kpLevelCount(df, slot->width);
-  FillLevels(slot->texture, src, BytesAvailable(src), slot->width, slot->height, pf, df, levels, level);
+  FillLevels(slot->texture, src, available, slot->width, slot->height, pf, df, levels, level);
   return 0;
 }
 
 s32 ReceiveSlot(TextureSlot* slot, void* address) {
   if (!slot) return -1;
   u8* dst = static_cast<u8*>(TranslateConsolePtr(address));
-  if (!ZT_CHECK_TEXT(dst != nullptr, "read-back destination")) return -1;
+  if (!ZT_CHECK_TEXT(dst != nullptr && !AtImageEnd(dst), "read-back destination")) return -1;
   const u32 pf = PixelFormatOf(*slot), df = DataFormatOf(*slot);
   const u64 bytes = u64(kpTexelBytes(pf)) * slot->width * slot->height;
-  if (!ZT_CHECK_TEXT(bytes <= BytesAvailable(dst), "read-back fits the image")) return -1;
+  if (!ZT_CHECK_TEXT(!host::InImage(dst) || host::InImage(dst, bytes), "read-back fits the image")) return -1;
   s32 pitch = 0;
   void* bits = kpLockTexture(slot->texture, 0, &pitch, 0);
   if (!ZT_CHECK_TEXT(bits, "texture level locked")) return -1;
@@ -310,19 +329,40 @@ void kpInitTextureInfo(TextureInfo* info, const void* address, u32 type, u32 wid
 }
 
 s32 kpLoadTextureFromMem(TextureNameEntry* entry, const void* address, const TextureInfo* info) {
+  return kpLoadTextureFromMemSized(entry, address, info, kUnknownSize);
+}
+
+s32 kpLoadTextureFromMemSized(TextureNameEntry* entry, const void* address, const TextureInfo* info, u32 size) {
   const u8* p = static_cast<const u8*>(TranslateConsolePtr(address));
-  return LoadFromMemory(entry, p, BytesAvailable(p), info);
+  u32 available = 0;
+  if (p && !DataBound(p, size, &available)) return -1;
+  return LoadFromMemory(entry, p, available, info);
 }
 
 s32 kpLoadTextureNumEntry(TextureNameEntry* entry) {
   if (!ZT_CHECK(entry != nullptr)) return -1;
   if (entry->attributes & KPD_TEXATTR_TYPE_MEMORY) {
     const TextureInfo* info = static_cast<const TextureInfo*>(TranslateConsolePtr(entry->name));
-    if (!ZT_CHECK_TEXT(info != nullptr, "texture info")) return -1;
-    return kpLoadTextureFromMem(entry, reinterpret_cast<const void*>(uintptr_t(info->address)), info);
+    if (!ZT_CHECK_TEXT(info != nullptr, "texture info") ||
+        !ZT_CHECK_TEXT(host::PointerFromDataOk(entry, info, sizeof *info, alignof(TextureInfo)),
+                       "texture info inside the image"))
+      return -1;
+    const void* texels = reinterpret_cast<const void*>(uintptr_t(info->address));
+    // A record of the program's own (outside the image) gives the size of its texels by its type and
+    // sizes; one in loaded data leaves them to the image's bound.
+    if (!host::InImage(info)) {
+      const u32 pf = (info->type >> 16) & 0xFF, df = (info->type >> 24) & 0xFF;
+      const u32 bytes = pf == kKpPixelFormatSpecial ? 4 : kpTextureSourceBytes(pf, df, info->width, info->height);
+      return kpLoadTextureFromMemSized(entry, texels, info, bytes);
+    }
+    return kpLoadTextureFromMem(entry, texels, info);
   }
   const char* name = static_cast<const char*>(TranslateConsolePtr(entry->name));
   if (!name) return -1;
+  // A name in loaded data must end inside the image.
+  if (!ZT_CHECK_TEXT(!host::InImage(entry) || std::memchr(name, 0, host::ImageBytesFrom(name)) != nullptr,
+                     "texture file name inside the image"))
+    return -1;
   CApplication* app = GetApplication();
   const char* path = app->CurrentPath(name);
   if (!path) return -1;

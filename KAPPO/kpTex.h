@@ -72,8 +72,12 @@ void kpSetTextureName(TextureNameEntry* entry, const void* name, u32 thirdWord, 
 void kpInitTextureInfo(TextureInfo* info, const void* address, u32 type, u32 width, u32 height);
 
 // Loading. kpLoadTextureFromMem answers 1 when the entry names a loaded texture, -1 when the data was
-// refused (the entry keeps its slot word).
+// refused (the entry keeps its slot word). Data in the console-memory image is read up to the image's end
+// at most; data outside it only with kpLoadTextureFromMemSized, whose caller knows the block that holds it
+// (size bytes from address). kpLoadTextureNumEntry takes the size of texels outside the image from a
+// TextureInfo of the program's own; one in loaded data must point into the image.
 s32 kpLoadTextureFromMem(TextureNameEntry* entry, const void* address, const TextureInfo* info);
+s32 kpLoadTextureFromMemSized(TextureNameEntry* entry, const void* address, const TextureInfo* info, u32 size);
 s32 kpLoadTextureNumEntry(TextureNameEntry* entry);
 s32 kpLoadTexture(TextureList* list);
 s32 kpLoadTextureNum(u32 n);
@@ -83,7 +87,8 @@ s32 kpReleaseTexture(TextureList* list);
 s32 kpReleaseTextureNum(u32 n);
 void kpReleaseTextureAll();
 
-// Texel reload from memory and read-back into memory in the console layout.
+// Texel reload from memory and read-back into memory in the console layout: inside the image up to its
+// end; a buffer of the program's own outside it must hold the slot's texels.
 s32 kpReLoadTextureNum(u32 n, const void* address, u32 attributes, u32 level);
 // The rectangle record is not read: the whole slot is reloaded.
 s32 kpReLoadTextureNumMem(u32 n, const void* address, u32 attributes, const void* rectangle = nullptr);

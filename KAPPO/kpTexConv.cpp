@@ -91,8 +91,17 @@ inline T* Row(void* base, s32 pitch, u32 y) {
   return reinterpret_cast<T*>(static_cast<u8*>(base) + static_cast<std::ptrdiff_t>(pitch) * y);
 }
 
+// Texel i of source data, whatever its alignment: "GBIX" chunks of any length may put the texels at any
+// address. The copy is one load.
 template <typename T>
-void TwiddledToRows(const T* src, T* dstBase, s32 pitch, u32 w, u32 h) {
+inline T Texel(const u8* src, u32 i) {
+  T v;
+  std::memcpy(&v, src + size_t(i) * sizeof(T), sizeof(T));
+  return v;
+}
+
+template <typename T>
+void TwiddledToRows(const u8* src, T* dstBase, s32 pitch, u32 w, u32 h) {
   const u32 g = std::min(w, h);
   const u32 s = static_cast<u32>(kpLog2(g));
   const u32 square = g * g;
@@ -105,13 +114,13 @@ void TwiddledToRows(const T* src, T* dstBase, s32 pitch, u32 w, u32 h) {
       T* d2 = Row<T>(dstBase, pitch, y + 2);
       T* d3 = Row<T>(dstBase, pitch, y + 3);
       const u32 sy = kTables.s[y & mask];
-      const T* rowSquares = src + square * (y >> s);
+      const u32 rowSquares = square * (y >> s);
       for (u32 x = 0; x < w; x += 4) {
-        const T* q = rowSquares + square * (x >> s) + (kTables.s2[x & mask] | sy);
-        d0[x] = q[0], d0[x + 1] = q[2], d0[x + 2] = q[8], d0[x + 3] = q[10];
-        d1[x] = q[1], d1[x + 1] = q[3], d1[x + 2] = q[9], d1[x + 3] = q[11];
-        d2[x] = q[4], d2[x + 1] = q[6], d2[x + 2] = q[12], d2[x + 3] = q[14];
-        d3[x] = q[5], d3[x + 1] = q[7], d3[x + 2] = q[13], d3[x + 3] = q[15];
+        const u8* q = src + sizeof(T) * (rowSquares + square * (x >> s) + (kTables.s2[x & mask] | sy));
+        d0[x] = Texel<T>(q, 0), d0[x + 1] = Texel<T>(q, 2), d0[x + 2] = Texel<T>(q, 8), d0[x + 3] = Texel<T>(q, 10);
+        d1[x] = Texel<T>(q, 1), d1[x + 1] = Texel<T>(q, 3), d1[x + 2] = Texel<T>(q, 9), d1[x + 3] = Texel<T>(q, 11);
+        d2[x] = Texel<T>(q, 4), d2[x + 1] = Texel<T>(q, 6), d2[x + 2] = Texel<T>(q, 12), d2[x + 3] = Texel<T>(q, 14);
+        d3[x] = Texel<T>(q, 5), d3[x + 1] = Texel<T>(q, 7), d3[x + 2] = Texel<T>(q, 13), d3[x + 3] = Texel<T>(q, 15);
       }
     }
     return;
@@ -121,11 +130,11 @@ void TwiddledToRows(const T* src, T* dstBase, s32 pitch, u32 w, u32 h) {
     for (u32 y = 0; y < h; ++y) {
       T* dst = Row<T>(dstBase, pitch, y);
       const u32 sy = kTables.s[y & mask];
-      const T* rowSquares = src + square * (y >> s);
+      const u32 rowSquares = square * (y >> s);
       for (u32 x0 = 0; x0 < w; x0 += g) {
-        const T* block = rowSquares + square * (x0 >> s);
+        const u32 block = rowSquares + square * (x0 >> s);
         const u32 n = std::min(g, w - x0);
-        for (u32 x = 0; x < n; ++x) dst[x0 + x] = block[kTables.s2[x] | sy];
+        for (u32 x = 0; x < n; ++x) dst[x0 + x] = Texel<T>(src, block + (kTables.s2[x] | sy));
       }
     }
     return;
@@ -133,7 +142,7 @@ void TwiddledToRows(const T* src, T* dstBase, s32 pitch, u32 w, u32 h) {
   for (u32 y = 0; y < h; ++y) {
     T* dst = Row<T>(dstBase, pitch, y);
     const u32 sy = kTables.s[y % g];
-    for (u32 x = 0; x < w; ++x) dst[x] = src[(kTables.s2[x % g] | sy) + square * ((y >> s) + (x >> s))];
+    for (u32 x = 0; x < w; ++x) dst[x] = Texel<T>(src, (kTables.s2[x % g] | sy) + square * ((y >> s) + (x >> s)));
   }
 }
 
@@ -258,11 +267,9 @@ void kpTransferTexture(const void* texels, u32 fullWidth, void* destination, s32
   const u32 bpp = kpTexelBytes(pixelFormat);
   if (IsTwiddled(dataFormat)) {
     if (bpp == 2)
-      TwiddledToRows(reinterpret_cast<const u16*>(src + span.start), static_cast<u16*>(destination), pitch, levelWidth,
-                     levelHeight);
+      TwiddledToRows(src + span.start, static_cast<u16*>(destination), pitch, levelWidth, levelHeight);
     else
-      TwiddledToRows(reinterpret_cast<const u32*>(src + span.start), static_cast<u32*>(destination), pitch, levelWidth,
-                     levelHeight);
+      TwiddledToRows(src + span.start, static_cast<u32*>(destination), pitch, levelWidth, levelHeight);
   } else if (IsVq(dataFormat)) {
     VqToRows(src, src + span.start, static_cast<u16*>(destination), pitch, levelWidth, levelHeight, sourceBytes);
   } else {

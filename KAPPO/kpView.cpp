@@ -26,7 +26,8 @@ void BuildViewMatrix(Matrix44* m, const Point3& position, const Vector3& directi
   s32 pitch, yaw;
   kpAnglesFromDirection(&direction, &pitch, &yaw);
   kpUnitMatrix(m);
-  kpRotateZ(m, -roll);
+  // Only the low 16 bits of an angle count; a roll from data may be any word, so negate it as one.
+  kpRotateZ(m, static_cast<s32>(0u - static_cast<u32>(roll)));
   kpRotateX(m, -pitch);
   kpRotateY(m, -yaw);
   kpTranslate(m, -position.x, -position.y, -position.z);
@@ -120,7 +121,7 @@ void kpLookAtView(ViewRecord* view, float x, float y, float z) {
 
 void kpRollView(ViewRecord* view, s32 angle) {
   if (!view) return;
-  view->roll += angle;
+  view->roll = static_cast<s32>(static_cast<u32>(view->roll) + static_cast<u32>(angle));  // wraps as angles do
   kpUnitMatrix(&g_viewMatrix);
   kpRotateAxis(&g_viewMatrix, &view->direction, angle);
   kpCalcVector(&g_viewMatrix, &view->side, &view->side);

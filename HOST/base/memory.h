@@ -22,6 +22,24 @@ constexpr uint32_t kNominalImageBase = 0x20000000u;
 bool MapFixed(uint32_t addr, uint32_t size, std::string* error);
 bool UnmapFixed(uint32_t addr, uint32_t size);
 
+// Bytes from p to the end of the image; 0 when p lies outside it (at its end included).
+inline uint32_t ImageBytesFrom(const void* p) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  return a >= kImageBase && a - kImageBase < kImageSize ? static_cast<uint32_t>(kImageBase + kImageSize - a) : 0;
+}
+inline bool InImage(const void* p) { return ImageBytesFrom(p) != 0; }
+// True when all of [p, p + bytes) lies inside the image.
+inline bool InImage(const void* p, uint64_t bytes) { return InImage(p) && bytes <= ImageBytesFrom(p); }
+
+// Loaded data lies in the image, and every pointer read from it must point into the image again (after
+// relocation), at a record's alignment: one that does not is refused where it is first followed. A pointer
+// read from a record outside the image belongs to the program and is taken as it is. True for null, and
+// when target, with bytes after it, is allowed for a pointer read from record.
+inline bool PointerFromDataOk(const void* record, const void* target, uint64_t bytes = 1, uintptr_t alignment = 1) {
+  return target == nullptr || !InImage(record) ||
+         (InImage(target, bytes) && reinterpret_cast<uintptr_t>(target) % alignment == 0);
+}
+
 }  // namespace host
 
 // A fixed image address as written in the game (0x20F00000, 0x208E0000, ...) at the image's real base.

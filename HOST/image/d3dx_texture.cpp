@@ -6,6 +6,7 @@
 
 #include "HOST/files/files.h"
 #include "HOST/image/image_decode.h"
+#include "HOST/window/process.h"
 
 namespace {
 
@@ -59,7 +60,12 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_UNKNOWN) return D3DERR_NOTAVAILABLE;
 
   host::image::DecodedImage picture;
-  if (!host::image::DecodeImage(data, size, &picture, nullptr)) return D3DXERR_INVALIDDATA;
+  std::string why;
+  if (!host::image::DecodeImage(data, size, &picture, &why)) {
+    // D3DX's debug output says why a picture was refused; so does ours.
+    host::OutputDebugText("D3DX: the picture cannot be read: " + why);
+    return D3DXERR_INVALIDDATA;
+  }
   if (info) {
     info->Width = picture.width;
     info->Height = picture.height;
@@ -71,7 +77,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   }
 
   const u32 w = ChooseSize(width, picture.width), h = ChooseSize(height, picture.height);
-  if (w == 0 || h == 0 || w > host::image::kMaxImageSide || h > host::image::kMaxImageSide) return D3DERR_INVALIDCALL;
+  // Rounding up or a size asked for may make the texture larger than the picture: the same limit holds.
+  if (!host::image::ImageSizeAllowed(w, h)) {
+    host::OutputDebugText("D3DX: the texture cannot be made: " + host::image::ImageSizeRefusal("", w, h));
+    return D3DERR_INVALIDCALL;
+  }
   std::vector<u32> texels = w == picture.width && h == picture.height
                                 ? std::move(picture.texels)
                                 : PointSample(picture.texels, picture.width, picture.height, w, h);

@@ -176,8 +176,7 @@ bool DecodeDds(const u8* data, size_t size, DecodedImage* out, std::string* erro
   if (Le32(data + kHeaderSizeAt) != kHeaderSize || Le32(data + kFormatSizeAt) != kFormatSize)
     return Fail(error, "bad header size");
   const u32 width = Le32(data + kWidthAt), height = Le32(data + kHeightAt);
-  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
-    return Fail(error, "bad picture size");
+  if (const std::string why = ImageSizeRefusal("", width, height); !why.empty()) return Fail(error, why);
   const u32 flags = Le32(data + kFormatFlagsAt);
   bool ok;
   if (flags & kFourCc) {

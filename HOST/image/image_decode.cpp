@@ -18,9 +18,7 @@ bool Fail(std::string* error, const char* why) {
   return false;
 }
 
-bool SizeAllowed(u64 width, u64 height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
+bool SizeAllowed(u64 width, u64 height) { return ImageSizeAllowed(width, height); }
 
 u32 Argb(u32 a, u32 r, u32 g, u32 b) { return a << 24 | r << 16 | g << 8 | b; }
 
@@ -91,7 +89,7 @@ bool DecodeBmp(const u8* data, size_t size, DecodedImage* out, std::string* erro
   }
   const bool topDown = height < 0;
   if (topDown) height = -height;
-  if (!SizeAllowed(width, height)) return Fail(error, "BMP: bad picture size");
+  if (const std::string why = ImageSizeRefusal("BMP", width, height); !why.empty()) return Fail(error, why.c_str());
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
     return Fail(error, "BMP: unsupported bit depth");
 
@@ -165,11 +163,16 @@ bool DecodeTga(const u8* data, size_t size, DecodedImage* out, std::string* erro
   const u32 idLength = data[0], mapType = data[1], type = data[2];
   const u32 mapLength = Le16(data + 5), mapEntryBits = data[7];
   const u32 width = Le16(data + 12), height = Le16(data + 14), depth = data[16], descriptor = data[17];
-  if (!SizeAllowed(width, height)) return Fail(error, "TGA: bad picture size");
+  if (const std::string why = ImageSizeRefusal("TGA", width, height); !why.empty()) return Fail(error, why.c_str());
   u64 pos = 18 + u64(idLength) + (mapType ? u64(mapLength) * ((mapEntryBits + 7) / 8) : 0);
   if (pos > size) return Fail(error, "TGA: truncated header");
   const u32 bytes = (depth + 7) / 8;
   const bool rle = type >= 9;
+  // The texels must be able to lie in the file before room is made for them: plain rows take their full
+  // size, and a run-length packet of at most 128 texels takes its header byte and one texel at least.
+  const u64 texels = u64(width) * height;
+  if (!rle && texels * bytes > size - pos) return Fail(error, "TGA: truncated pixels");
+  if (rle && (texels + 127) / 128 * (1 + bytes) > size - pos) return Fail(error, "TGA: truncated pixels");
   const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
   out->width = width;
   out->height = height;
@@ -224,6 +227,15 @@ bool DecodeTga(const u8* data, size_t size, DecodedImage* out, std::string* erro
 }
 
 }  // namespace
+
+std::string ImageSizeRefusal(const char* format, u64 width, u64 height) {
+  if (ImageSizeAllowed(width, height)) return {};
+  const std::string prefix = format && *format ? std::string(format) + ": " : std::string();
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+    return prefix + "bad picture size";
+  return prefix + "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " texels is larger than the " + std::to_string(kMaxImageTexels >> 20) +
+           "M texels a picture may have";
+}
 
 bool DecodeImage(const void* data, size_t size, DecodedImage* out, std::string* error) {
   *out = DecodedImage{};

@@ -23,8 +23,17 @@ struct DecodedImage {
   std::vector<u32> texels;
 };
 
-// The largest side a picture may have; larger ones are refused rather than allocated.
+// The largest side a picture may have, and the most texels it may hold (64 MB of 32-bit texels, far more
+// than any picture the program loads); larger ones are refused before anything is allocated for them.
 constexpr u32 kMaxImageSide = 16384;
+constexpr u64 kMaxImageTexels = u64(16) << 20;
+
+// Empty when a picture of that size may be decoded, else the reason it is refused ("<format>: ...").
+std::string ImageSizeRefusal(const char* format, u64 width, u64 height);
+inline bool ImageSizeAllowed(u64 width, u64 height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImageTexels;
+}
 
 // False, with the reason in error, for data that is not a picture of a known format or is damaged.
 bool DecodeImage(const void* data, size_t size, DecodedImage* out, std::string* error);

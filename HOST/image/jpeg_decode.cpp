@@ -16,8 +16,8 @@ namespace host::image {
 namespace {
 
 // libjpeg's own working memory (a progressive picture keeps all its coefficients); beyond it the decode
-// fails rather than exhausting the address space.
-constexpr long kMaxJpegWorkingMemory = 256L << 20;
+// fails, as a picture larger than any decoder may make would.
+constexpr long kMaxJpegWorkingMemory = 64L << 20;
 // Valid files use a few dozen scans; a file repeating scans could otherwise keep the decoder busy at will.
 constexpr int kMaxJpegScans = 1000;
 
@@ -26,6 +26,7 @@ struct JpegContext {
   jpeg_progress_mgr progress;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool refusedSize;  // the header's size is refused (DecodeJpeg says why)
 };
 
 JpegContext* ContextOf(j_common_ptr cinfo) { return reinterpret_cast<JpegContext*>(cinfo->err); }
@@ -59,9 +60,8 @@ bool Decompress(jpeg_decompress_struct* cinfo, JpegContext* context, const u8* d
   cinfo->progress = &context->progress;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(cinfo, TRUE);
-  if (cinfo->image_width == 0 || cinfo->image_height == 0 || cinfo->image_width > kMaxImageSide ||
-      cinfo->image_height > kMaxImageSide) {
-    std::snprintf(context->message, JMSG_LENGTH_MAX, "bad picture size");
+  if (!ImageSizeAllowed(cinfo->image_width, cinfo->image_height)) {
+    context->refusedSize = true;
     return false;
   }
   if (cinfo->jpeg_color_space != JCS_GRAYSCALE && cinfo->jpeg_color_space != JCS_YCbCr &&
@@ -109,7 +109,10 @@ bool DecodeJpeg(const u8* data, size_t size, DecodedImage* out, std::string* err
   const bool ok = Decompress(&cinfo, &context, data, size, out);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
-    if (error) *error = std::string("JPEG: ") + (context.message[0] ? context.message : "damaged data");
+    if (error) {
+      *error = context.refusedSize ? ImageSizeRefusal("JPEG", cinfo.image_width, cinfo.image_height)
+                                   : std::string("JPEG: ") + (context.message[0] ? context.message : "damaged data");
+    }
     return false;
   }
   out->hasAlpha = false;

@@ -1,3 +1,5 @@
+#include "kit/strings_table.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,8 +7,8 @@
 
 #include "FRAMEWORK/steam_wrapper.h"
 #include "FRAMEWORK/system.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/reports.h"
-#include "kit/strings_table.h"
 #include "kit/temp_dir.h"
 
 namespace {
@@ -80,10 +82,8 @@ TEST_F(StringsTest, LanguageComesFromTheStoreAndUntranslatedTextsFallBackToEngli
     std::u16string first, second;
   };
   const Case cases[] = {
-      {"en_GB.UTF-8", 0, u"Hello", u"Back"},
-      {"es_ES.UTF-8", 1, u"Hola", u"Back"},  // empty Spanish text: English
-      {"fr_FR.UTF-8", 4, u"Bonjour", u"Retour"},
-      {"de_DE.UTF-8", 5, u"Hallo", u"Zur\u00fcck"},
+      {"en_GB.UTF-8", 0, u"Hello", u"Back"},     {"es_ES.UTF-8", 1, u"Hola", u"Back"},  // empty Spanish text: English
+      {"fr_FR.UTF-8", 4, u"Bonjour", u"Retour"}, {"de_DE.UTF-8", 5, u"Hallo", u"Zur\u00fcck"},
       {"it_IT.UTF-8", 0, u"Hello", u"Back"},  // a language the edition has not: English
   };
   for (const Case& c : cases) {
@@ -148,6 +148,31 @@ TEST_F(StringsTest, TruncatedHeaderOrRecordTable) {
   Load({8});
   EXPECT_EQ(app_->StringCount(), 0u);
   EXPECT_EQ(Get(0), kMissing);
+}
+
+TEST_F(StringsTest, TextsWithoutATerminatorOrALengthInsideTheFileAreMissing) {
+  // An even-sized file whose only text, "AB" and a lone byte, reaches its last byte: no zero character lies
+  // inside the file at the text's alignment, and a walk to one would run past the table.
+  const std::vector<unsigned char> input = kit::FuzzRegression("strings", "text-without-terminator-at-file-end");
+  ASSERT_FALSE(input.empty());
+  Load(std::vector<unsigned char>(input.begin() + 1, input.end()));
+  EXPECT_EQ(Get(0), kMissing);
+  // A table of no languages: its records hold no lengths to read.
+  const std::vector<unsigned char> none = kit::FuzzRegression("strings", "table-of-no-languages");
+  ASSERT_FALSE(none.empty());
+  Load(std::vector<unsigned char>(none.begin() + 1, none.end()));
+  EXPECT_GT(app_->StringCount(), 0u);
+  EXPECT_EQ(Get(0), kMissing);
+  EXPECT_EQ(Get(1), kMissing);
+  // A Spanish text whose terminator became a character: missing, so the English text is given.
+  kit::StringsTable t;
+  t.languages = 2;
+  t.texts = {{u"Hello", u"Hola"}};
+  std::vector<unsigned char> bytes = t.Bytes();
+  bytes.back() = '!';
+  Load(bytes, "es_ES.UTF-8");
+  EXPECT_EQ(app_->Language(), 1);
+  EXPECT_EQ(Get(0), u"Hello");
 }
 
 }  // namespace

@@ -222,9 +222,12 @@ TEST(ImageDdsTest, DamagedFilesAreRefused) {
       {"texels one byte short", cut(plain, plain.size() - 1), "DDS: truncated texels"},
       {"blocks one byte short", cut(dxt5, dxt5.size() - 1), "DDS: truncated blocks"},
       {"no blocks", kit::BuildDds(4, 4, kit::DdsFourCc("DXT1"), {}), "DDS: truncated blocks"},
-      // The largest allowed size with one block of data: refused before anything is allocated for it.
-      {"large with little data", kit::BuildDds(16384, 16384, kit::DdsFourCc("DXT1"), std::vector<uint8_t>(8)),
+      // Sizes with one block of data: refused before anything is allocated for them, the largest side
+      // for holding more texels than any picture may.
+      {"large with little data", kit::BuildDds(4096, 4096, kit::DdsFourCc("DXT1"), std::vector<uint8_t>(8)),
        "DDS: truncated blocks"},
+      {"largest side", kit::BuildDds(16384, 16384, kit::DdsFourCc("DXT1"), std::vector<uint8_t>(8)),
+       "DDS: a picture of 16384 x 16384 texels is larger than the 16M texels a picture may have"},
       {"header size", with(plain, 4, 100), "DDS: bad header size"},
       {"format size", with(plain, 76, 0), "DDS: bad header size"},
       {"zero width", with(plain, 16, 0), "DDS: bad picture size"},

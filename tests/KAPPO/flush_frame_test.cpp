@@ -518,13 +518,13 @@ TEST_F(FlushFrame, FlushToTextureFollowsOnlyASlotWordThatNamesALoadedSlot) {
   // Entry 0 loaded; entry 1 asked for global index 0x1234 but its data was refused, so the index is still
   // in its slot word; entry 2 never loaded; entry 3 loaded, then released (its slot is free).
   files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, 1).File({300}));
-  ASSERT_EQ(kpLoadTextureFromMem(&entries[0], files_.back().data(), nullptr), 1);
+  ASSERT_EQ(kpLoadTextureFromMemSized(&entries[0], files_.back().data(), nullptr, u32(files_.back().size())), 1);
   kpSetTextureName(&entries[1], nullptr, 0x1234, KPD_TEXATTR_GLOBALINDEX);
   const std::vector<u8> junk(64, 0x5A);
-  ASSERT_EQ(kpLoadTextureFromMem(&entries[1], junk.data(), nullptr), -1);
+  ASSERT_EQ(kpLoadTextureFromMemSized(&entries[1], junk.data(), nullptr, u32(junk.size())), -1);
   ASSERT_EQ(entries[1].globalIndex, 0x1234);
   files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, 2).File({301}));
-  ASSERT_EQ(kpLoadTextureFromMem(&entries[3], files_.back().data(), nullptr), 1);
+  ASSERT_EQ(kpLoadTextureFromMemSized(&entries[3], files_.back().data(), nullptr, u32(files_.back().size())), 1);
   kpSetTextureList(list);
   kpReleaseTextureNum(3);
   ASSERT_NE(entries[3].slot, nullptr);

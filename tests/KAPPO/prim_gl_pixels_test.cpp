@@ -86,7 +86,7 @@ TEST_F(PrimGLPixels, AFilledPolygonAndASprite) {
   const std::vector<u8> file = t.File({7});
   TextureNameEntry entries[1] = {};
   TextureList list{entries, 1};
-  ASSERT_EQ(kpLoadTextureFromMem(&entries[0], file.data(), nullptr), 1);
+  ASSERT_EQ(kpLoadTextureFromMemSized(&entries[0], file.data(), nullptr, u32(file.size())), 1);
 
   // The left third in red: (0, 0) to (200, 480) of the virtual screen, 0 to 20 pixels of the output.
   const float positions[8] = {0, 0, 200, 0, 200, 480, 0, 480};

@@ -80,7 +80,8 @@ class QueueTest : public testing::Test {
   // A loaded 8x8 texture in entry n of a list of the test (global index 100 + n), its host texture.
   IDirect3DTexture9* LoadTexture(TextureList* list, u32 n) {
     files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, n + 1).File({100 + n}));
-    EXPECT_EQ(kpLoadTextureFromMem(&list->entries[n], files_.back().data(), nullptr), 1);
+    EXPECT_EQ(
+        kpLoadTextureFromMemSized(&list->entries[n], files_.back().data(), nullptr, u32(files_.back().size())), 1);
     return list->entries[n].slot ? list->entries[n].slot->texture : nullptr;
   }
   TextureList* MakeList(u32 n) {

@@ -48,10 +48,14 @@ class TextureTest : public testing::Test {
     cwd_.reset();
   }
 
-  // Bytes kept alive for the test (loaded data lies in memory the game owns).
-  const u8* Keep(std::vector<u8> bytes) {
-    kept_.push_back(std::move(bytes));
-    return kept_.back().data();
+  // Bytes placed for the test where loaded data lies: in the console-memory image, one after another from
+  // kKeptAt (each at a 4-byte boundary); answers their image address.
+  const u8* Keep(const std::vector<u8>& bytes) {
+    EXPECT_LE(keptAt_ + bytes.size(), kKeptEnd) << "the kept data would reach the test's fixed places";
+    u8* at = ImagePtr(keptAt_);
+    std::memcpy(at, bytes.data(), bytes.size());
+    keptAt_ += (u32(bytes.size()) + 3) & ~3u;
+    return at;
   }
   // A list of n entries, kept alive for the test.
   TextureList* MakeList(u32 n) {
@@ -100,7 +104,8 @@ class TextureTest : public testing::Test {
   std::unique_ptr<kit::RecordingVideo> video_;
   host::d3d9::RecordingDevice* device_ = nullptr;
   std::vector<TextureSlot> slots_;
-  std::list<std::vector<u8>> kept_;
+  static constexpr u32 kKeptAt = 0x20100000u, kKeptEnd = 0x20500000u;
+  u32 keptAt_ = kKeptAt;
   std::list<std::vector<TextureNameEntry>> entries_;
   std::list<TextureList> lists_;
 };

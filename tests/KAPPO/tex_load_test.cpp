@@ -1,3 +1,4 @@
+#include "kit/fuzz_regressions.h"
 #include "tex_fixture.h"
 
 namespace {
@@ -173,6 +174,119 @@ TEST_F(LoadTest, FormatsThatCannotBeConvertedOrMadeLoadNothing) {
   EXPECT_EQ(kpLoadTextureFromMem(&list->entries[1], Keep(palette), nullptr), -1);
   EXPECT_EQ(kpCountUsedTextures(), 0);
   EXPECT_EQ(list->entries[0].slot, nullptr);
+}
+
+// "GBIX" chunks of any length put the texels at any address; they are read byte-safely, texel for texel.
+TEST_F(LoadTest, TexelsAfterGbixChunksOfOddLengthsLoadExactly) {
+  struct Case {
+    const char* regression;
+    u32 side, bytes, first;
+  };
+  const Case cases[] = {{"gbix-of-odd-length", 8, 2, 0x1000}, {"gbix-of-length-6-32bit", 4, 4, 0xA0000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.regression);
+    const std::vector<u8> input = kit::FuzzRegression("pvr_file", c.regression);
+    ASSERT_GT(input.size(), 1u);
+    install_.Write("DATA/ODD.PVR", std::vector<u8>(input.begin() + 1, input.end()));  // after the flag byte
+    TextureList* list = MakeList(1);
+    static const char kName[] = "ODD.PVR";
+    kpSetTextureName(&list->entries[0], kName, 0, 0);
+    kpLoadTexture(list);
+    ASSERT_NE(list->entries[0].slot, nullptr);
+    const auto& level = Memory(list->entries[0].slot->texture)->LevelData(0);
+    for (u32 y = 0; y < c.side; ++y)
+      for (u32 x = 0; x < c.side; ++x) {
+        u32 v = 0;
+        std::memcpy(&v, level.bytes.data() + size_t(y) * level.pitch + size_t(x) * c.bytes, c.bytes);
+        EXPECT_EQ(v, c.first + ((kpSpreadBits(x) << 1) | kpSpreadBits(y))) << x << ", " << y;
+      }
+    kpReleaseTexture(list);
+  }
+}
+
+// Texture data in the image is read up to the image's end; data outside it only with the size of the block
+// that holds it; texture lists, their entries and TextureInfo records in loaded data must point into the
+// image. Refusals load nothing and are reported.
+TEST_F(LoadTest, MemoryDataIsBoundedByTheImageOrByTheSizeGiven) {
+  const std::vector<u8> file = kit::MakePvrTexture(1, 1, 8, 8, 1).File();
+  TextureList* list = MakeList(4);
+  // Outside the image: refused without a size, loaded with the block's size, refused with a short one.
+  EXPECT_EQ(kpLoadTextureFromMem(&list->entries[0], file.data(), nullptr), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture data inside the console-memory image or of a given size"));
+  EXPECT_EQ(kpLoadTextureFromMemSized(&list->entries[1], file.data(), nullptr, u32(file.size()) - 1), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texel data holds every level"));
+  EXPECT_EQ(kpLoadTextureFromMemSized(&list->entries[2], file.data(), nullptr, u32(file.size())), 1);
+  // Inside the image a smaller given size still counts.
+  const void* inImage = PutInImage(0x20800000u, file);
+  EXPECT_EQ(kpLoadTextureFromMemSized(&list->entries[3], inImage, nullptr, 20), -1);
+  EXPECT_EQ(kpCountUsedTextures(), 1);
+  // Data that starts where the image ends is outside it.
+  kit::RecordedReports().Clear();
+  u8* end = ImagePtr(0x20000000u + host::kImageSize - 1) + 1;
+  EXPECT_EQ(kpLoadTextureFromMem(&list->entries[0], end, nullptr), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture data inside the console-memory image or of a given size"));
+}
+
+TEST_F(LoadTest, PointersOfLoadedTextureListsMustPointIntoTheImage) {
+  struct Case {
+    const char* regression;
+    const char* report;
+  };
+  // A TextureInfo whose texel address, once relocated, is the image's end; and one outside the image.
+  const Case cases[] = {
+      {"texels-at-the-image-end", "texture data inside the console-memory image or of a given size"},
+      {"texels-outside-the-image", "texture data inside the console-memory image or of a given size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.regression);
+    kit::RecordedReports().Clear();
+    const std::vector<u8> input = kit::FuzzRegression("pvr_memory", c.regression);
+    ASSERT_EQ(input.size(), 49u);
+    const bool console = input[0] & 1;
+    // The block at the image's end, relocated as the loader would: list entries, the entry's name, the
+    // info's texel address.
+    const u32 at = 0x20000000u + host::kImageSize - 44;
+    u8* block = ImagePtr(at);
+    std::memcpy(block, input.data() + 5, 44);
+    const u32 base = console ? 0x8C000000u + (at - 0x20000000u) : u32(reinterpret_cast<uintptr_t>(block));
+    for (u32 word : {0u, 8u, 20u}) {
+      u32 v;
+      std::memcpy(&v, block + word, 4);
+      v += base;
+      std::memcpy(block + word, &v, 4);
+    }
+    EXPECT_EQ(kpLoadTexture(reinterpret_cast<TextureList*>(block)), 1);
+    EXPECT_EQ(kpCountUsedTextures(), 0);
+    EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.report));
+  }
+  // A list in the image whose entries lie outside it; an entry in the image whose TextureInfo does not.
+  kit::RecordedReports().Clear();
+  TextureNameEntry hostEntries[1] = {};
+  auto* loaded = ImagePtr<TextureList>(0x20700000u);
+  *loaded = TextureList{hostEntries, 1};
+  EXPECT_EQ(kpLoadTexture(loaded), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture list entries inside the image"));
+  static TextureInfo hostInfo{};
+  auto* entry = ImagePtr<TextureNameEntry>(0x20700010u);
+  kpSetTextureName(entry, &hostInfo, 0, KPD_TEXATTR_TYPE_MEMORY);
+  EXPECT_EQ(kpLoadTextureNumEntry(entry), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture info inside the image"));
+  // A file name in loaded data that runs to the image's end.
+  u8* last = ImagePtr(0x20000000u + host::kImageSize - 4);
+  std::memset(last, 'A', 4);
+  kpSetTextureName(entry, last, 0, 0);
+  EXPECT_EQ(kpLoadTextureNumEntry(entry), -1);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture file name inside the image"));
+  // A TextureInfo of the program's own gives the size of its texels outside the image: its sizes.
+  kit::RecordedReports().Clear();
+  const kit::PvrTexture raw = kit::MakePvrTexture(1, 9, 4, 4, 3);
+  TextureInfo own{};
+  kpInitTextureInfo(&own, raw.texels.data(), 1 | 9 << 8, 4, 4);
+  TextureNameEntry ownEntry{};
+  kpSetTextureName(&ownEntry, &own, 0, KPD_TEXATTR_TYPE_MEMORY);
+  EXPECT_EQ(kpLoadTextureNumEntry(&ownEntry), 1);
+  EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+  ExpectHolds(ownEntry.slot->texture, raw, "own info");
 }
 
 }  // namespace

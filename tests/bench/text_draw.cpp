@@ -43,7 +43,8 @@ struct Rig {
     kpInitTexture(slots.data(), 16);
     for (u32 e = 1; e <= 2; ++e) {
       files.push_back(kit::MakePvrTexture(1, 1, 64, 64, e).File({700 + e}));
-      kpLoadTextureFromMem(&textFontTextureLists[0].entries[e], files.back().data(), nullptr);
+      kpLoadTextureFromMemSized(&textFontTextureLists[0].entries[e], files.back().data(), nullptr,
+                                u32(files.back().size()));
     }
     for (int i = 0; i < kGlyphs; ++i) line.push_back(char('A' + i % 26));
     // The quads textDraw queues, as vertices for the plain loop.

@@ -87,7 +87,7 @@ class DrawTest : public testing::Test {
   // An 8x8 texture of the global index loaded into the entry; its host texture.
   IDirect3DTexture9* Load(TextureNameEntry* entry, u32 globalIndex) {
     files_.push_back(kit::MakePvrTexture(1, 1, 8, 8, globalIndex).File({globalIndex}));
-    EXPECT_EQ(kpLoadTextureFromMem(entry, files_.back().data(), nullptr), 1);
+    EXPECT_EQ(kpLoadTextureFromMemSized(entry, files_.back().data(), nullptr, u32(files_.back().size())), 1);
     return entry->slot ? entry->slot->texture : nullptr;
   }
   TextureList* MakeList(u32 n) {
