@@ -50,6 +50,16 @@ bool AtImageEnd(const void* p) {
   return reinterpret_cast<uintptr_t>(p) == uintptr_t(host::kImageBase) + host::kImageSize;
 }
 
+// Texture-info arrays of the program's own that it names in entries of loaded lists (the loader
+// describes memory textures so): an entry in the image may point at one of these outside it.
+std::vector<std::pair<const TextureInfo*, u32>> g_programInfos;
+
+bool ProgramTextureInfo(const TextureInfo* info) {
+  for (const auto& [base, count] : g_programInfos)
+    if (info >= base && info < base + count) return true;
+  return false;
+}
+
 // The table index of a slot pointer, -1 when the word does not point at a slot of the table (a global
 // index still in the slot word, a never-loaded entry, garbage).
 s32 SlotIndexOf(const TextureSlot* slot) {
@@ -339,18 +349,23 @@ s32 kpLoadTextureFromMemSized(TextureNameEntry* entry, const void* address, cons
   return LoadFromMemory(entry, p, available, info);
 }
 
+void kpAllowTextureInfoArray(const TextureInfo* base, u32 count) {
+  if (base && count && !ProgramTextureInfo(base)) g_programInfos.emplace_back(base, count);
+}
+
 s32 kpLoadTextureNumEntry(TextureNameEntry* entry) {
   if (!ZT_CHECK(entry != nullptr)) return -1;
   if (entry->attributes & KPD_TEXATTR_TYPE_MEMORY) {
     const TextureInfo* info = static_cast<const TextureInfo*>(TranslateConsolePtr(entry->name));
     if (!ZT_CHECK_TEXT(info != nullptr, "texture info") ||
-        !ZT_CHECK_TEXT(host::PointerFromDataOk(entry, info, sizeof *info, alignof(TextureInfo)),
-                       "texture info inside the image"))
+        !ZT_CHECK_TEXT(
+            ProgramTextureInfo(info) || host::PointerFromDataOk(entry, info, sizeof *info, alignof(TextureInfo)),
+            "texture info inside the image"))
       return -1;
     const void* texels = reinterpret_cast<const void*>(uintptr_t(info->address));
-    // A record of the program's own (outside the image) gives the size of its texels by its type and
-    // sizes; one in loaded data leaves them to the image's bound.
-    if (!host::InImage(info)) {
+    // A record of the program's own (outside the image) gives the size of texels outside the image by its
+    // type and sizes; texels in the image are bounded by the image.
+    if (!host::InImage(info) && !host::InImage(texels)) {
       const u32 pf = (info->type >> 16) & 0xFF, df = (info->type >> 24) & 0xFF;
       const u32 bytes = pf == kKpPixelFormatSpecial ? 4 : kpTextureSourceBytes(pf, df, info->width, info->height);
       return kpLoadTextureFromMemSized(entry, texels, info, bytes);

@@ -78,6 +78,9 @@ void kpInitTextureInfo(TextureInfo* info, const void* address, u32 type, u32 wid
 // TextureInfo of the program's own; one in loaded data must point into the image.
 s32 kpLoadTextureFromMem(TextureNameEntry* entry, const void* address, const TextureInfo* info);
 s32 kpLoadTextureFromMemSized(TextureNameEntry* entry, const void* address, const TextureInfo* info, u32 size);
+// An array of the program's own that entries of loaded lists may name as their texture info (outside the
+// image, where loaded data may otherwise not point).
+void kpAllowTextureInfoArray(const TextureInfo* base, u32 count);
 s32 kpLoadTextureNumEntry(TextureNameEntry* entry);
 s32 kpLoadTexture(TextureList* list);
 s32 kpLoadTextureNum(u32 n);

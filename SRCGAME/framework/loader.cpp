@@ -174,6 +174,7 @@ bool FillNames(TextureList* list, const u32* data) {
   auto* entries = static_cast<TextureNameEntry*>(TranslateConsolePtr(list->entries));
   if (!entries || !data) return true;
   if (!ZT_CHECK_TEXT(list->count <= kMaxListEntries, "texture list of at most 1024 entries")) return false;
+  kpAllowTextureInfoArray(g_infos, kMaxListEntries);
   for (u32 j = 0; j < list->count; ++j) {
     kpInitTextureInfo(&g_infos[j], AddressPtr<void>(data[j]), 0, 0, 0);
     kpSetTextureName(&entries[j], &g_infos[j], 0, kMemoryTexture);
@@ -221,6 +222,7 @@ Progress LoadMemItems(LoaderTaskRecord* loader, bool budget) {
   while (loader->memCursor->entries) {
     TextureMemGroupItem* item = loader->memCursor;
     if (!musicStreamSettled()) return Progress::kWaiting;
+    kpAllowTextureInfoArray(g_infos, kMaxListEntries);
     TextureInfo* info = &g_infos[0];
     kpInitTextureInfo(info, AddressPtr<void>(item->image), 0, 0, 0);
     for (TextureMemSubItem* sub = item->entries; sub->list; ++sub) {
