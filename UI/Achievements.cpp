@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using ui::kTwoPi;
 constexpr u32 kBlack = 0xFF000000u;
 constexpr u32 kCyan = 0xFF00FFFFu;
 constexpr u32 kYellow = 0xFFFFFF00u;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using ui::kTwoPi;
 constexpr int kButtonRoom = 10;
 constexpr float kDimmed = 0.5f;
 constexpr double kBlendRate = 5.0 / 3.0;  // the dimmed half of the alpha over the blend time
@@ -19,10 +19,10 @@ constexpr double kPulseScale = 1.2;
 constexpr double kPulseSize = 0.05;
 constexpr u32 kStateTextColour = 0xFFFFFFFFu;
 
-constexpr float kScreenWidth = 1280.0f;
-constexpr float kScreenHeight = 720.0f;
-constexpr float kScreenCentreX = 640.0f;
-constexpr float kScreenCentreY = 360.0f;
+using ui::kScreenCentreX;
+using ui::kScreenCentreY;
+using ui::kScreenHeight;
+using ui::kScreenWidth;
 
 // The pointer relay's arrows: invisible squares at the screen's left and right edges (our own layout).
 constexpr float kArrowSize = 100.0f;

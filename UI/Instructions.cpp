@@ -17,7 +17,7 @@ constexpr u32 kHowToPlayTitleId = 137;
 constexpr u32 kHelpTitleId = 233;
 constexpr float kTitleY = 100.0f;
 constexpr float kTitleTurnDivisor = 6.0f;
-constexpr float kScreenWidth = 1280.0f;
+using ui::kScreenWidth;
 
 struct Preset {
   u32 colour;

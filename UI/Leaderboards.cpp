@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using ui::kPi;
+using ui::kTwoPi;
 constexpr u32 kBlack = 0xFF000000u;
 constexpr u32 kCyan = 0xFF00FFFFu;
 constexpr u32 kYellow = 0xFFFFFF00u;

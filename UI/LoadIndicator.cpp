@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using ui::kTwoPi;
 constexpr double kPulseHz = 1.5;
 constexpr u32 kWarningIds[3] = {201, 200, 199};
 constexpr float kWarningFirstLine = 120.0f;
@@ -44,8 +44,8 @@ void PlaceInCorner(RenderElement* e, const char* picture) {
   const ImageTexture* image = e->Image();
   const float w = image ? static_cast<float>(image->width) : 0.0f;
   const float h = image ? static_cast<float>(image->height) : 0.0f;
-  e->x = 1280.0f - w;
-  e->y = 720.0f - h;
+  e->x = ui::kScreenWidth - w;
+  e->y = ui::kScreenHeight - h;
   e->anchor = 4;
   e->scaleX = 1.0f;
   e->scaleY = 1.0f;

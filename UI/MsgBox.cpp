@@ -13,7 +13,7 @@ s32 MsgBoxChoice = -1;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using ui::kTwoPi;
 constexpr u32 kTextColour = 0xFF606000u;
 constexpr u32 kAnswerColour = 0xFFFFFF00u;
 constexpr float kFirstLineY = -100.0f;

@@ -12,8 +12,8 @@ namespace {
 
 std::vector<Overlay*> g_stack;
 
-constexpr float kScreenWidth = 1280.0f;
-constexpr float kScreenHeight = 720.0f;
+using ui::kScreenHeight;
+using ui::kScreenWidth;
 constexpr u32 kAchievementsTitleId = 3;
 const WideChar kGermanAchievementsTitle[] = u"ERRUNGENSCHAFTEN";
 

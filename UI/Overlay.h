@@ -10,6 +10,17 @@
 #include "FRAMEWORK/render_element.h"
 #include "HOST/base/types.h"
 
+// The menus' virtual screen, which the video object scales to the output, and the full turn of their
+// pulses and tilts.
+namespace ui {
+constexpr float kScreenWidth = 1280.0f;
+constexpr float kScreenHeight = 720.0f;
+constexpr float kScreenCentreX = kScreenWidth / 2;
+constexpr float kScreenCentreY = kScreenHeight / 2;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+}  // namespace ui
+
 class Overlay : public RenderElement {
  public:
   // A full-rate overlay asks for 60 frames a second while it is shown.

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using ui::kPi;
+using ui::kTwoPi;
 
 constexpr u32 kTitleColour = 0xFFFF4040u;
 constexpr float kRightTitleX = 950.0f;
@@ -118,7 +118,7 @@ void ShowPopup(const WideChar* text) { GetVideo()->AddOverlay(new Popup(text, kP
 StatusBar::StatusBar(bool confirmHint, bool backHint) {
   x = 640.0f;
   y = 660.0f;
-  width = 1280.0f;
+  width = ui::kScreenWidth;
   height = 30.0f;
   anchor = 4;
   colour = kBarColour;
