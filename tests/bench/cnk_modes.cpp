@@ -28,14 +28,7 @@ struct Fixture {
     polygons.Material(17, 0, 0xFFC08040u).Strips(kCnkStrip, 0, kit::GridStrips(kColumns, kRows)).End();
     model = kit::ChunkModelData(&vertices, &polygons);
     video.Init();
-    kpInitPolygonQueue(250000, 150000, -100000, 100000, 50000);
-    ScreenState& s = kpScreenState();
-    s.screen = {500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
-    s.aspectX = s.aspectY = 1.0f;
-    kpResetMatrixStack();
-    kpUnitMatrix(nullptr);
-    kpInitRenderState(nullptr);
-    kpInitVertexBuffer(work.data(), kEntries);
+    kit::StartPlainScreen(work.data(), kEntries);
     kpCnkSimpleSetLightColor(1.0f, 1.0f, 1.0f);
     kpCnkSimpleSetLightIntensity(1.0f, 0.0f);
     kpCnkSimpleSetLight(0.0f, 0.0f, 1.0f);

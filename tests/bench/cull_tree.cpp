@@ -50,14 +50,7 @@ struct Fixture {
       for (s32 g = 0; g < 11; ++g) first[g].sibling = &first[g + 1];
     }
     video.Init();
-    kpInitPolygonQueue(250000, 150000, -100000, 100000, 50000);
-    ScreenState& s = kpScreenState();
-    s.screen = {500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
-    s.aspectX = s.aspectY = 1.0f;
-    kpResetMatrixStack();
-    kpUnitMatrix(nullptr);
-    kpInitRenderState(nullptr);
-    kpInitVertexBuffer(work.data(), kEntries);
+    kit::StartPlainScreen(work.data(), kEntries);
     kpCnkEasySetLightColor(1.0f, 1.0f, 1.0f);
     kpCnkEasySetLightIntensity(1.0f, 0.2f);
     kpCnkEasySetLight(0.0f, 0.0f, 1.0f);

@@ -49,14 +49,7 @@ struct Fixture {
     model = std::make_unique<kit::ChunkModelData>(&vertices, &polygons, 0.0f, 0.0f, 20.0f, 2.0f);
 
     video.Init();
-    kpInitPolygonQueue(250000, 150000, -100000, 100000, 50000);
-    ScreenState& s = kpScreenState();
-    s.screen = {500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
-    s.aspectX = s.aspectY = 1.0f;
-    kpResetMatrixStack();
-    kpUnitMatrix(nullptr);
-    kpInitRenderState(nullptr);
-    kpInitVertexBuffer(work.data(), kEntries);
+    kit::StartPlainScreen(work.data(), kEntries);
     const Vector3 light{1.0f, 0.0f, 0.0f};
     zbSetShadowLight(&light, 50.0f);
 

@@ -8,6 +8,8 @@
 #include "HOST/window/message_box.h"
 #include "HOST/window/process.h"
 #include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpQueue.h"
+#include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
 #include "kit/setup_file.h"
 #include "kit/temp_dir.h"
@@ -38,6 +40,17 @@ int RecordingVideo::Init() {
 }
 
 CVideoWin32* RecordingVideo::video() const { return static_cast<CVideoWin32*>(GetVideo()); }
+
+void StartPlainScreen(void* workBuffer, s32 entries) {
+  kpInitPolygonQueue(250000, 150000, -100000, 100000, 50000);
+  ScreenState& s = kpScreenState();
+  s.screen = {500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
+  s.aspectX = s.aspectY = 1.0f;
+  kpResetMatrixStack();
+  kpUnitMatrix(nullptr);
+  kpInitRenderState(nullptr);
+  kpInitVertexBuffer(workBuffer, entries);
+}
 
 std::unique_ptr<RecordingVideo> StartRecordingScreen(const std::string& folder, u32 width, u32 height,
                                                      std::unique_ptr<ScopedCurrentFolder>* cwd) {

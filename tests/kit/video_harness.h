@@ -43,6 +43,11 @@ class RecordingVideo {
   std::vector<MessageBoxRecord> boxes_;
 };
 
+// The graphics library on a plain 640 x 480 screen (projection 500, centred, square pixels) over an
+// initialised video object: a fresh polygon queue, the identity at the stack's base, the default render
+// state and the given vertex work buffer. What the drawing benchmarks stand on.
+void StartPlainScreen(void* workBuffer, s32 entries);
+
 // Opens the screen (the 640 x 480 virtual screen, 60 Hz) on a recording video object whose desktop is
 // width x height: the application remade with folder current (kept so by *cwd) and its console memory
 // mapped, a fresh matrix stack, and no "setup.dat". nullptr when the memory cannot be mapped.
