@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "HOST/base/report.h"
 #include "KAPPO/kpGeometry.h"
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/asmfuncs.h"
@@ -38,7 +39,7 @@ void pushUnitMatrix() {
   kpPushMatrixEx();
   kpUnitMatrix(nullptr);
 }
-ScopedMatrix::ScopedMatrix(bool unit) : pushed_(kpPushMatrixEx() != 0) {
+ScopedMatrix::ScopedMatrix(bool unit) : pushed_(ZT_CHECK_TEXT(kpPushMatrixEx() != 0, "matrix stack full")) {
   if (!pushed_) kpGetMatrix(&saved_);
   if (unit) kpUnitMatrix(nullptr);
 }

@@ -14,8 +14,8 @@ void popMatrix();
 void pushUnitMatrix();
 
 // One matrix level for a scope: pushed on entry (loaded with the identity when asked) and popped on
-// exit. On a full stack the current matrix is kept aside and put back instead, so that the exit never
-// takes the caller's level with it.
+// exit. On a full stack (reported) the current matrix is kept aside and put back instead, so that the
+// exit never takes the caller's level with it.
 class ScopedMatrix {
  public:
   explicit ScopedMatrix(bool unit = false);

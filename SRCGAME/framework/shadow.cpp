@@ -195,7 +195,7 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
   copy.radius += e * 0.5f;
 
   // The work points are already transformed.
-  ZbMatrixLevel level;
+  ScopedMatrix level;
   kpUnitMatrix(nullptr);
   return kpCnkModDrawModel(&copy);
 }
@@ -211,7 +211,7 @@ s32 zbDrawShadowApexModel(ChunkModel* model) {
                      "volume model's vertex chunk fits the shadow work area"))
     return 0;
   ChunkModel copy = *model;
-  ZbMatrixLevel level;
+  ScopedMatrix level;
   kpRotateY(nullptr, shadowState.angle);
   u8* vertexChunk = ImagePtr(kShadowWorkVertices);
   std::memcpy(vertexChunk, source, 8);
@@ -242,7 +242,7 @@ namespace {
 template <s32 (*Draw)(ChunkModel*), bool Flags>
 void objectWalk(ObjectNode* node) {
   for (; node != nullptr; node = node->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     if (Flags) {
       zbNodePosition(node);
       zbNodeAngles(node);

@@ -110,7 +110,7 @@ void zbCnkWalk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer d
   const s32 spline = f->mode != 0 ? 1 : 0;
   const ZbKeyInterpolator* interpolate = zbMotionTable.keyInterpolator;
   for (; node != nullptr; node = node->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     const ZbKeyList position = zbCnkKeyList(f, index, 0);
     interpolate[0 + spline](node, position.keys, f, position.count);
     if (index >= 1) {

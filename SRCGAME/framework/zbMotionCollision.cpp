@@ -109,7 +109,7 @@ void poseByKeys(const CollisionDefNode* d, const ZbCnkMotionFrame* f, s32 index)
 template <bool Angle16>
 void walkModel(CollisionModel* model, const CollisionDefNode* d, CollisionModelNode*& node, ZbMotionFrame* f) {
   for (; d != nullptr; d = d->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     poseByTrack<Angle16>(d, f);
     zbPoseCollisionNode(node, d, &model->bound);
     ++node;
@@ -121,7 +121,7 @@ void walkModel(CollisionModel* model, const CollisionDefNode* d, CollisionModelN
 template <bool Angle16>
 void walkMesh(CollisionMeshModel* model, const CollisionDefNode* d, MeshModelNode*& node, ZbMotionFrame* f) {
   for (; d != nullptr; d = d->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     poseByTrack<Angle16>(d, f);
     meshStep(model, d, node);
     ++node;
@@ -133,7 +133,7 @@ void walkMesh(CollisionMeshModel* model, const CollisionDefNode* d, MeshModelNod
 void walkModelKeys(CollisionModel* model, const CollisionDefNode* d, CollisionModelNode*& node, ZbCnkMotionFrame* f,
                    s32 index) {
   for (; d != nullptr; d = d->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     poseByKeys(d, f, index);
     if (index == 2 || d->kind != kCollisionShapeNone) zbPoseCollisionNode(node, d, &model->bound);
     ++node;
@@ -145,7 +145,7 @@ void walkModelKeys(CollisionModel* model, const CollisionDefNode* d, CollisionMo
 void walkMeshKeys(CollisionMeshModel* model, const CollisionDefNode* d, MeshModelNode*& node, ZbCnkMotionFrame* f,
                   s32 index) {
   for (; d != nullptr; d = d->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     poseByKeys(d, f, index);
     if (index == 2 || d->kind != kCollisionShapeNone) meshStep(model, d, node);
     ++node;

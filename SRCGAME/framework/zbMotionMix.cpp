@@ -284,7 +284,7 @@ void addDraw(const ObjectNode* n, const ZbMotionFrame* a, const ZbMotionFrame* b
 template <typename Pose>
 void drawWalk(ObjectNode* node, ZbMotionFrame* a, ZbMotionFrame* b, Pose pose) {
   for (; node != nullptr; node = node->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     pose(node, a, b);
     if (node->model != nullptr) zbDrawModelTable[a->drawMode](node->model);
     ++a->track;

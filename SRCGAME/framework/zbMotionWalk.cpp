@@ -97,7 +97,7 @@ inline void poseNodeAtFrame(const ObjectNode* node, const ZbMotionFrame* f) {
 template <typename Pose, typename Action>
 bool walk(ObjectNode* node, ZbMotionFrame* f, Pose pose, Action& action) {
   for (; node != nullptr; node = node->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     pose(node, f);
     const bool leave = action(node);
     ++f->track;

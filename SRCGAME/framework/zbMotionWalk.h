@@ -12,6 +12,7 @@
 #include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpMotion.h"
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/framework/zbMotion.h"
 
 // Toward zero, as kpMotionTruncate: values outside the s32 range (and NaN) give INT_MIN. Inline, as the
@@ -81,27 +82,6 @@ inline void zbNodeAngles(const ObjectNode* node) {
 inline void zbNodeScale(const ObjectNode* node) {
   if (!(node->flags & kNodeNoScale)) kpScale(nullptr, node->scale[0], node->scale[1], node->scale[2]);
 }
-
-// One node's level of the matrix stack, pushed for its lifetime. When the stack is full the level is kept
-// in a local and put back at the end, so the node's pop does not take its parent's level with it.
-class ZbMatrixLevel {
- public:
-  ZbMatrixLevel() : pushed_(ZT_CHECK_TEXT(kpPushMatrixEx() != 0, "matrix stack full")) {
-    if (!pushed_) kpGetMatrix(&saved_);
-  }
-  ~ZbMatrixLevel() {
-    if (pushed_)
-      kpPopMatrixEx();
-    else
-      kpSetMatrix(nullptr, &saved_);
-  }
-  ZbMatrixLevel(const ZbMatrixLevel&) = delete;
-  ZbMatrixLevel& operator=(const ZbMatrixLevel&) = delete;
-
- private:
-  bool pushed_;
-  Matrix44 saved_;
-};
 
 // The three transforms of the visited node at the record's frame, by the walker of the family: 32-bit
 // angles (families 0 and 1 where they share it), four floats, or 16-bit angles.

@@ -93,7 +93,7 @@ void copyFrame(ObjectNode* node, ZbWorkCursor* work, ZbMotionFrame* source) {
 template <s32 Family>
 void drawPoseWalk(ObjectNode* node, ZbPoseCursor* c) {
   for (; node != nullptr; node = node->sibling) {
-    ZbMatrixLevel level;
+    ScopedMatrix level;
     const u8 flags = *c->track;
     const u8* v = c->value;
     c->value += zbPoseValueBytes(Family);
