@@ -4,3 +4,7 @@
 s32 musicStreamSettled() { return 1; }
 
 void soundLoaderHook() {}
+
+void musicRequest(s32) {}
+
+void musicPlayDemo() {}

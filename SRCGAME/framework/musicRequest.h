@@ -8,3 +8,7 @@
 s32 musicStreamSettled();
 // Called by the loader at its first step.
 void soundLoaderHook();
+// Asks the music player for a track (-1 stops the music).
+void musicRequest(s32 track);
+// Asks for the demo track unless it is already the current one.
+void musicPlayDemo();

@@ -9,3 +9,5 @@ s32 soundBankIsLoaded(SoundTransfer* transfer) {
   SoundDriverIsLoaded(transfer, &result);
   return result != 0 ? 1 : 0;
 }
+
+void soundApplyVolumeLevel(s32) {}

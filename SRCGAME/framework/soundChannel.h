@@ -7,3 +7,5 @@ struct SoundTransfer;
 
 // 1 once the sound driver reports the bank transfer complete; 0 for a null transfer.
 s32 soundBankIsLoaded(SoundTransfer* transfer);
+// Makes balance row `level` (0 to 16) the current channel and stream volumes.
+void soundApplyVolumeLevel(s32 level);
