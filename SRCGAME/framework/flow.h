@@ -41,5 +41,35 @@ static_assert(offsetof(FlowTaskRecord, exitCode) == 116 && offsetof(FlowTaskReco
 // Task 6's callbacks: the exec calls the state function; the init sets the defaults and asks for the boot.
 void flowExec(TaskRecord* task);
 void flowInit(TaskRecord* task);
-// The current mode.
+// The mode interface. Each answers 0 (the exit code -1) when task 6 does not exist.
+s32 flowRequestMode(GameMode mode);
+s32 flowSetMode(GameMode mode);
+s32 flowSetModeKeepHistory(GameMode mode);
+GameMode flowGetRequestedMode();
 GameMode flowGetMode();
+GameMode flowGetPrevMode();
+s32 flowClearModes();
+s32 flowSetExitCode(s32 code);
+s32 flowGetExitCode();
+void flowSetHideoutFlag(FlowTaskRecord* flow, GameMode mode);
+void flowMissionPresence(TaskRecord* flow);
+s32 flowAlwaysOne();
+// The mission bit of the mission being played (0 outside a listed mission).
+u32 flowCurrentMissionBit();
+
+// The flow's service tasks.
+void loadingScreenStart();
+void loadingScreenKill();
+TaskRecord* tutorialStart();
+void tutorialTaskKill();
+s32 tutorialCurrentStep();
+void tutorialStepDone();
+s32 vibrationStart(s32 pattern, float value);
+s32 vibrationStop();
+s32 vibrationRestart();
+TaskRecord* vibrationTaskCreate(TaskRecord* parent);
+TaskRecord* passThroughStart(TaskRecord* parent);
+TaskRecord* titleScreenCreate(TaskRecord* parent);
+TaskRecord* dimmerStart(TaskRecord* parent);
+TaskId loadArchiveTaskCreate();
+s32 anyInputActive();
