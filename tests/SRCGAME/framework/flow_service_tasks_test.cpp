@@ -71,9 +71,9 @@ class LoadingModels : public FlowTest {
     FlowTest::SetUp();
     polygons_.Strips(kCnkStrip, 0, kit::CubeStrips()).End();
     cube_ = std::make_unique<kit::ChunkModelData>(&vertices_, &polygons_);
-    kit::NodeSpec spec;
-    spec.lists = cube_->model();
-    tree_ = std::make_unique<kit::NodeTree>(std::vector<kit::NodeSpec>{spec});
+    kit::NodeSpec cubeNode;
+    cubeNode.lists = cube_->model();
+    tree_ = std::make_unique<kit::NodeTree>(std::vector<kit::NodeSpec>{cubeNode});
     motionA_ = writerA_.Track({.flags = 1, .position = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}).Motion();
     writerB_ = std::make_unique<kit::ZbMotionWriter>(1, 2);
     motionB_ = writerB_->Track({.flags = 1, .position = {{0, 0, 0}, {0, 0, 0}}}).Motion();
