@@ -75,6 +75,8 @@ class DlgBonusTest : public TitleMenusTest {
   void StepUntilMovieDone() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!GameIsMovieDone() && std::chrono::steady_clock::now() < deadline) {
+      // The movie keeps the time of the frame clock.
+      GetFrameClock()->Update();
       video()->UpdateMovieFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
