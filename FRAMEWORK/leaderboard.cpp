@@ -17,9 +17,9 @@ static_assert(std::size(kMusicTrackTexts) == kMusicTrackCount, "a title and a fi
 
 // The achievement numbers are the game's; the titles and files are our sample tracks (music_track_data.h).
 MusicTrack MusicTrackTable[kMusicTrackCount] = {
-    {1, kMusicTrackTexts[0].title, kMusicTrackTexts[0].file},   {0, kMusicTrackTexts[1].title, kMusicTrackTexts[1].file},
-    {2, kMusicTrackTexts[2].title, kMusicTrackTexts[2].file},   {3, kMusicTrackTexts[3].title, kMusicTrackTexts[3].file},
-    {4, kMusicTrackTexts[4].title, kMusicTrackTexts[4].file},   {9, kMusicTrackTexts[5].title, kMusicTrackTexts[5].file},
+    {1, kMusicTrackTexts[0].title, kMusicTrackTexts[0].file},  {0, kMusicTrackTexts[1].title, kMusicTrackTexts[1].file},
+    {2, kMusicTrackTexts[2].title, kMusicTrackTexts[2].file},  {3, kMusicTrackTexts[3].title, kMusicTrackTexts[3].file},
+    {4, kMusicTrackTexts[4].title, kMusicTrackTexts[4].file},  {9, kMusicTrackTexts[5].title, kMusicTrackTexts[5].file},
     {17, kMusicTrackTexts[6].title, kMusicTrackTexts[6].file},
 };
 

@@ -101,8 +101,8 @@ void DlgBonus::BuildButtons() {
     music.loopStart = kMusicLoops[row].start;
     music.loopEnd = kMusicLoops[row].end;
     // An unlocked row whose file does not fit the entry stays locked.
-    const bool unlocked = IsAchievementUnlocked(track.achievement) && SetBonusEntryPath(&music, track.file) &&
-                          music.path[0] != '\0';
+    const bool unlocked =
+        IsAchievementUnlocked(track.achievement) && SetBonusEntryPath(&music, track.file) && music.path[0] != '\0';
     if (!unlocked) music.path[0] = '\0';
     addTile(music, unlocked ? unlockedPicture : kLockedPicture, track.title);
   }

@@ -113,8 +113,7 @@ void SaveLoadMenu::OnSelect() {
   if (buExGetSlotUsed(slot)) {
     if (saveMode) {
       state = kOverwriteQuestion;
-      OpenBox(MenuString(kOverwriteQuestionId), MenuString(kOverwriteAnswerId), MenuString(kKeepAnswerId),
-              kKeepAnswer);
+      OpenBox(MenuString(kOverwriteQuestionId), MenuString(kOverwriteAnswerId), MenuString(kKeepAnswerId), kKeepAnswer);
     } else {
       Finish();
     }

@@ -2,8 +2,6 @@
 // and two quick moves, the ends without wrap or sound, the previews on stream voice 2 (loop points, full
 // volume, centred, replaced by a second choice, stopped on closing), and the bonus movie from a kit-made
 // file (state 7, stopped by confirm and by its own end, a movie that does not open).
-#include "UI/DlgBonus.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "FRAMEWORK/video_win32.h"
 #include "HOST/input/xinput.h"
 #include "KAPPO/kpRender.h"
+#include "UI/DlgBonus.h"
 #include "UI/ProgramData.h"
 #include "kit/movie_writer.h"
 #include "title_menus_fixture.h"
@@ -96,7 +95,7 @@ TEST_F(DlgBonusTest, EightEntriesByUnlockState) {
   EXPECT_EQ(g->buttons[0]->picture->Image()->width, 160u);
   EXPECT_EQ(ReadText(g->buttons[0]->label->Image()), u"Movie");
 
-  const s32 loops[7][2] = {{1232060, 8866361}, {1380770, 8638386}, {55659, 8476319},   {898205, 9232109},
+  const s32 loops[7][2] = {{1232060, 8866361}, {1380770, 8638386}, {55659, 8476319},  {898205, 9232109},
                            {545840, 9807063},  {1299200, 8155944}, {1879149, 7171153}};
   for (int row = 0; row < 7; ++row) {
     SCOPED_TRACE(row);

@@ -2,8 +2,6 @@
 // wrap-around and the highlight's blend, every option's action (what is pushed with which params, what the
 // handler hears, the quit request), a second confirm during the fade-out, the fade-in on coming back, the
 // first option from the title's record, and OpenGameOverlay type 0 through the save list to the handler.
-#include "UI/MainMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +18,7 @@
 #include "UI/DlgOptions.h"
 #include "UI/Install.h"
 #include "UI/Leaderboards.h"
+#include "UI/MainMenu.h"
 #include "UI/SaveLoadMenu.h"
 #include "title_menus_fixture.h"
 
@@ -138,7 +137,7 @@ TEST_F(MainMenuTest, EachOptionsAction) {
     int index;
     const std::type_info* pushed;  // null: nothing pushed
   } cases[] = {
-      {0, &typeid(SaveLoadMenu)}, {1, &typeid(SaveLoadMenu)}, {2, nullptr}, {3, &typeid(Achievements)},
+      {0, &typeid(SaveLoadMenu)}, {1, &typeid(SaveLoadMenu)}, {2, nullptr},           {3, &typeid(Achievements)},
       {4, &typeid(Leaderboards)}, {5, &typeid(DlgOptions)},   {6, &typeid(DlgBonus)}, {7, nullptr},
   };
   for (const auto& c : cases) {

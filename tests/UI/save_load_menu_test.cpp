@@ -2,8 +2,6 @@
 // texts, the wrap-around, what a choice does in each mode (the overwrite question with the keeping answer
 // preselected, the report to the handler and the emptied stack), leaving with back over the main menu,
 // and the game's suspension in every ending.
-#include "UI/SaveLoadMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "HOST/input/xinput.h"
 #include "UI/MainMenu.h"
 #include "UI/MsgBox.h"
+#include "UI/SaveLoadMenu.h"
 #include "UI/Widgets.h"
 #include "title_menus_fixture.h"
 

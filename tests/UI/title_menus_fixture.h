@@ -15,9 +15,7 @@ namespace uitest {
 struct HandlerCall {
   void* userData;
   s32 code, value;
-  bool operator==(const HandlerCall& o) const {
-    return userData == o.userData && code == o.code && value == o.value;
-  }
+  bool operator==(const HandlerCall& o) const { return userData == o.userData && code == o.code && value == o.value; }
 };
 
 class TitleMenusTest : public StorePageTest {
