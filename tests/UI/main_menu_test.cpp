@@ -31,7 +31,8 @@ using uitest::kNoSound;
 using uitest::ReadText;
 using uitest::TitleMenusTest;
 
-int g_token;
+// The title task whose record the menu reads its first option from.
+TitleMenuTask g_token{};
 const s32 kIds[] = {0, 1, 2, 3, 4, 5, 6, 8};
 
 class MainMenuTest : public TitleMenusTest {

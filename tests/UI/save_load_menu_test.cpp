@@ -132,7 +132,7 @@ TEST_F(SaveLoadMenuTest, SavingOverAUsedSlotAsksWithTheKeepingAnswerPreselected)
     StepSeconds(1.1);
     if (c.confirm) PressAndLetGo(host::kXInputDpadLeft);
     PressAndLetGo(host::kXInputA);
-    EXPECT_EQ(menu->box, nullptr);
+    // A yes ends the dialog in that frame: only the handler and the stack are left to look at.
     if (c.confirm) {
       EXPECT_EQ(calls, (std::vector<HandlerCall>{{&g_token, 0, 4}}));
       EXPECT_TRUE(OverlayStack().empty());
@@ -140,6 +140,7 @@ TEST_F(SaveLoadMenuTest, SavingOverAUsedSlotAsksWithTheKeepingAnswerPreselected)
       EXPECT_FALSE(IsGameSuspended());
     } else {
       EXPECT_TRUE(calls.empty());
+      EXPECT_EQ(menu->box, nullptr);
       EXPECT_EQ(menu->state, DlgBase::kActive);
       EXPECT_EQ(PressAndLetGo(host::kXInputDpadDown), kCursorSound);
       EXPECT_EQ(menu->current, 5);
