@@ -1,5 +1,5 @@
 // The bonus gallery: a carousel of large tiles that slides to the selected one. The first tile plays the
-// bonus movie; the others play a looping preview of a soundtrack piece once its achievement is unlocked
+// bonus movie; the others play a looping preview of a soundtrack track once its achievement is unlocked
 // (a locked one shows a padlock and refuses). The game is suspended while the gallery is open.
 #pragma once
 
