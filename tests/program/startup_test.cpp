@@ -79,12 +79,13 @@ TEST_F(KitInstall, TheGameLoopRunsItsFramesAndShutsDown) {
   EXPECT_EQ(out.find("missing"), std::string::npos) << out;
 }
 
-TEST_F(KitInstall, FramesArePacedAtThirtyASecond) {
+TEST_F(KitInstall, FramesArePacedByTheFrameClock) {
   std::string out;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 20", &out), 0) << out;
-  // 20 frames take at least 20 x 32 ms.
-  EXPECT_GE(Seconds(start), 0.6);
+  // The boot load runs at sixty frames a second, the screens after it at thirty: 20 frames take at least
+  // 20 x 16 ms.
+  EXPECT_GE(Seconds(start), 0.32);
   EXPECT_EQ(FramesRun(out), 20) << out;
   EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
 }
