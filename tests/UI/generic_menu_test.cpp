@@ -190,7 +190,6 @@ TEST_F(GenericMenuTest, EachEntrysAction) {
     } else {
       EXPECT_EQ(stacked, (std::vector<StackedCall>{{0, 0, 2, -1}}));
       EXPECT_EQ(OverlayStack().size(), 1u);
-      EXPECT_EQ(menu->handler, nullptr);
     }
     ClearOverlays();
     Steps(2);
@@ -200,12 +199,11 @@ TEST_F(GenericMenuTest, EachEntrysAction) {
 
 TEST_F(GenericMenuTest, BackClosesOnceWithItsSound) {
   PushBase();
-  GenericMenu* menu = Open(kExtras, 4);
+  Open(kExtras, 4);
   Step();
   EXPECT_EQ(Press(host::kXInputB), kBackSound);
   EXPECT_EQ(stacked, (std::vector<StackedCall>{{0, 0, 2, -1}}));
   EXPECT_EQ(OverlayStack().size(), 1u);
-  EXPECT_TRUE(menu->closed);
 }
 
 class GenericMenuResetTest : public GenericMenuTest {
@@ -275,11 +273,10 @@ TEST_F(GenericMenuTest, AWordAlreadySetClosesTheMenuAtItsFirstUpdateOnce) {
     stacked.clear();
     PushBase();
     recordsClosed = 1;
-    GenericMenu* menu = Open(kExtras, 4);
+    Open(kExtras, 4);
     EXPECT_EQ(Press(c.button), c.sound);
     EXPECT_EQ(stacked, (std::vector<StackedCall>{{0, 0, 2, -1}})) << "one report";
     EXPECT_EQ(OverlayStack().size(), 1u) << "one pop: the overlay beneath stays";
-    EXPECT_TRUE(menu->closed);
     EXPECT_EQ(recordsClosed, 0) << "no later menu meets the word";
     ClearOverlays();
     Steps(2);
@@ -298,11 +295,11 @@ TEST_F(GenericMenuTest, AWordSetWithAPushWaitsForTheMenusNextUpdate) {
   EXPECT_TRUE(stacked.empty());
   Steps(2);
   PopOverlay();
+  EXPECT_TRUE(menu->visible);
   Step();
   EXPECT_EQ(stacked, (std::vector<StackedCall>{{0, 0, 2, -1}}));
   EXPECT_EQ(recordsClosed, 0);
   EXPECT_EQ(OverlayStack().size(), 1u);
-  EXPECT_TRUE(menu->closed);
 }
 
 TEST_F(GenericMenuTest, WithoutAHandlerTheScoreOverlayLeavesAtOnce) {

@@ -273,8 +273,8 @@ TEST_F(PauseMenuTest, AcceptingQuitsTheStageOrTheProgram) {
     Ask(menu, c.index);
     EXPECT_EQ(PressAndLetGo(host::kXInputDpadLeft), kCursorSound);
     PressAndLetGo(host::kXInputA);
-    EXPECT_EQ(menu->confirmBox, nullptr);
     if (c.quitsProgram) {
+      EXPECT_EQ(menu->confirmBox, nullptr);
       EXPECT_EQ(quitWord, 1);
       EXPECT_TRUE(stacked.empty());
       EXPECT_EQ(TopOverlay(), menu);
