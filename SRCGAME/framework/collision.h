@@ -151,6 +151,9 @@ struct TrackedPointList {
   TrackedPoint* entries;
   u32 count;
 };
+// Tracked points go into an output array of at most this many points (a character's posed points); an
+// entry whose output index lies outside it is refused.
+constexpr s32 kCollisionTrackedOutputMax = 30;
 static_assert(sizeof(TrackedPoint) == 16 && sizeof(TrackedPointList) == 8);
 
 // One triangle strip: triangle k is the vertices of indexes k, k+1, k+2.

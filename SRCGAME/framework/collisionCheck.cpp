@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpGeometry.h"
 #include "OTHERS/asmfuncs.h"
@@ -264,12 +265,21 @@ void testStage(Pair& p, const StageCollisionGrid* grid) {
     for (s32 col = col0; col <= col1; ++col) {
       const GridCell& cell = grid->cells[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))];
       const u16 key = static_cast<u16>(gridCellKey(row, col));
+      // An empty cell may still hold a count; entries that run past the image's end are not read.
+      if (!cell.entries || cell.count == 0) continue;
+      if (!ZT_CHECK_TEXT(!collisionInImage(cell.entries, 1) ||
+                             (cell.count <= host::kImageSize / sizeof(GridCellEntry) &&
+                              collisionInImage(cell.entries, cell.count * u32{sizeof(GridCellEntry)})),
+                         "grid cell entries lie in the image")) {
+        continue;
+      }
       for (u32 e = 0; e < cell.count; ++e) {
         const GridCellEntry& entry = cell.entries[e];
         if (!(p.mask & entry.hitFlags) || entry.lowY > yTop || entry.highY < yBottom ||
             static_cast<u16>(entry.key) != key) {
           continue;
         }
+        if (!entry.face) continue;
         const MeshFace& face = *entry.face;
         if (faceCounts(p, face) && collisionImageFaceValid(&face, entry.vertices)) {
           testStrip(p, face, entry.vertices, nullptr, false);

@@ -254,10 +254,18 @@ void collisionPoseMeshModel(CollisionMeshModel* model) {
 
 void collisionWriteTrackedPoints(const TrackedPointList* list) {
   Point3* out = collisionState.trackedOutput;
-  if (!list || !out) return;
+  if (!list || !out || !list->entries || list->count == 0) return;
+  const u64 bytes = u64(list->count) * sizeof(TrackedPoint);
+  if (!ZT_CHECK_TEXT(!collisionInImage(list->entries, 1) ||
+                         (bytes <= host::kImageSize && collisionInImage(list->entries, static_cast<u32>(bytes))),
+                     "tracked points lie in the image"))
+    return;
   for (u32 i = 0; i < list->count; ++i) {
     const TrackedPoint& entry = list->entries[i];
+    // The output array is the caller's: an index the data gives is kept within the largest one the game
+    // hands over.
     if (!ZT_CHECK_TEXT(entry.output >= 0, "tracked point output index >= 0")) continue;
+    if (!ZT_CHECK_TEXT(entry.output < kCollisionTrackedOutputMax, "tracked point output index < 30")) continue;
     calcPoint(&entry.point, &out[entry.output]);
   }
 }

@@ -15,9 +15,29 @@ ConsoleBlock::ConsoleBlock(const Bytes& bytes) : size_(bytes.size() & ~size_t(3)
     u32 v;
     std::memcpy(&v, data_ + at, 4);
     if ((v & 0xFF000000u) != kConsolePointerBase) continue;
-    v = base + (v - kConsolePointerBase) % static_cast<u32>(size_);
+    // Records are read through their fields: the stored files keep them 4-byte aligned.
+    v = base + ((v - kConsolePointerBase) % static_cast<u32>(size_) & ~3u);
     std::memcpy(data_ + at, &v, 4);
   }
+}
+
+bool ConsoleBlock::Pointer(u32 field, u32* offset) {
+  if (field >= size_) return false;  // the margin: zeros
+  if (!Holds(field, 4)) {
+    // A field across the block's end would read as a pointer of its first bytes.
+    std::memset(data_ + field, 0, size_ - field);
+    return false;
+  }
+  u32 v;
+  std::memcpy(&v, data_ + field, 4);
+  const u32 base = static_cast<u32>(reinterpret_cast<uintptr_t>(data_));
+  if (v >= base && v - base < size_ && (v - base) % 4 == 0) {
+    *offset = v - base;
+    return true;
+  }
+  v = 0;
+  std::memcpy(data_ + field, &v, 4);
+  return false;
 }
 
 Bytes ConsoleBlockOf(const void* start, size_t bytes) {

@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   point.y = in.Float();
   point.z = in.Float();
   fuzz::ConsoleBlock block(in.Rest());
+  if (!block.size()) return 0;
+  u32 unused;
+  block.Pointer(block.Offset(listAt) + offsetof(VolumeTriggerList, triggers), &unused);
   static Matrix44 stack[32];
   kpInitMatrix(stack, 32, 0);
   kpUnitMatrix(nullptr);
