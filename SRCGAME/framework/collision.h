@@ -402,7 +402,8 @@ void collisionUpdateMeshModelKpMotion(CollisionMeshModel* model, const MotionRec
                                       Point3* trackedOutput);
 
 // ---- Building: one block each, posed twice at the current matrix (previous pose equal to the current).
-// Null when memory runs out.
+// Null when memory runs out, and for a definition tree that meets a node twice (one that loops). A mesh
+// whose vertex or face array is missing or runs past the image's end gives no mesh.
 CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDefNode* definition);
 CollisionMeshModel* collisionCreateMeshModel(CollisionDefNode* definition);
 

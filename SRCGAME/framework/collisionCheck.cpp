@@ -205,6 +205,13 @@ void testObjectNodes(Pair& p, const CollisionObjectNode* node) {
       if (boundMeetsBox(p, &node->box)) testObjectNodes(p, node->child);
     } else if (node->kind == kCollisionObjectMesh) {
       const ObjectMesh* mesh = node->mesh;
+      // A mesh without faces, or whose faces run past the image's end, gives no contacts.
+      if (!mesh || !mesh->faces || mesh->faceCount == 0) continue;
+      if (!ZT_CHECK_TEXT(!collisionInImage(mesh->faces, 1) ||
+                             collisionInImage(mesh->faces, mesh->faceCount * u32{sizeof(MeshFace)}),
+                         "object mesh faces lie in the image")) {
+        continue;
+      }
       for (u32 f = 0; f < mesh->faceCount; ++f) {
         const MeshFace& face = mesh->faces[f];
         if (faceCounts(p, face) && collisionImageFaceValid(&face, mesh->vertices)) {

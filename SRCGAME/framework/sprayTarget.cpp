@@ -1,6 +1,8 @@
 #include "SRCGAME/framework/sprayTarget.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/report.h"
@@ -72,6 +74,22 @@ u64 treeBytes(const ObjectNode* node) {
     bytes += treeBytes(translated<const ObjectNode>(node->child));
   }
   return bytes;
+}
+
+// Whether every node of the tree is met once: a tree that loops (or shares a part) would be copied for
+// ever.
+bool treeMetOnce(const ObjectNode* root) {
+  std::vector<const ObjectNode*> pending{root};
+  std::unordered_set<const ObjectNode*> met;
+  while (!pending.empty()) {
+    const ObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (!met.insert(node).second) return false;
+    pending.push_back(translated<const ObjectNode>(node->sibling));
+    pending.push_back(translated<const ObjectNode>(node->child));
+  }
+  return true;
 }
 
 // The copy always ends after its first chunk, with the size word that the records give, so a drawer
@@ -174,6 +192,7 @@ SprayTarget* sprayTargetCreate(const SprayTemplate* source, s32 outline) {
                      "spray volumes inside the image"))
     volumes = 0;
   const ObjectNode* nodes = translated<const ObjectNode>(source->nodes);
+  if (!ZT_CHECK_TEXT(treeMetOnce(nodes), "spray node tree meets each node once")) nodes = nullptr;
   const u64 bytes =
       sizeof(SprayTarget) + u64(items) * sizeof(SprayItem) + u64(volumes) * sizeof(SprayVolume) + treeBytes(nodes);
   if (bytes > 0xFFFFFFFFu) return nullptr;

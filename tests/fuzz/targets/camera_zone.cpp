@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cameraZoneSetTable(static_cast<const CameraZoneTable*>(block.At(table)));
   cameraZoneSetPoint(&point);
   cameraZoneUpdate();
-  volatile s32 seen = cameraZoneGetArea() + cameraZoneGetSection();
+  volatile u32 seen = static_cast<u32>(cameraZoneGetArea()) + static_cast<u32>(cameraZoneGetSection());
   (void)seen;
   cameraZoneReset();
   return 0;
