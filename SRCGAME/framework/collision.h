@@ -375,6 +375,7 @@ void collisionEntrySphere(CollisionSphere* collider, const SphereRecord* sphere,
                           s32 hitMask);
 void collisionEntryCapsule(CollisionCapsule* capsule, const Point3* reference, const Point3* a, const Point3* b,
                            float radius, ContactRecord** head, TaskId owner, s32 hitMask);
+// An object tree that meets a node twice (one that loops) is not registered.
 void collisionEntryObject(CollisionObjectNode* root, ContactRecord** head, TaskId owner);
 // The model keeps its last pose.
 void collisionEntryModelStatic(CollisionModel* model, ContactRecord** head, TaskId owner);

@@ -7,6 +7,8 @@
 // sphere (centre, radius), the segment's ends and the capsule's ends and radius (floats), then the block.
 #include "SRCGAME/framework/collision.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -18,11 +20,17 @@
 
 namespace {
 
+// The colliders are the program's own: their points and sizes stay within a stage's extent (a collider
+// as large as the world would only make the grid walk long).
+float ReadFloat(fuzz::FuzzInput& in) {
+  const float f = in.Float();
+  return std::isfinite(f) ? std::clamp(f, -4096.0f, 4096.0f) : 0.0f;
+}
 Point3 ReadPoint(fuzz::FuzzInput& in) {
   Point3 p;
-  p.x = in.Float();
-  p.y = in.Float();
-  p.z = in.Float();
+  p.x = ReadFloat(in);
+  p.y = ReadFloat(in);
+  p.z = ReadFloat(in);
   return p;
 }
 
@@ -108,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const u32 modelAt = in.Word(), meshAt = in.Word(), objectAt = in.Word(), gridAt = in.Word();
   SphereRecord sphere;
   sphere.centre = ReadPoint(in);
-  sphere.radius = in.Float();
+  sphere.radius = std::fabs(ReadFloat(in)) / 8.0f;
   const Point3 start = ReadPoint(in), end = ReadPoint(in);
   const Point3 a = ReadPoint(in), b = ReadPoint(in);
-  const float radius = in.Float();
+  const float radius = std::fabs(ReadFloat(in)) / 8.0f;
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
   if (flags & 1) KeepDefinition(block, block.Offset(modelAt));

@@ -51,11 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stageRecordSelect(0);
   sceneRecordSelect(scene);
   stageRecordSelect(stage);
-  volatile s32 sum = 0;
+  volatile u32 sum = 0;
   sum = sum + sceneRecordStage() + sceneRecordMissionSet() + sceneRecordType() + sceneRecordRival() +
         sceneRecordIntroMode() + sceneRecordTime();
-  sum = sum + static_cast<s32>(sceneRecordStartPos()->x) + sceneRecordStartAngle()->y;
-  sum = sum + static_cast<s32>(sceneRecordRestartPos()->y) + sceneRecordRestartAngle()->z;
+  volatile float at = sceneRecordStartPos()->x + sceneRecordRestartPos()->y;
+  (void)at;
+  sum = sum + (sceneRecordStartAngle()->y ^ sceneRecordRestartAngle()->z);
   sum = sum + stageRecordValue4() + stageRecordValue76();
   sum = sum + stageRecordSpawnCount() + stageRecordPathCount() + stageRecordEventCount() + stageRecordRouteCount() +
         stageRecordWalkCount() + stageRecordSwapCount() + stageRecordObjectCount();
