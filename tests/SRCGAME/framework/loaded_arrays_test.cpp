@@ -11,6 +11,7 @@
 #include "KAPPO/kpMatrix.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/collision.h"
+#include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/volume.h"
 #include "kit/collision_writer.h"
@@ -144,6 +145,29 @@ TEST_F(LoadedArraysTest, SprayTemplateArraysPastTheImageAndTreesThatLoop) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("spray node tree meets each node once"));
   sprayTargetUpdateColors(t);
   sprayTargetFree(t);
+}
+
+TEST_F(LoadedArraysTest, ShadowModelListsPastTheImageDrawNothing) {
+  // A loaded model whose volume-strip chunk, in the image's last bytes, claims more words than are left.
+  u16* strips = AtImageEnd<u16>(3);
+  strips[0] = kCnkVolumeStrip;
+  strips[1] = 200;
+  strips[2] = 1;
+  u32* vertices = ImagePtr<u32>(0x20FF0000u);
+  vertices[0] = kCnkVertex | 5u << 16;
+  vertices[1] = 3u << 16;
+  ChunkModel* model = ImagePtr<ChunkModel>(0x20FF0100u);
+  *model = ChunkModel{vertices, strips, {0, 0, 0}, 0};
+  EXPECT_EQ(zbDrawShadowVolume(model), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("shadow model lists inside the image"));
+  // Its vertex list, claiming more points than the image holds after it, is refused by draw mode 6.
+  kit::RecordedReports().Clear();
+  u32* last = AtImageEnd<u32>(2);
+  last[0] = kCnkVertex;
+  last[1] = 100u << 16;
+  model->vertexList = last;
+  EXPECT_EQ(zbDrawShadowApexModel(model), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("volume model list inside the image"));
 }
 
 class LoadedCollisionTest : public LoadedArraysTest {
