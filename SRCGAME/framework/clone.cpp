@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BRANKEL/dvSystem.h"
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpCnkTypes.h"
 
@@ -20,6 +21,22 @@ u32& InUse(s32 block) { return *reinterpret_cast<u32*>(g_blocks + u32(block) * k
 template <class T>
 const T* Follow(const void* pointer) {
   return static_cast<const T*>(TranslateConsolePtr(pointer));
+}
+// A node or model record: one in loaded data must lie whole inside the image (null otherwise, reported).
+template <class T>
+const T* Record(const void* pointer) {
+  const T* p = Follow<T>(pointer);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(p, p, sizeof(T)), "clone source record inside the image")) return nullptr;
+  return p;
+}
+// The bytes a list may be measured in: a list in loaded data ends at the image's end at the latest.
+u32 Room(const void* list, u32 room) {
+  return host::InImage(list) && host::ImageBytesFrom(list) < room ? host::ImageBytesFrom(list) : room;
+}
+// The first vertex chunk's head and count records of 24 bytes, inside the image for loaded data.
+bool RecordsHeld(const u8* list, s32 count) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(list, list, 8 + u64(count < 0 ? 0 : count) * 24),
+                       "clone vertex records inside the image");
 }
 
 u16 Read16(const u8* p) {
@@ -82,19 +99,21 @@ class BlockWriter {
 
 void* CopyList(BlockWriter& w, const void* stored, u32 (*measure)(const void*, u32)) {
   const void* list = Follow<void>(stored);
-  const u32 size = measure(list, w.room());
+  const u32 size = measure(list, Room(list, w.room()));
   u8* slot = w.TakeList(size);
   if (slot) std::memcpy(slot, list, size);
   return slot;
 }
 
 ObjectNode* CopyNode(BlockWriter& w, const ObjectNode* stored) {
-  const ObjectNode* src = Follow<ObjectNode>(stored);
+  const ObjectNode* src = Record<ObjectNode>(stored);
+  if (!src) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, src, kNodeBytes);
   if (src->model) {
-    const ChunkModel* m = Follow<ChunkModel>(src->model);
+    const ChunkModel* m = Record<ChunkModel>(src->model);
+    if (!m) return nullptr;
     auto* model = w.Take<ChunkModel>(kCloneModelSlot);
     if (!model) return nullptr;
     std::memcpy(model, m, kModelBytes);
@@ -122,28 +141,29 @@ s32 FirstChunkCount(const u8* list) {
 
 ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* s1, const ObjectNode* s2, const ObjectNode* s3,
                       const Weights& k) {
-  const ObjectNode* n1 = Follow<ObjectNode>(s1);
-  const ObjectNode* n2 = Follow<ObjectNode>(s2);
-  const ObjectNode* n3 = Follow<ObjectNode>(s3);
+  const ObjectNode* n1 = Record<ObjectNode>(s1);
+  const ObjectNode* n2 = Record<ObjectNode>(s2);
+  const ObjectNode* n3 = Record<ObjectNode>(s3);
   if (!n1 || !n2 || !n3) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, n3, kNodeBytes);
   if (!n3->model) return node;
-  const ChunkModel* m1 = Follow<ChunkModel>(n1->model);
-  const ChunkModel* m2 = Follow<ChunkModel>(n2->model);
-  const ChunkModel* m3 = Follow<ChunkModel>(n3->model);
-  if (!m1 || !m2) return nullptr;
+  const ChunkModel* m1 = Record<ChunkModel>(n1->model);
+  const ChunkModel* m2 = Record<ChunkModel>(n2->model);
+  const ChunkModel* m3 = Record<ChunkModel>(n3->model);
+  if (!m1 || !m2 || !m3) return nullptr;
   const u8* v1 = Follow<u8>(m1->vertexList);
   const u8* v2 = Follow<u8>(m2->vertexList);
   const u8* v3 = Follow<u8>(m3->vertexList);
-  if (!v1 || !v2 || !v3) return nullptr;
+  if (!v1 || !v2 || !v3 || !RecordsHeld(v1, 0) || !RecordsHeld(v2, 0) || !RecordsHeld(v3, 0)) return nullptr;
 
   // The first chunk's records: position and normal, six floats each, behind its 8-byte head. Trees 1 and
   // 2 are read with tree 3's count, so theirs must hold as many.
   const s32 count = FirstChunkCount(v3);
   if (FirstChunkCount(v1) < count || FirstChunkCount(v2) < count) return nullptr;
-  const u32 size = cloneVertexListSize(v3, w.room());
+  if (!RecordsHeld(v1, count) || !RecordsHeld(v2, count) || !RecordsHeld(v3, count)) return nullptr;
+  const u32 size = cloneVertexListSize(v3, Room(v3, w.room()));
   const u32 blended = 8 + u32(count) * 24;
   if (size && !ZT_CHECK_TEXT(blended + 4 <= size, "vertex records inside their list")) return nullptr;
   auto* model = w.Take<ChunkModel>(kCloneModelSlot);

@@ -117,6 +117,7 @@ class VolumeBuilder {
 }  // namespace
 
 s32 zbDrawShadowVolume(ChunkModel* model) {
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr || model->vertexList == nullptr || model->polygonList == nullptr) return 0;
   const u8* chunk = static_cast<const u8*>(model->polygonList);
   // Lists of a loaded model lie in the image with all that their chunks claim.
@@ -211,6 +212,7 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
 }
 
 s32 zbDrawShadowApexModel(ChunkModel* model) {
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr || model->vertexList == nullptr) return 0;
   const u8* source = static_cast<const u8*>(model->vertexList);
   if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, source, sizeof(VertexChunkHead)),
