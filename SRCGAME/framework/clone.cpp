@@ -22,12 +22,20 @@ template <class T>
 const T* Follow(const void* pointer) {
   return static_cast<const T*>(TranslateConsolePtr(pointer));
 }
-// A node or model record: one in loaded data must lie whole inside the image (null otherwise, reported).
+// A node or model record named by a pointer read from holder (the record itself for a tree's top): one
+// named from loaded data must lie whole inside the image (null otherwise, reported).
 template <class T>
-const T* Record(const void* pointer) {
+const T* Record(const void* holder, const void* pointer) {
   const T* p = Follow<T>(pointer);
-  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(p, p, sizeof(T)), "clone source record inside the image")) return nullptr;
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(holder ? holder : p, p, sizeof(T)),
+                     "clone source record inside the image"))
+    return nullptr;
   return p;
+}
+// A list named by a model record: one named from loaded data starts inside the image.
+const void* List(const void* model, const void* pointer) {
+  const void* p = Follow<void>(pointer);
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(model, p), "clone source list inside the image") ? p : nullptr;
 }
 // The bytes a list may be measured in: a list in loaded data ends at the image's end at the latest.
 u32 Room(const void* list, u32 room) {
@@ -97,33 +105,34 @@ class BlockWriter {
   bool overflow_ = false;
 };
 
-void* CopyList(BlockWriter& w, const void* stored, u32 (*measure)(const void*, u32)) {
-  const void* list = Follow<void>(stored);
+void* CopyList(BlockWriter& w, const void* model, const void* stored, u32 (*measure)(const void*, u32)) {
+  const void* list = List(model, stored);
+  if (!list) return nullptr;
   const u32 size = measure(list, Room(list, w.room()));
   u8* slot = w.TakeList(size);
   if (slot) std::memcpy(slot, list, size);
   return slot;
 }
 
-ObjectNode* CopyNode(BlockWriter& w, const ObjectNode* stored) {
-  const ObjectNode* src = Record<ObjectNode>(stored);
+ObjectNode* CopyNode(BlockWriter& w, const ObjectNode* parent, const ObjectNode* stored) {
+  const ObjectNode* src = Record<ObjectNode>(parent, stored);
   if (!src) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, src, kNodeBytes);
   if (src->model) {
-    const ChunkModel* m = Record<ChunkModel>(src->model);
+    const ChunkModel* m = Record<ChunkModel>(src, src->model);
     if (!m) return nullptr;
     auto* model = w.Take<ChunkModel>(kCloneModelSlot);
     if (!model) return nullptr;
     std::memcpy(model, m, kModelBytes);
     node->model = model;
-    if (m->vertexList && !(model->vertexList = CopyList(w, m->vertexList, cloneVertexListSize))) return nullptr;
-    if (m->polygonList && !(model->polygonList = CopyList(w, m->polygonList, clonePolygonListSize))) return nullptr;
+    if (m->vertexList && !(model->vertexList = CopyList(w, m, m->vertexList, cloneVertexListSize))) return nullptr;
+    if (m->polygonList && !(model->polygonList = CopyList(w, m, m->polygonList, clonePolygonListSize))) return nullptr;
   }
-  node->child = src->child ? CopyNode(w, src->child) : nullptr;
+  node->child = src->child ? CopyNode(w, src, src->child) : nullptr;
   if (!w.ok()) return nullptr;
-  node->sibling = src->sibling ? CopyNode(w, src->sibling) : nullptr;
+  node->sibling = src->sibling ? CopyNode(w, src, src->sibling) : nullptr;
   return w.ok() ? node : nullptr;
 }
 
@@ -139,23 +148,23 @@ s32 FirstChunkCount(const u8* list) {
   return h.count < 0 ? 0 : h.count;
 }
 
-ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* s1, const ObjectNode* s2, const ObjectNode* s3,
-                      const Weights& k) {
-  const ObjectNode* n1 = Record<ObjectNode>(s1);
-  const ObjectNode* n2 = Record<ObjectNode>(s2);
-  const ObjectNode* n3 = Record<ObjectNode>(s3);
+ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* p1, const ObjectNode* p2, const ObjectNode* p3,
+                      const ObjectNode* s1, const ObjectNode* s2, const ObjectNode* s3, const Weights& k) {
+  const ObjectNode* n1 = Record<ObjectNode>(p1, s1);
+  const ObjectNode* n2 = Record<ObjectNode>(p2, s2);
+  const ObjectNode* n3 = Record<ObjectNode>(p3, s3);
   if (!n1 || !n2 || !n3) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, n3, kNodeBytes);
   if (!n3->model) return node;
-  const ChunkModel* m1 = Record<ChunkModel>(n1->model);
-  const ChunkModel* m2 = Record<ChunkModel>(n2->model);
-  const ChunkModel* m3 = Record<ChunkModel>(n3->model);
+  const ChunkModel* m1 = Record<ChunkModel>(n1, n1->model);
+  const ChunkModel* m2 = Record<ChunkModel>(n2, n2->model);
+  const ChunkModel* m3 = Record<ChunkModel>(n3, n3->model);
   if (!m1 || !m2 || !m3) return nullptr;
-  const u8* v1 = Follow<u8>(m1->vertexList);
-  const u8* v2 = Follow<u8>(m2->vertexList);
-  const u8* v3 = Follow<u8>(m3->vertexList);
+  const u8* v1 = static_cast<const u8*>(List(m1, m1->vertexList));
+  const u8* v2 = static_cast<const u8*>(List(m2, m2->vertexList));
+  const u8* v3 = static_cast<const u8*>(List(m3, m3->vertexList));
   if (!v1 || !v2 || !v3 || !RecordsHeld(v1, 0) || !RecordsHeld(v2, 0) || !RecordsHeld(v3, 0)) return nullptr;
 
   // The first chunk's records: position and normal, six floats each, behind its 8-byte head. Trees 1 and
@@ -187,14 +196,14 @@ ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* s1, const ObjectNode* s2
 
   if (m3->polygonList) {
     if (!m1->polygonList || !m2->polygonList) return nullptr;
-    if (!(model->polygonList = CopyList(w, m3->polygonList, clonePolygonListSize))) return nullptr;
+    if (!(model->polygonList = CopyList(w, m3, m3->polygonList, clonePolygonListSize))) return nullptr;
   }
   for (int i = 0; i < 3; ++i) model->centre[i] = k.Of(m1->centre[i], m2->centre[i], m3->centre[i]);
   model->radius = k.Of(m1->radius, m2->radius, m3->radius);
 
-  node->child = MorphNode(w, n1->child, n2->child, n3->child, k);
+  node->child = MorphNode(w, n1, n2, n3, n1->child, n2->child, n3->child, k);
   if (!w.ok()) return nullptr;
-  node->sibling = MorphNode(w, n1->sibling, n2->sibling, n3->sibling, k);
+  node->sibling = MorphNode(w, n1, n2, n3, n1->sibling, n2->sibling, n3->sibling, k);
   return w.ok() ? node : nullptr;
 }
 
@@ -212,13 +221,13 @@ void clonePoolInit() {
 
 ObjectNode* cloneObject(const ObjectNode* tree) {
   BlockWriter w;
-  return w.Finish(tree && w.ok() ? CopyNode(w, tree) : nullptr);
+  return w.Finish(tree && w.ok() ? CopyNode(w, nullptr, tree) : nullptr);
 }
 
 ObjectNode* cloneObjectMorph(const ObjectNode* tree1, const ObjectNode* tree2, const ObjectNode* tree3, float w1,
                              float w2, float w3) {
   BlockWriter w;
-  return w.Finish(w.ok() ? MorphNode(w, tree1, tree2, tree3, Weights{w1, w2, w3}) : nullptr);
+  return w.Finish(w.ok() ? MorphNode(w, nullptr, nullptr, nullptr, tree1, tree2, tree3, Weights{w1, w2, w3}) : nullptr);
 }
 
 void cloneFree(ObjectNode* copy) {

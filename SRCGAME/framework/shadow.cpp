@@ -227,6 +227,9 @@ s32 zbDrawShadowApexModel(ChunkModel* model) {
     return 0;
   if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, source, 8 + 12 * u64(n)), "volume model list inside the image"))
     return 0;
+  // The copy lies outside the image: its polygon list is followed here as one named by loaded data.
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, model->polygonList), "volume model list inside the image"))
+    return 0;
   ChunkModel copy = *model;
   ScopedMatrix level;
   kpRotateY(nullptr, shadowState.angle);
