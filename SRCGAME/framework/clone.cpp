@@ -27,7 +27,7 @@ const T* Follow(const void* pointer) {
 template <class T>
 const T* Record(const void* holder, const void* pointer) {
   const T* p = Follow<T>(pointer);
-  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(holder ? holder : p, p, sizeof(T)),
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(holder ? holder : p, p, sizeof(T), alignof(T)),
                      "clone source record inside the image"))
     return nullptr;
   return p;

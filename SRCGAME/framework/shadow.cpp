@@ -146,7 +146,9 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
 
   // The base points through the current matrix, then each moved along the light.
   auto* points = reinterpret_cast<Point3*>(vertexChunk + sizeof(VertexChunkHead));
-  kpCalcPoints(nullptr, reinterpret_cast<const Point3*>(static_cast<const u8*>(model->vertexList) + 8), points, n);
+  // Lists in loaded data need not keep their fields' alignment: the points are taken byte by byte.
+  std::memcpy(points, static_cast<const u8*>(model->vertexList) + 8, sizeof(Point3) * u32(n));
+  kpCalcPoints(nullptr, points, points, n);
   const Vector3& L = shadowState.light;
   const float e = shadowState.length;
   for (s32 i = 0; i < n; ++i) points[n + i] = {points[i].x + L.x * e, points[i].y + L.y * e, points[i].z + L.z * e};
@@ -236,14 +238,16 @@ s32 zbDrawShadowApexModel(ChunkModel* model) {
   u8* vertexChunk = ImagePtr(kShadowWorkVertices);
   std::memcpy(vertexChunk, source, 8);
   copy.vertexList = vertexChunk;
-  const auto* in = reinterpret_cast<const Point3*>(source + 8);
+  const u8* in = source + 8;
   auto* points = reinterpret_cast<Point3*>(vertexChunk + 8);
-  kpCalcPoints(nullptr, in, points, n);
+  // Lists in loaded data need not keep their fields' alignment: the points are taken byte by byte.
+  std::memcpy(points, in, sizeof(Point3) * u32(n));
+  kpCalcPoints(nullptr, points, points, n);
   const u32 end = kCnkEnd;
   std::memcpy(points + n, &end, 4);
   for (s32 i = 0; i < n; ++i) {
     u32 bits;
-    std::memcpy(&bits, &in[i].x, 4);
+    std::memcpy(&bits, in + sizeof(Point3) * u32(i), 4);
     if (bits != 0) continue;
     const Point3 zero{0.0f, 0.0f, 0.0f};
     Point3 p;

@@ -10,6 +10,7 @@
 #include "HOST/base/memory.h"
 #include "KAPPO/kpMatrix.h"
 #include "SRCGAME/framework/cameraZone.h"
+#include "SRCGAME/framework/clone.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
@@ -168,6 +169,29 @@ TEST_F(LoadedArraysTest, ShadowModelListsPastTheImageDrawNothing) {
   model->vertexList = last;
   EXPECT_EQ(zbDrawShadowApexModel(model), 0);
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("volume model list inside the image"));
+}
+
+TEST_F(LoadedArraysTest, ClonesFollowLoadedRecordsOnlyIntoTheImage) {
+  clonePoolInit();
+  // A loaded node whose model pointer leads out of the image, and one that crosses the image's end.
+  ChunkModel outside{};
+  ObjectNode* node = ImagePtr<ObjectNode>(0x20FF0000u);
+  *node = ObjectNode{};
+  node->model = &outside;
+  EXPECT_EQ(cloneObject(node), nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("clone source record inside the image"));
+  kit::RecordedReports().Clear();
+  ObjectNode* crossing = reinterpret_cast<ObjectNode*>(ImagePtr(kImageEnd - 16));
+  std::memset(crossing, 0, 16);
+  EXPECT_EQ(cloneObject(crossing), nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("clone source record inside the image"));
+  // Without the model the node is copied.
+  node->model = nullptr;
+  ObjectNode* copy = cloneObject(node);
+  EXPECT_NE(copy, nullptr);
+  cloneFree(copy);
+  // Every block was given back.
+  clonePoolInit();
 }
 
 class LoadedCollisionTest : public LoadedArraysTest {
