@@ -157,7 +157,13 @@ ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* p1, const ObjectNode* p2
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, n3, kNodeBytes);
-  if (!n3->model) return node;
+  if (!n3->model) {
+    // The copy keeps tree 3's links; a walk of the copy (outside the image) would take them as the
+    // program's own, so only links that lead to whole records inside the image are kept.
+    if (!Record<ObjectNode>(n3, n3->child)) node->child = nullptr;
+    if (!Record<ObjectNode>(n3, n3->sibling)) node->sibling = nullptr;
+    return node;
+  }
   const ChunkModel* m1 = Record<ChunkModel>(n1, n1->model);
   const ChunkModel* m2 = Record<ChunkModel>(n2, n2->model);
   const ChunkModel* m3 = Record<ChunkModel>(n3, n3->model);

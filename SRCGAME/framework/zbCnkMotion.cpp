@@ -74,6 +74,7 @@ s32 zbCnkSplitFrame(const MotionRecord* motion, float f, ZbCnkMotionFrame* out) 
   if (index < 0 || !(f >= 0.0f && f < static_cast<float>(n))) return -1;
   const float whole = std::floor(f);
   const u32 i = static_cast<u32>(whole);
+  out->loaded = host::InImage(motion);
   out->keys = motion->keyTable;
   out->frame = i;
   out->next = i + 1 < n ? i + 1 : 0;
@@ -87,14 +88,14 @@ ZbKeyList zbCnkKeyList(const ZbCnkMotionFrame* frame, s32 index, s32 k) {
   const u32* entry = frame->keys;
   // The key table of loaded data lies in the image entry by entry, and each entry's keys with their
   // count: an entry or a list that does not has no keys (the node keeps its own values).
-  if (entry == nullptr ||
-      !ZT_CHECK_TEXT(host::PointerFromDataOk(entry, entry, 8 * lists, 4), "motion key table entry inside the image"))
-    return {nullptr, 0};
+  const bool inside =
+      !frame->loaded || (host::InImage(entry, 8 * lists) && reinterpret_cast<uintptr_t>(entry) % 4 == 0);
+  if (entry == nullptr || !ZT_CHECK_TEXT(inside, "motion key table entry inside the image")) return {nullptr, 0};
   const u32 count = entry[lists + k];
   const void* keys = reinterpret_cast<const void*>(static_cast<uintptr_t>(entry[k]));
   // A count of 0 with a pointer would have the interpolators read the key before the first.
   if (count == 0) return {nullptr, 0};
-  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(entry, keys, u64(count) * sizeof(Key<float>), 4),
+  if (!ZT_CHECK_TEXT(!frame->loaded || host::PointerFromDataOk(entry, keys, u64(count) * sizeof(Key<float>), 4),
                      "motion keys inside the image"))
     return {nullptr, 0};
   return {keys, count};
