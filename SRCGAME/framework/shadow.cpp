@@ -296,6 +296,7 @@ void zbDrawObjectShadowVolume(ObjectNode* root) { objectWalk<zbDrawShadowApexMod
 void zbCnkShadowDrawObject(ObjectNode* root) { objectWalk<zbDrawShadowVolume, false>(root); }
 
 void zbCnkShadowDrawMotion(ObjectNode* root, const MotionRecord* motion, float frame) {
+  motion = kpCnkRecord<const MotionRecord>(motion);
   if (motion != nullptr && motion->flags > 7) {
     kpPrintString(10 << 16 | 10, "zbCnkShadowDrawMotion:Not Support Motion Type!!");
     return;
