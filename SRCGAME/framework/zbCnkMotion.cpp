@@ -144,7 +144,8 @@ void walk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer draw, 
       zbNodeScale(node);
     }
     if (ChunkModel* model = kpCnkFollow<ChunkModel>(node, node->model)) draw(model);
-    f->keys += 2 * (index + 1);
+    // A motion without a key table has no entries to move on through.
+    if (f->keys) f->keys += 2 * (index + 1);
     if (ObjectNode* child = kpCnkFollow<ObjectNode>(node, node->child)) walk(child, f, index, draw, budget, depth + 1);
   }
 }

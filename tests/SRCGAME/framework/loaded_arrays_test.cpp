@@ -15,6 +15,7 @@
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/volume.h"
+#include "SRCGAME/framework/zbCnkMotion.h"
 #include "kit/collision_writer.h"
 #include "kit/reports.h"
 #include "kit/spray_writer.h"
@@ -192,6 +193,36 @@ TEST_F(LoadedArraysTest, ClonesFollowLoadedRecordsOnlyIntoTheImage) {
   cloneFree(copy);
   // Every block was given back.
   clonePoolInit();
+}
+
+TEST_F(LoadedArraysTest, KeyedMotionTablesAndKeysPastTheImageHaveNoKeys) {
+  // A loaded motion of positions whose key-table entry (list pointer and count) would cross the image's
+  // end, then one whose entry names keys that do.
+  MotionRecord* motion = ImagePtr<MotionRecord>(0x20FF0000u);
+  *motion = MotionRecord{nullptr, 10, 0, 0};
+  u32* entry = AtImageEnd<u32>(1);
+  motion->keyTable = entry;
+  ZbCnkMotionFrame f;
+  ASSERT_EQ(zbCnkSplitFrame(motion, 2.0f, &f), 0);
+  ZbKeyList list = zbCnkKeyList(&f, 0, 0);
+  EXPECT_EQ(list.keys, nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("motion key table entry inside the image"));
+
+  u32* inside = ImagePtr<u32>(0x20FF0100u);
+  u32* keys = AtImageEnd<u32>(4);  // one key of 16 bytes
+  inside[0] = static_cast<u32>(reinterpret_cast<uintptr_t>(keys));
+  inside[1] = 3;
+  motion->keyTable = inside;
+  ASSERT_EQ(zbCnkSplitFrame(motion, 2.0f, &f), 0);
+  kit::RecordedReports().Clear();
+  list = zbCnkKeyList(&f, 0, 0);
+  EXPECT_EQ(list.keys, nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("motion keys inside the image"));
+  // The one key that is there is read.
+  inside[1] = 1;
+  list = zbCnkKeyList(&f, 0, 0);
+  EXPECT_EQ(list.keys, keys);
+  EXPECT_EQ(list.count, 1u);
 }
 
 class LoadedCollisionTest : public LoadedArraysTest {
