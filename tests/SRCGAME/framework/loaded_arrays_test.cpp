@@ -80,12 +80,11 @@ TEST_F(LoadedArraysTest, CameraZonesRunningPastTheImageAreNotLookedAt) {
     EXPECT_EQ(cameraZoneGetSection(), 4);
     EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.report));
     // The same zone with counts that fit is found.
-    if (c.zonesPastTheEnd) {
-      const CameraZoneTable fits{zone, 1};
+    const CameraZoneTable fits{zone, 1};
+    if (c.zonesPastTheEnd)
       cameraZoneSetTable(&fits);
-    } else {
+    else
       zone->volumeCount = 1;
-    }
     cameraZoneSetPoint(&inside);
     cameraZoneUpdate();
     EXPECT_EQ(cameraZoneGetArea(), 2);
