@@ -258,8 +258,7 @@ void charaInit(TaskRecord* task, s32 spawnRecord) {
   chara->healthMax = chara->health = chara->params->healthMax;
   chara->spray.gestureSet = chara->params->gestureSet;
   chara->sprayCansMax = chara->params->sprayCansMax;
-  chara->sprayCans =
-      (chara->kind == kCharaKindSelected || (chara->flags & kCharaFullCans)) ? chara->sprayCansMax : 0;
+  chara->sprayCans = (chara->kind == kCharaKindSelected || (chara->flags & kCharaFullCans)) ? chara->sprayCansMax : 0;
   chara->mirrorSide = chara->grindStopCounter = chara->knockWord = chara->defeated = 0;
   chara->warpGateHit = nullptr;
   chara->invulnerableTimer = chara->pushTimer = 0;

@@ -307,7 +307,7 @@ struct CharaRecord {
   u16 randomSeed;
 };
 static_assert(sizeof(CharaRecord) == kCharaRecordSize);
- static_assert(offsetof(CharaRecord, modeFn) == 108 && offsetof(CharaRecord, position) == 184 &&
+static_assert(offsetof(CharaRecord, modeFn) == 108 && offsetof(CharaRecord, position) == 184 &&
               offsetof(CharaRecord, heading) == 360 && offsetof(CharaRecord, spray) == 628 &&
               offsetof(CharaRecord, sprayCans) == 968 && offsetof(CharaRecord, collision) == 1016 &&
               offsetof(CharaRecord, posedPoints) == 1668 && offsetof(CharaRecord, holdSlots) == 2064 &&
@@ -315,9 +315,9 @@ static_assert(sizeof(CharaRecord) == kCharaRecordSize);
 
 // The tutorial event words of a frame.
 enum CharaTutorialWord : s32 {
-  kTutorialMode = 0,     // the mode code's event code of this frame
-  kTutorialSpray = 1,    // the spray button was pressed
-  kTutorialCan = 2,      // a spray can was picked up
+  kTutorialMode = 0,   // the mode code's event code of this frame
+  kTutorialSpray = 1,  // the spray button was pressed
+  kTutorialCan = 2,    // a spray can was picked up
   kTutorialPieceStart = 3,
   kTutorialPieceDone = 4,
 };

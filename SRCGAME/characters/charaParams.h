@@ -45,16 +45,16 @@ static_assert(sizeof(CharaProbeTemplate) == 68);
 
 // CharaParams: 640 bytes per kind.
 struct CharaParams {
-  s32 healthMax;       // 0
-  s32 word4;           // 4
-  s32 gestureSet;      // 8: 0..2
-  s32 sprayCansMax;    // 12
-  float holdTime;        // 16
-  float holdDrain;       // 20
-  float holdPressDrain;  // 24
-  s32 lowHealth;       // 28: below it the low-health motions and the hurt face
-  s32 damage[10];      // 32..68
-  ParamWord tuning[56];  // 72..292, read through f() and i()
+  s32 healthMax;                 // 0
+  s32 word4;                     // 4
+  s32 gestureSet;                // 8: 0..2
+  s32 sprayCansMax;              // 12
+  float holdTime;                // 16
+  float holdDrain;               // 20
+  float holdPressDrain;          // 24
+  s32 lowHealth;                 // 28: below it the low-health motions and the hurt face
+  s32 damage[10];                // 32..68
+  ParamWord tuning[56];          // 72..292, read through f() and i()
   CharaProbeTemplate probes[5];  // 296, 364, 432, 500, 568
   s32 word636;
   s32 i(s32 offset) const { return reinterpret_cast<const ParamWord*>(this)[offset / 4].i; }
@@ -78,19 +78,19 @@ enum CharaParamOffset : s32 {
   kParamSpeedLimit = 104,
   kParamTurnLimit = 156,  // 25486: the turn normaliser and the limit of the stick tests' "away"
   // Parameters the ground mode names without an offset, given fixed free words here.
-  kParamRampSlope = 96,         // 182: the slope above which a jump on ground 10 is a ramp jump
-  kParamRampSpeed = 100,        // 1.851852: ... and the speed above which it is
-  kParamAxisStepSlow = 108,     // 1820: heading step toward ground 10's axis below kParamAxisSpeed
-  kParamAxisStepFast = 112,     // 910: ... at or above it
-  kParamAxisSpeed = 116,        // 1.851852
-  kParamSteepLimit = 120,       // 546: steepness outside plus or minus this turns the heading downhill
-  kParamSteepStepDash = 124,    // 91: the step with the dash held at full steepness
-  kParamSteepStep = 128,        // 910: the step at full steepness
-  kParamSteepFull = 132,        // 6371: the steepness counted as full
-  kParamSteepDivisorDash = 136, // 9
-  kParamSteepDivisor = 140,     // 5
-  kParamHeadingStep = 144,      // 1820: the stick's heading step per unit of turn rate
-  kParamHoldLimit = 240,        // 3..15
+  kParamRampSlope = 96,          // 182: the slope above which a jump on ground 10 is a ramp jump
+  kParamRampSpeed = 100,         // 1.851852: ... and the speed above which it is
+  kParamAxisStepSlow = 108,      // 1820: heading step toward ground 10's axis below kParamAxisSpeed
+  kParamAxisStepFast = 112,      // 910: ... at or above it
+  kParamAxisSpeed = 116,         // 1.851852
+  kParamSteepLimit = 120,        // 546: steepness outside plus or minus this turns the heading downhill
+  kParamSteepStepDash = 124,     // 91: the step with the dash held at full steepness
+  kParamSteepStep = 128,         // 910: the step at full steepness
+  kParamSteepFull = 132,         // 6371: the steepness counted as full
+  kParamSteepDivisorDash = 136,  // 9
+  kParamSteepDivisor = 140,      // 5
+  kParamHeadingStep = 144,       // 1820: the stick's heading step per unit of turn rate
+  kParamHoldLimit = 240,         // 3..15
 };
 
 // The shared movement block and the 17 kind pointers the characters read; tests may point an entry at

@@ -29,8 +29,14 @@ struct DirectionRow {
   u8 angle;
 };
 constexpr DirectionRow kDirections[] = {
-    {kPadUp | kPadRight, 0x20}, {kPadUp | kPadLeft, 0xE0}, {kPadDown | kPadRight, 0x60}, {kPadDown | kPadLeft, 0xA0},
-    {kPadUp, 0x00},             {kPadDown, 0x80},          {kPadRight, 0x40},           {kPadLeft, 0xC0},
+    {kPadUp | kPadRight, 0x20},
+    {kPadUp | kPadLeft, 0xE0},
+    {kPadDown | kPadRight, 0x60},
+    {kPadDown | kPadLeft, 0xA0},
+    {kPadUp, 0x00},
+    {kPadDown, 0x80},
+    {kPadRight, 0x40},
+    {kPadLeft, 0xC0},
 };
 
 ControllerRecord* Controller(TaskRecord* task) { return reinterpret_cast<ControllerRecord*>(task); }
@@ -95,9 +101,7 @@ bool StreamStep(ControllerRecord* c, bool scripted) {
   return (c->streamPtr->repeatCount & kFrameLast) != 0;
 }
 
-CharaRecord* OwnChara(const ControllerRecord* c) {
-  return reinterpret_cast<CharaRecord*>(taskGet(c->spawn.charaId));
-}
+CharaRecord* OwnChara(const ControllerRecord* c) { return reinterpret_cast<CharaRecord*>(taskGet(c->spawn.charaId)); }
 
 // The next segment of a list read from data must lie inside the image with its stream.
 bool SegmentUsable(const SkaterSegment* segment) {
@@ -153,7 +157,8 @@ void ScriptedStep(ControllerRecord* c) {
   c->streamPtr = reinterpret_cast<const InputFrame*>(static_cast<const u8*>(segment->start) + kStreamFrameOffset);
   c->input = InputFrame{};
   c->prevButtons = 0;
-  if (!(segment->flags & kSegmentWaitStart)) c->started = 1;
+  // A segment that waits for its start condition waits again, whatever the one before did.
+  c->started = (segment->flags & kSegmentWaitStart) ? 0 : 1;
   charaPlaceAtStart(&c->spawn, 0);
 }
 
@@ -196,8 +201,7 @@ void ctrlInit(TaskRecord* task, s32 spawnRecord) {
   c->spawn = *spawn;
   const s32 type = c->spawn.controllerType;
   if (type == kControllerRecorded || type == kControllerScripted || type == kControllerRecordedDone) {
-    c->streamPtr =
-        reinterpret_cast<const InputFrame*>(static_cast<const u8*>(c->spawn.start) + kStreamFrameOffset);
+    c->streamPtr = reinterpret_cast<const InputFrame*>(static_cast<const u8*>(c->spawn.start) + kStreamFrameOffset);
     // A stream that is not there ends at the first step.
     c->holdLeft = ZT_CHECK_TEXT(FrameInImage(c->streamPtr), "the recorded stream lies in the image")
                       ? c->streamPtr->repeatCount & kFrameRepeatMask

@@ -31,7 +31,7 @@ constexpr u8 kButtonDash = 8;
 // A recorded segment of a scripted skater; lists have no count. Loaded data.
 struct SkaterSegment {
   void* start;          // a recorded stream
-  float startDistance;    // only the list's first segment's is read
+  float startDistance;  // only the list's first segment's is read
   u32 flags;
 };
 static_assert(sizeof(SkaterSegment) == 12 && offsetof(SkaterSegment, startDistance) == 4 &&

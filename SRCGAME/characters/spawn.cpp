@@ -72,8 +72,8 @@ ControllerRecord* Create(TaskRecord* parent, const SkaterSpawnRecord& spawn, Tas
 TaskRecord* SpawnScripted(TaskRecord* parent, SkaterSegment* segments, s32 rival, s32* doneWord, u32 flags) {
   if (!ZT_CHECK_TEXT(rival >= 0 && rival < kRivalCount, "rival >= 0 && rival < 3")) return nullptr;
   if (doneWord) *doneWord = 0;
-  SkaterSpawnRecord spawn =
-      Spawn(segments[0].start, flags, kControllerScripted, rival + 1, kVoiceBankRivals + rival, kEffectBankRivals, rival);
+  SkaterSpawnRecord spawn = Spawn(segments[0].start, flags, kControllerScripted, rival + 1, kVoiceBankRivals + rival,
+                                  kEffectBankRivals, rival);
   ControllerRecord* c = Create(parent, spawn);
   if (!c) return nullptr;
   c->segments = segments;
@@ -159,7 +159,8 @@ void charaPlaceAt(CharaRecord* chara, const SkaterStartRecord* start, s32 keep) 
   chara->speed = start->speed;
   chara->groundY = start->position.y;
   chara->peakHeight = start->position.y;
-  for (Point3& p : chara->collision.threeHeadPoints) p = {start->position.x, start->position.y + 14.0f, start->position.z};
+  for (Point3& p : chara->collision.threeHeadPoints)
+    p = {start->position.x, start->position.y + 14.0f, start->position.z};
   chara->angleX = start->angleX;
   chara->heading = start->heading;
   chara->angleZ = start->angleZ;
@@ -205,7 +206,8 @@ void charaPlaceInit(CharaRecord* chara, const SkaterStartRecord* start) {
   chara->heading = chara->drawAngles[1] = start->heading;
   chara->angleZ = chara->drawAngles[2] = start->angleZ;
   chara->speed = start->speed;
-  for (Point3& p : chara->collision.threeHeadPoints) p = {start->position.x, start->position.y + 14.0f, start->position.z};
+  for (Point3& p : chara->collision.threeHeadPoints)
+    p = {start->position.x, start->position.y + 14.0f, start->position.z};
   chara->groundY = start->position.y;
 }
 
