@@ -42,12 +42,6 @@ constexpr DirectionRow kDirections[] = {
 ControllerRecord* Controller(TaskRecord* task) { return reinterpret_cast<ControllerRecord*>(task); }
 const ControllerRecord* Controller(const TaskRecord* task) { return reinterpret_cast<const ControllerRecord*>(task); }
 
-InputFrame FromWord(u32 w) {
-  InputFrame frame;
-  std::memcpy(&frame, &w, 4);
-  return frame;
-}
-
 // The frames of set 7, segment 1, from 538; of set 24, variant 0, segment 1, from 470; of set 24, variant
 // 1, segment 1, from 510.
 constexpr u32 kSet7Words[] = {
@@ -82,6 +76,7 @@ bool FrameInImage(const InputFrame* frame) { return imageHolds(frame, sizeof *fr
 // Steps a stream: a new frame is loaded when the held one has run out. Answers 1 when the stream ended.
 // A scripted segment corrects the frame it loads.
 bool StreamStep(ControllerRecord* c, bool scripted) {
+  if (!c->streamPtr) return true;
   if (c->holdLeft == 0) {
     const InputFrame* next = c->streamPtr + 1;
     if (!ZT_CHECK_TEXT(FrameInImage(next), "a recorded stream ends with a frame of bit 7")) return true;
@@ -119,7 +114,11 @@ void ScriptedStep(ControllerRecord* c) {
   CharaRecord* player = reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPlayer));
   CharaRecord* own = OwnChara(c);
   if (c->scriptDone && *c->scriptDone == 1) return;
-  if (!c->segments) return;
+  // A list whose first stream is not there ends as a list without an end does.
+  if (!c->segments || !c->streamPtr) {
+    EndList(c);
+    return;
+  }
 
   SkaterSegment* segment = &c->segments[c->segmentIndex];
   if ((segment->flags & kSegmentWaitStart) && c->started == 0 && player) {
@@ -164,6 +163,18 @@ void ScriptedStep(ControllerRecord* c) {
 
 }  // namespace
 
+InputFrame inputFrameFromWord(u32 word) {
+  InputFrame frame;
+  std::memcpy(&frame, &word, 4);
+  return frame;
+}
+
+u32 inputFrameWord(InputFrame frame) {
+  u32 word;
+  std::memcpy(&word, &frame, 4);
+  return word;
+}
+
 InputFrame ctrlCorrectFrame(InputFrame frame, s32 missionSet, s32 segmentIndex, s32 variant, s32 f) {
   switch (missionSet) {
     case 16:
@@ -173,7 +184,7 @@ InputFrame ctrlCorrectFrame(InputFrame frame, s32 missionSet, s32 segmentIndex, 
       if (segmentIndex != 1) break;
       if (f >= 305 && f <= 314) return TurnAngle(frame, -5);
       if (f >= 518 && f <= 521) return TurnAngle(frame, 5);
-      if (f >= 538 && f <= 599) return FromWord(kSet7Words[f - 538]);
+      if (f >= 538 && f <= 599) return inputFrameFromWord(kSet7Words[f - 538]);
       if (f >= 600) return EndFrame(frame);
       break;
     case 42:
@@ -185,9 +196,9 @@ InputFrame ctrlCorrectFrame(InputFrame frame, s32 missionSet, s32 segmentIndex, 
       break;
     case 24:
       if (segmentIndex != 1) break;
-      if (variant == 0 && f >= 470 && f <= 480) return FromWord(kSet24Variant0Words[f - 470]);
+      if (variant == 0 && f >= 470 && f <= 480) return inputFrameFromWord(kSet24Variant0Words[f - 470]);
       if (variant == 0 && f == 610) return EndFrame(frame);
-      if (variant == 1 && f >= 510 && f <= 512) return FromWord(kSet24Variant1Words[f - 510]);
+      if (variant == 1 && f >= 510 && f <= 512) return inputFrameFromWord(kSet24Variant1Words[f - 510]);
       if (variant == 1 && f >= 513) return EndFrame(frame);
       break;
     default: break;
@@ -201,11 +212,13 @@ void ctrlInit(TaskRecord* task, s32 spawnRecord) {
   c->spawn = *spawn;
   const s32 type = c->spawn.controllerType;
   if (type == kControllerRecorded || type == kControllerScripted || type == kControllerRecordedDone) {
-    c->streamPtr = reinterpret_cast<const InputFrame*>(static_cast<const u8*>(c->spawn.start) + kStreamFrameOffset);
     // A stream that is not there ends at the first step.
-    c->holdLeft = ZT_CHECK_TEXT(FrameInImage(c->streamPtr), "the recorded stream lies in the image")
-                      ? c->streamPtr->repeatCount & kFrameRepeatMask
-                      : 0;
+    const u8* start = static_cast<const u8*>(c->spawn.start);
+    if (ZT_CHECK_TEXT(start && FrameInImage(reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset)),
+                      "the recorded stream lies in the image")) {
+      c->streamPtr = reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset);
+      c->holdLeft = c->streamPtr->repeatCount & kFrameRepeatMask;
+    }
   }
   c->input = InputFrame{};
   c->prevButtons = 0;

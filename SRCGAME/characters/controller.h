@@ -20,6 +20,9 @@ struct InputFrame {
 };
 static_assert(sizeof(InputFrame) == 4 && offsetof(InputFrame, buttons) == 1 && offsetof(InputFrame, stickAngle) == 2 &&
               offsetof(InputFrame, stickMagnitude) == 3);
+// The word form of a frame, as the correction tables hold it.
+InputFrame inputFrameFromWord(u32 word);
+u32 inputFrameWord(InputFrame frame);
 constexpr u8 kFrameLast = 0x80;
 constexpr u8 kFrameRepeatMask = 0x7F;
 

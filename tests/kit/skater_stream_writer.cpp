@@ -10,11 +10,7 @@ InputFrame Frame(uint8_t repeat, uint8_t buttons, uint8_t angle, uint8_t magnitu
   return InputFrame{repeat, buttons, static_cast<s8>(angle), magnitude};
 }
 
-InputFrame FrameWord(uint32_t word) {
-  InputFrame f;
-  std::memcpy(&f, &word, 4);
-  return f;
-}
+InputFrame FrameWord(uint32_t word) { return inputFrameFromWord(word); }
 
 std::vector<uint8_t> SkaterStream(const SkaterStartRecord& start, const std::vector<InputFrame>& frames) {
   std::vector<uint8_t> out(sizeof start + frames.size() * sizeof(InputFrame));

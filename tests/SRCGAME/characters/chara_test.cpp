@@ -9,6 +9,8 @@
 #include "HOST/input/scripted_input.h"
 #include "SRCGAME/characters/charaDamage.h"
 #include "SRCGAME/characters/charaMode.h"
+#include "SRCGAME/characters/install.h"
+#include "SRCGAME/framework/charaServices.h"
 #include "SRCGAME/framework/flow.h"
 #include "characters_fixture.h"
 #include "kit/chara_data_writer.h"
@@ -486,6 +488,12 @@ TEST_F(CharaRecordTest, TheOverlayAndTheWaitAtStart) {
   v->introRunning = 0;
   taskExecFrame();
   EXPECT_EQ(v->modeFn, charaModeBase);
+}
+
+TEST(CharaInstall, TheFrameworkGetsTheCharacterExec) {
+  InstallCharacters();
+  EXPECT_EQ(static_cast<TaskCallback>(charaServices().charaExec), &charaExec);
+  charaServices().charaExec = nullptr;
 }
 
 // The kit scene: the player spawned from the scene's start, run from the scripted pad every frame.

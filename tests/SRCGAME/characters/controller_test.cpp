@@ -159,6 +159,15 @@ TEST(ControllerPad, Accessors) {
   EXPECT_EQ(inputStickAngle(t), 32512);
 }
 
+TEST(ControllerCorrections, TheWordFormIsLittleEndian) {
+  const InputFrame f = inputFrameFromWord(0xFF400109);
+  EXPECT_EQ(f.repeatCount, 0x09);
+  EXPECT_EQ(f.buttons, 0x01);
+  EXPECT_EQ(static_cast<u8>(f.stickAngle), 0x40);
+  EXPECT_EQ(f.stickMagnitude, 0xFF);
+  EXPECT_EQ(inputFrameWord(f), 0xFF400109u);
+}
+
 TEST(ControllerCorrections, FixedFramesByMissionSetSegmentVariantAndIndex) {
   const InputFrame in = Frame(3, 1, 0x10, 77);
   auto angle = [&](u8 a) {
@@ -300,6 +309,19 @@ TEST_F(ScriptedTest, ASegmentWithoutAStreamEndsTheList) {
   void* s0 = Stream(kStreamArea, {0, 0, 0}, {Frame(0), Frame(0x80)});
   SkaterSegment* list = kit::PlaceSegments(kSegmentArea, {{s0, 10.0f, 0}, {nullptr, 0.0f, kSegmentLast}});
   ASSERT_NE(charaSpawnScripted(nullptr, list, 0, &done), nullptr);
+  taskExecFrame();
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(Ctrl(103), nullptr);
+}
+
+TEST_F(ScriptedTest, AFirstSegmentOutsideTheImageEndsTheList) {
+  MakePlayer();
+  // Its stream lies at the image's very end: the start record is there, its first frame is not.
+  const u32 at = host::kNominalImageBase + host::kImageSize - 32;
+  void* s0 = kit::PlaceBytes(at, std::vector<u8>(32, 0));
+  SkaterSegment* list = kit::PlaceSegments(kSegmentArea, {{s0, 10.0f, kSegmentLast}});
+  ASSERT_NE(charaSpawnScripted(nullptr, list, 0, &done), nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("the recorded stream lies in the image"));
   taskExecFrame();
   EXPECT_EQ(done, 2);
   EXPECT_EQ(Ctrl(103), nullptr);
