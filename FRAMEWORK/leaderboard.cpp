@@ -1,5 +1,8 @@
 #include "FRAMEWORK/leaderboard.h"
 
+#include <iterator>
+
+#include "FRAMEWORK/music_track_data.h"
 #include "FRAMEWORK/system.h"
 
 namespace {
@@ -10,8 +13,14 @@ constexpr int kNoticeLength = 256;  // 255 characters and the terminator
 
 }  // namespace
 
+static_assert(std::size(kMusicTrackTexts) == kMusicTrackCount, "a title and a file for every row");
+
+// The achievement numbers are the game's; the titles and files are our sample tracks (music_track_data.h).
 MusicTrack MusicTrackTable[kMusicTrackCount] = {
-    {1, u"", ""}, {0, u"", ""}, {2, u"", ""}, {3, u"", ""}, {4, u"", ""}, {9, u"", ""}, {17, u"", ""},
+    {1, kMusicTrackTexts[0].title, kMusicTrackTexts[0].file},  {0, kMusicTrackTexts[1].title, kMusicTrackTexts[1].file},
+    {2, kMusicTrackTexts[2].title, kMusicTrackTexts[2].file},  {3, kMusicTrackTexts[3].title, kMusicTrackTexts[3].file},
+    {4, kMusicTrackTexts[4].title, kMusicTrackTexts[4].file},  {9, kMusicTrackTexts[5].title, kMusicTrackTexts[5].file},
+    {17, kMusicTrackTexts[6].title, kMusicTrackTexts[6].file},
 };
 
 void SetAchievementNoticeHooks(const AchievementNoticeHooks& hooks) { g_noticeHooks = hooks; }

@@ -16,8 +16,7 @@ struct MusicTrack {
 constexpr int kMusicTrackCount = 7;
 // The collection achievement, granted once every track of the table is held.
 constexpr int kAllMusicAchievement = 29;
-// Rows 0-6 name achievements 1, 0, 2, 3, 4, 9, 17. The titles and files are the game's track data: empty
-// until whoever loads that data fills them in.
+// Rows 0-6 name achievements 1, 0, 2, 3, 4, 9, 17; their titles and files come from music_track_data.h.
 extern MusicTrack MusicTrackTable[kMusicTrackCount];
 
 // The unlock notice: the popup goes up to the edition's menus (empty until they fill it); the sound is

@@ -6,6 +6,7 @@
 #include "SRCGAME/framework/editionServices.h"
 #include "UI/DlgOptions.h"
 #include "UI/LoadIndicator.h"
+#include "UI/MainMenu.h"
 #include "UI/MsgBox.h"
 #include "UI/Overlay.h"
 #include "UI/Widgets.h"
@@ -17,10 +18,11 @@ void OpenConfirmExit(const OverlayHandler& handler) { PushOverlay(new ConfirmExi
 }  // namespace
 
 void InstallEditionMenus() {
-  // The main menu, pause menu and generic menus stay empty until their menus exist: the bridge reports
-  // those types as unimplemented meanwhile.
+  // The pause menu and generic menus stay empty until their menus exist: the bridge reports those types
+  // as unimplemented meanwhile.
   OverlayOpeners openers;
   openers.clearOverlays = ClearOverlays;
+  openers.mainMenu = OpenMainMenu;
   openers.options = OpenOptionsDialog;
   openers.confirmExit = OpenConfirmExit;
   openers.createStatusBar = CreateGameStatusBar;

@@ -8,9 +8,9 @@
 #include "KAPPO/kpStub.h"
 #include "SRCGAME/framework/gameMain.h"
 
-StreamHandleSlot streamHandles[kStreamHandleCount];
-OneShotSlot oneShotSlots[kOneShotSlotCount];
-SequenceSlot sequenceSlots[kSequenceSlotCount];
+SoundStreamSlot streamHandles[kStreamHandleCount];
+SoundChannel oneShotSlots[kOneShotSlotCount];
+SoundChannel sequenceSlots[kSequenceSlotCount];
 FileSoundWords fileSoundWords;
 
 namespace {
@@ -105,7 +105,8 @@ void streamHandlesCreate() {
   if (fileSoundWords.streamHandlesMade) return;
   for (s32 n = 0; n < kStreamHandleCount; ++n) {
     streamHandles[n].handle = n;
-    streamHandles[n].state = 0;
+    streamHandles[n].inUse = 0;
+    streamHandles[n].owner = nullptr;
     Calls().ADXT_CreateHandle(n, nullptr, kStreamWorkSizes[n]);
     Calls().ADXT_ConfigureHandle(streamHandles[n].handle, 2, 0);
   }
@@ -114,19 +115,19 @@ void streamHandlesCreate() {
 
 void oneShotSlotsInit() {
   if (fileSoundWords.oneShotSlotsMade) return;
-  for (s32 n = 0; n < kOneShotSlotCount; ++n) oneShotSlots[n] = OneShotSlot{n, nullptr};
+  for (s32 n = 0; n < kOneShotSlotCount; ++n) oneShotSlots[n] = SoundChannel{n, nullptr};
   fileSoundWords.oneShotSlotsMade = 1;
 }
 
 void sequenceSlotsInit() {
   if (fileSoundWords.sequenceSlotsMade) return;
-  for (s32 n = 0; n < kSequenceSlotCount; ++n) sequenceSlots[n] = SequenceSlot{n, 0};
+  for (s32 n = 0; n < kSequenceSlotCount; ++n) sequenceSlots[n] = SoundChannel{n, nullptr};
   fileSoundWords.sequenceSlotsMade = 1;
 }
 
 void streamHandlesDestroy() {
   if (!fileSoundWords.streamHandlesMade) return;
-  for (const StreamHandleSlot& slot : streamHandles) {
+  for (const SoundStreamSlot& slot : streamHandles) {
     Calls().ADXT_Stop(slot.handle);
     Calls().ADXT_DestroyHandle(slot.handle);
   }
@@ -135,7 +136,7 @@ void streamHandlesDestroy() {
 
 void oneShotSlotsRelease() {
   if (!fileSoundWords.oneShotSlotsMade) return;
-  for (const OneShotSlot& slot : oneShotSlots) {
+  for (const SoundChannel& slot : oneShotSlots) {
     Calls().SoundDriverStopOneShot(slot.voice);
     Calls().SoundDriverReleaseOneShotVoice(slot.voice);
   }
@@ -144,9 +145,9 @@ void oneShotSlotsRelease() {
 
 void sequenceSlotsRelease() {
   if (!fileSoundWords.sequenceSlotsMade) return;
-  for (const SequenceSlot& slot : sequenceSlots) {
-    Calls().SoundDriverStopMidi(slot.player);
-    Calls().SoundDriverReleaseMidiPlayer(slot.player);
+  for (const SoundChannel& slot : sequenceSlots) {
+    Calls().SoundDriverStopMidi(slot.voice);
+    Calls().SoundDriverReleaseMidiPlayer(slot.voice);
   }
   fileSoundWords.sequenceSlotsMade = 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HOST/base/types.h"
+#include "SRCGAME/framework/soundChannel.h"
 
 constexpr s32 kStreamHandleCount = 3;
 constexpr s32 kOneShotSlotCount = 8;
@@ -13,23 +14,10 @@ constexpr s32 kDiscErrorRead = -33;
 // The data root every later file name is relative to.
 inline constexpr const char* kDataRoot = "\\ZUBWAVES";
 
-struct StreamHandleSlot {
-  s32 handle;  // 0..2
-  s32 state;   // 0 at start-up
-  s32 extra;   // the sound channels' own word
-};
-struct OneShotSlot {
-  s32 voice;  // 0..7
-  void* bank;
-};
-struct SequenceSlot {
-  s32 player;  // 0..7
-  s32 state;
-};
-
-extern StreamHandleSlot streamHandles[kStreamHandleCount];
-extern OneShotSlot oneShotSlots[kOneShotSlotCount];
-extern SequenceSlot sequenceSlots[kSequenceSlotCount];
+// The tables the sound channels hand out: entry n holds handle or voice n, and its owner.
+extern SoundStreamSlot streamHandles[kStreamHandleCount];
+extern SoundChannel oneShotSlots[kOneShotSlotCount];
+extern SoundChannel sequenceSlots[kSequenceSlotCount];
 
 // The start-up words: each 1 while its part is up.
 struct FileSoundWords {

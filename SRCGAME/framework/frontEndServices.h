@@ -33,5 +33,8 @@ struct FrontEndServices {
   ServiceEntry<"lcdTaskCreate", void(TaskRecord* parent)> lcdTaskCreate;
   // Shows picture n on the memory-unit picture task, creating it when missing.
   ServiceEntry<"lcdShowImage", void(s32 n)> lcdShowImage;
+  // Nonzero when the save record's option switches pad vibration off (the save record decides the byte's
+  // meaning); empty, vibration is on.
+  ServiceEntry<"vibrationOff", s32()> vibrationOff;
 };
 FrontEndServices& frontEndServices();

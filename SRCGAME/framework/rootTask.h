@@ -20,3 +20,6 @@ void rootTaskExec(TaskRecord* task);
 void rootTaskInit(TaskRecord* task);
 void rootTaskDisplay(TaskRecord* task);
 void rootTaskDestroy(TaskRecord* task);
+
+// Asks the root task for a soft reset; answers task 4, or NULL when it does not exist.
+TaskRecord* flowRequestReset();

@@ -39,5 +39,11 @@ struct StageServices {
   ServiceEntry<"graffitiClassSprayed", s32(s32 n)> graffitiClassSprayed;
   // Nonzero once the player touched a placed pickup of the first group since the area's set-up.
   ServiceEntry<"pickupTouched", s32()> pickupTouched;
+
+  // What the sound listener reads every frame. The stage view record, whose first six floats are the eye
+  // position and the view direction (null while there is none: the listener takes zeros).
+  ServiceEntry<"stageViewRecord", const float*()> stageViewRecord;
+  // The type (0..5) of the area region the query point lies in, as the last area-type update stored it.
+  ServiceEntry<"areaTypeCurrent", s32()> areaTypeCurrent;
 };
 StageServices& stageServices();

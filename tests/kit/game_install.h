@@ -1,6 +1,7 @@
 // A game install folder for runs of the real program: DATA/ZUBWAVES/ with a tiny valid AFS archive for
 // every registered row of a language's archive table, each holding every file the program's load lists
-// name, and CUSTOM/ with a string table and empty edition archives.
+// name, and CUSTOM/ with a string table and empty edition archives; with the edition also the bonus
+// gallery's sample music previews and bonus movie.
 #pragma once
 
 #include <cstdint>

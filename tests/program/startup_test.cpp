@@ -71,17 +71,21 @@ TEST_F(KitInstall, TheGameLoopRunsItsFramesAndShutsDown) {
   std::string out;
   EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 300", &out), 0) << out;
   // The offscreen window counts as active, so every pass ran a game frame.
-  EXPECT_EQ(FramesRun(out), 300) << out;
+  long mode = -1;
+  EXPECT_EQ(FramesRun(out, &mode), 300) << out;
+  // The boot chain is done: the flow is in the title and attract loop.
+  EXPECT_TRUE(mode == 0 || mode == 9 || mode == 1 || mode == 3) << "game mode " << mode << "\n" << out;
   EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
   EXPECT_EQ(out.find("missing"), std::string::npos) << out;
 }
 
-TEST_F(KitInstall, FramesArePacedAtThirtyASecond) {
+TEST_F(KitInstall, FramesArePacedByTheFrameClock) {
   std::string out;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(RunProgram("--install-dir " + install_.path() + " --frames 20", &out), 0) << out;
-  // 20 frames take at least 20 x 32 ms.
-  EXPECT_GE(Seconds(start), 0.6);
+  // The boot load runs at sixty frames a second, the screens after it at thirty: 20 frames take at least
+  // 20 x 16 ms.
+  EXPECT_GE(Seconds(start), 0.32);
   EXPECT_EQ(FramesRun(out), 20) << out;
   EXPECT_EQ(out.find("ssert"), std::string::npos) << out;
 }

@@ -125,22 +125,23 @@ class FileSoundTest : public testing::Test {
 };
 
 TEST_F(FileSoundTest, StartUpInOrderFillsTheSlotTables) {
-  for (auto& s : oneShotSlots) s.bank = &s;
-  for (auto& s : sequenceSlots) s.state = 7;
+  for (auto& s : oneShotSlots) s.owner = reinterpret_cast<SoundEffectTaskRecord*>(&s);
+  for (auto& s : sequenceSlots) s.owner = reinterpret_cast<SoundEffectTaskRecord*>(&s);
   fileSoundStartUp();
   EXPECT_EQ(Calls(), StartUpCalls());
   EXPECT_TRUE(AllWords(1));
   for (s32 n = 0; n < kStreamHandleCount; ++n) {
     EXPECT_EQ(streamHandles[n].handle, n);
-    EXPECT_EQ(streamHandles[n].state, 0);
+    EXPECT_EQ(streamHandles[n].inUse, 0);
+    EXPECT_EQ(streamHandles[n].owner, nullptr);
   }
   for (s32 n = 0; n < kOneShotSlotCount; ++n) {
     EXPECT_EQ(oneShotSlots[n].voice, n);
-    EXPECT_EQ(oneShotSlots[n].bank, nullptr);
+    EXPECT_EQ(oneShotSlots[n].owner, nullptr);
   }
   for (s32 n = 0; n < kSequenceSlotCount; ++n) {
-    EXPECT_EQ(sequenceSlots[n].player, n);
-    EXPECT_EQ(sequenceSlots[n].state, 0);
+    EXPECT_EQ(sequenceSlots[n].voice, n);
+    EXPECT_EQ(sequenceSlots[n].owner, nullptr);
   }
   EXPECT_EQ(vsyncHook(), 0);
 }
