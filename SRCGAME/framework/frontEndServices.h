@@ -33,6 +33,8 @@ struct FrontEndServices {
   ServiceEntry<"lcdTaskCreate", void(TaskRecord* parent)> lcdTaskCreate;
   // Shows picture n on the memory-unit picture task, creating it when missing.
   ServiceEntry<"lcdShowImage", void(s32 n)> lcdShowImage;
+  // Cycles the memory-unit picture task through picture list n, a picture every so many frames.
+  ServiceEntry<"lcdCycleImages", void(s32 list, s32 framesPerPicture)> lcdCycleImages;
   // Nonzero when the save record's option switches pad vibration off (the save record decides the byte's
   // meaning); empty, vibration is on.
   ServiceEntry<"vibrationOff", s32()> vibrationOff;

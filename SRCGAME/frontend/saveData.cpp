@@ -1,0 +1,3 @@
+#include "SRCGAME/frontend/saveData.h"
+
+u8 backupFileImage[kFileImageBytes];

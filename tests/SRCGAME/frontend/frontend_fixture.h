@@ -1,0 +1,81 @@
+// The front end's tests: a fresh task system over the recording screen of the drawing tests, a scripted
+// screen fade that runs a set number of frames, a scripted intro movie (the movie calls are wrapped at link
+// time), pads written straight into the frame's pad state, and two kit texture lists for the boot pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SRCGAME/framework/blockPool.h"
+#include "SRCGAME/framework/draw_fixture.h"
+#include "SRCGAME/framework/frontEndServices.h"
+#include "SRCGAME/framework/padState.h"
+#include "SRCGAME/framework/services.h"
+#include "SRCGAME/framework/stagePlayServices.h"
+#include "SRCGAME/framework/task.h"
+#include "SRCGAME/frontend/bootPictures.h"
+
+namespace fetest {
+
+// The intro movie: ends after this many done-queries (-1 never), its name and the stops.
+struct MovieScript {
+  int framesLeft = 0;
+  std::vector<std::string> played;
+  int stops = 0;
+};
+MovieScript& Movie();
+
+// The fade: each set runs this many state queries, answering nonzero until they are used up.
+struct FadeScript {
+  int frames = 3;
+  int left = 0;
+  std::vector<std::pair<u32, float>> sets;
+};
+FadeScript& Fade();
+
+void InstallFakeFade();
+
+class FrontEndTest : public drawtest::DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    blockPoolInit();
+    taskHooks() = TaskHooks{};
+    taskInit();
+    kpResetMatrixStack();
+    stagePlayServices() = StagePlayServices{};
+    frontEndServices() = FrontEndServices{};
+    serviceForgetReports();
+    InstallFakeFade();
+    Movie() = MovieScript{};
+    padState = PadState{};
+    bootList_ = MakeList(2);
+    noticeList_ = MakeList(3);
+    bootTextureList = bootList_;
+    noticeTextureList = noticeList_;
+  }
+  void TearDown() override {
+    taskDestroyAll();
+    blockPoolFree();
+    stagePlayServices() = StagePlayServices{};
+    padState = PadState{};
+    bootTextureList = noticeTextureList = nullptr;
+    DrawTest::TearDown();
+  }
+  // One frame: the exec pass, then the display pass into an emptied queue.
+  void Frame() {
+    taskExecFrame();
+    kpQueueReset();
+    taskDisplayFrame();
+    padState.pressed = 0;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  TextureList* bootList_ = nullptr;
+  TextureList* noticeList_ = nullptr;
+};
+
+}  // namespace fetest
