@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "FRAMEWORK/images.h"
+#include "FRAMEWORK/system.h"
 #include "KAPPO/kpPrim.h"
 #include "frontend_fixture.h"
 #include "kit/png_writer.h"
@@ -30,11 +29,8 @@ class Intro : public fetest::FrontEndTest {
     FrontEndTest::TearDown();
   }
   void WritePicture() {
-    const std::filesystem::path folder = std::filesystem::path(install_.path()) / "CUSTOM";
-    std::filesystem::create_directories(folder);
-    const auto png = kit::BuildPng(64, 48, kit::PatternTexels(64, 48));
-    std::ofstream(folder / "quor_big.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    install_.Write("CUSTOM/quor_big.png", kit::BuildPng(64, 48, kit::PatternTexels(64, 48)));
+    GetApplication()->SetupDirectories();
   }
   IntroRecord* intro() { return reinterpret_cast<IntroRecord*>(taskGet(kTaskIdIntro)); }
   s32 state() { return intro() ? intro()->state : -1; }
