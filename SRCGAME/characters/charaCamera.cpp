@@ -107,7 +107,7 @@ void ResetBehind(CameraTask* c, const CharaRecord* s) {
   c->cameraPosition = ThroughFrame(s->position, 0, 0, s->heading, kResetOffset);
   c->lookAt = ThroughFrame(s->position, 0, 0, s->heading, {0.0f, kLookHeight, 0.0f});
   c->viewAngle = kCameraViewAngle;
-  c->roll = calcAngleApproach(c->roll, 0, kRollStep);
+  c->roll = calcAngleSigned(calcAngleApproach(c->roll, 0, kRollStep));
   c->shotFrame = 0.0f;
   c->cameraHeading = s->heading;
   c->heading = static_cast<float>(s->heading);
@@ -164,7 +164,7 @@ void FollowStep(CameraTask* c, const CharaRecord* s) {
     if (OrbitCameraWithStick(p, t)) c->cameraPosition = {p[0], oldY + (p[1] - oldY) * 0.05f, p[2]};
   }
   c->viewAngle = kCameraViewAngle;
-  c->roll = calcAngleApproach(c->roll, 0, kRollStep);
+  c->roll = calcAngleSigned(calcAngleApproach(c->roll, 0, kRollStep));
 }
 
 void OffsetStep(CameraTask* c, const CharaRecord* s, s32 request) {
@@ -187,14 +187,12 @@ void OffsetStep(CameraTask* c, const CharaRecord* s, s32 request) {
   c->cameraPosition = {look.x + kpSin(angle) * dist, look.y + height, look.z + kpCos(angle) * dist};
   c->cameraHeading = angle;
   c->lookAt = look;
-  c->viewAngle = c->viewAngle < kCameraViewAngle ? (c->viewAngle + kViewAngleStep > kCameraViewAngle
-                                                        ? kCameraViewAngle
-                                                        : c->viewAngle + kViewAngleStep)
-                                                 : (c->viewAngle - kViewAngleStep < kCameraViewAngle
-                                                        ? kCameraViewAngle
-                                                        : c->viewAngle - kViewAngleStep);
+  c->viewAngle =
+      c->viewAngle < kCameraViewAngle
+          ? (c->viewAngle + kViewAngleStep > kCameraViewAngle ? kCameraViewAngle : c->viewAngle + kViewAngleStep)
+          : (c->viewAngle - kViewAngleStep < kCameraViewAngle ? kCameraViewAngle : c->viewAngle - kViewAngleStep);
   const s32 rollTarget = request == 3 ? (s->edgeSide ? 0x4000 : -0x4000) : 0;
-  c->roll = calcAngleApproach(c->roll, rollTarget, kRollStep);
+  c->roll = calcAngleSigned(calcAngleApproach(c->roll, rollTarget, kRollStep));
 }
 
 void Chase(CameraTask* c, CharaRecord* s) {
@@ -230,8 +228,7 @@ void Chase(CameraTask* c, CharaRecord* s) {
     } else {
       c->overheadFlag = 0;
     }
-    for (Point3* p : {&c->cameraPosition, &c->viewPosition, &c->lookAt, &c->viewTarget})
-      *p = Add(*p, s->warpOffset);
+    for (Point3* p : {&c->cameraPosition, &c->viewPosition, &c->lookAt, &c->viewTarget}) *p = Add(*p, s->warpOffset);
   } else {
     c->viewPosition = c->cameraPosition;
     c->viewTarget = c->lookAt;
@@ -492,7 +489,8 @@ void cameraDisplay(TaskRecord* task) {
   if (kSkaterZoneAreaCount > 0 && sceneRecordStage() == 1) {
     const s32 area = stageServices().stageGetArea();
     for (s32 i = 0; i < kSkaterZoneAreaCount; ++i)
-      if (kSkaterZoneAreas[i].area == area) zone = {c->skaterPosition.x, c->skaterPosition.y + 10.0f, c->skaterPosition.z};
+      if (kSkaterZoneAreas[i].area == area)
+        zone = {c->skaterPosition.x, c->skaterPosition.y + 10.0f, c->skaterPosition.z};
   }
   cameraZoneSetPoint(&zone);
 }

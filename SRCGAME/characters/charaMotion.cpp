@@ -434,8 +434,7 @@ void KeepLoop(CharaRecord* c, s32 i, bool alive, TaskRecord* (*create)(CharaReco
 
 // The low-detail texture list that goes with the current set.
 TextureList* LowTexList(const CharaRecord* c) {
-  return c->models.model == c->models.altModel && c->models.altModel ? c->models.altLowTexList
-                                                                     : c->models.lowTexList;
+  return c->models.model == c->models.altModel && c->models.altModel ? c->models.altLowTexList : c->models.lowTexList;
 }
 
 // Draws a tree in the output pose when the tree is the one the work motions were made for (same node
@@ -506,8 +505,8 @@ CharaDrawEntry* Entry(DisplayEntry* e) { return reinterpret_cast<CharaDrawEntry*
 const ZbMotion* charaGetMotion(const CharaRecord* chara, s32 row) {
   if (row < 0 || row >= kMotionRowCount || !chara->motionList) return nullptr;
   const MotionTableRow& r = charaMotionTable[row];
-  const s32 n = (chara->params && chara->health < chara->params->lowHealth && r.lowHealth != -1) ? r.lowHealth
-                                                                                                  : r.motion;
+  const s32 n =
+      (chara->params && chara->health < chara->params->lowHealth && r.lowHealth != -1) ? r.lowHealth : r.motion;
   if (n < 0) return nullptr;
   ZbMotion* const* list = static_cast<ZbMotion* const*>(chara->motionList);
   for (s32 i = 0; i <= n; ++i) {
@@ -528,8 +527,8 @@ const ActionRow* charaActionRow(const CharaRecord* chara, s32 action) {
   const s32 half = chara->lowMotion == 1 ? 1 : 0;
   if (!ZT_CHECK_TEXT(action >= 0 && action < kActionCount, "action 0..133")) return &charaActionTable[0].half[half];
   const ActionRow* r = &charaActionTable[action].half[half];
-  const bool rowsFit = r->motion >= -1 && r->motion < kMotionRowCount && r->secondMotion >= -1 &&
-                       r->secondMotion < kMotionRowCount;
+  const bool rowsFit =
+      r->motion >= -1 && r->motion < kMotionRowCount && r->secondMotion >= -1 && r->secondMotion < kMotionRowCount;
   if (!ZT_CHECK_TEXT(rowsFit, "action row's motion rows -1..169")) return &charaActionTable[0].half[half];
   return r;
 }

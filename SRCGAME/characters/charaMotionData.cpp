@@ -11,8 +11,8 @@ namespace {
 
 constexpr float kBlend = 1.0f / 6.0f;
 
-constexpr ActionRow Row(s32 player, s32 motion, float blend = kBlend, u32 flags = 0, s32 second = -1,
-                        s32 curve = 0, float curveStep = 0.0f, float step = 1.0f) {
+constexpr ActionRow Row(s32 player, s32 motion, float blend = kBlend, u32 flags = 0, s32 second = -1, s32 curve = 0,
+                        float curveStep = 0.0f, float step = 1.0f) {
   return ActionRow{player, step, motion, second, blend, curve, curveStep, flags};
 }
 
@@ -51,7 +51,8 @@ Tables Build() {
   // Ours: the one-off motions stop at their end; the rolling rows keep the rolling loop alive.
   for (s32 m : {9, 15, 16, 59, 64, 65, 67, 68, 70, 71, 75, 76, 78, 79, 95, 96, 97, 139}) t.motions[m].clamp = 1;
   for (s32 m = kRowSprayPoseFirst; m <= kRowSprayPoseLast; ++m) t.motions[m].clamp = 1;
-  for (s32 m : {kRowRampDown, kRowRampUp, kRowPlayer2, kRowLowRamp, kRowLowPlayer2}) t.motions[m].flags = kMotionRollLoop;
+  for (s32 m : {kRowRampDown, kRowRampUp, kRowPlayer2, kRowLowRamp, kRowLowPlayer2})
+    t.motions[m].flags = kMotionRollLoop;
   t.motions[139].flags = kMotionStepFraction;
 
   // Ours: a push every half stride of the walking rows and the two rolling rows.
@@ -77,10 +78,10 @@ ActionTableRow charaActionTable[kActionCount];
 MotionTableRow charaMotionTable[kMotionRowCount];
 FootTable charaFootTables[kFootTableCount];
 
-const float charaEaseOutCurve[kCurvePoints] = {0.0f,   0.184f, 0.35f,  0.5f,   0.629f, 0.741f,
-                                               0.833f, 0.905f, 0.958f, 0.99f,  1.0f};
-const float charaEaseInCurve[kCurvePoints] = {0.0f,   0.01f,  0.027f, 0.064f, 0.121f, 0.199f,
-                                              0.301f, 0.43f,  0.588f, 0.777f, 1.0f};
+const float charaEaseOutCurve[kCurvePoints] = {0.0f,   0.184f, 0.35f,  0.5f,  0.629f, 0.741f,
+                                               0.833f, 0.905f, 0.958f, 0.99f, 1.0f};
+const float charaEaseInCurve[kCurvePoints] = {0.0f,   0.01f, 0.027f, 0.064f, 0.121f, 0.199f,
+                                              0.301f, 0.43f, 0.588f, 0.777f, 1.0f};
 
 void charaMotionDataRestore() {
   const Tables& t = Original();

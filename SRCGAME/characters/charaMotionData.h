@@ -14,13 +14,13 @@ constexpr s32 kMotionRowCount = 170;
 
 // Bits of an action row's flags.
 enum ActionFlags : u32 {
-  kActionTurnThrough = 0x1,    // into action 15 the frame and the root turn carry on
-  kActionHandOverRoot = 0x2,   // when left, the root's turn becomes the heading
-  kActionSetLowEnter = 0x4,    // lowMotion set on entering
-  kActionSetLowNext = 0x8,     // lowMotion set when the next action starts
+  kActionTurnThrough = 0x1,   // into action 15 the frame and the root turn carry on
+  kActionHandOverRoot = 0x2,  // when left, the root's turn becomes the heading
+  kActionSetLowEnter = 0x4,   // lowMotion set on entering
+  kActionSetLowNext = 0x8,    // lowMotion set when the next action starts
   kActionClearLowEnter = 0x10,
   kActionClearLowNext = 0x20,
-  kActionReverse = 0x40,       // speed and deceleration change sign on entering
+  kActionReverse = 0x40,  // speed and deceleration change sign on entering
   kActionSprayFraction = 0x100,
 };
 
