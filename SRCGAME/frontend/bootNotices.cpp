@@ -1,9 +1,13 @@
 #include "SRCGAME/frontend/bootNotices.h"
 
+#include "SRCGAME/framework/frontEndServices.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/frontend/bootPictures.h"
 #include "SRCGAME/frontend/intro.h"
+
+// The flow creates task 16 with the size its entry carries.
+static_assert(sizeof(NoticeRunnerRecord) == kBootNoticeTaskSize);
 
 s32 noticeSaveCheck = 1;
 TaskRecord* noticeFadeTask[3] = {nullptr, nullptr, nullptr};
