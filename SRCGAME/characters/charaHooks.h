@@ -28,6 +28,18 @@ struct CharaHooks {
   ServiceEntry<"demoPlayWord", s32()> demoPlayWord;
   // The running attract demo's record, null when none.
   ServiceEntry<"demoRecord", DemoRecord*()> demoRecord;
+  // This frame's area-type query point; the last call of a frame wins.
+  ServiceEntry<"areaTypeSetQueryPoint", void(const Point3* point)> areaTypeSetQueryPoint;
+  // The stage's time left, in frames.
+  ServiceEntry<"stageGetTimeLeft", s32()> stageGetTimeLeft;
+  // The five session flag words (0 while the intro and pause screen runs), and the session's setters.
+  ServiceEntry<"sessionFlagA", s32()> sessionFlagA;
+  ServiceEntry<"sessionFlagB", s32()> sessionFlagB;
+  ServiceEntry<"sessionFlagC", s32()> sessionFlagC;
+  ServiceEntry<"sessionFlagD", s32()> sessionFlagD;
+  ServiceEntry<"sessionFlagE", s32()> sessionFlagE;
+  ServiceEntry<"sessionSetState", TaskRecord*(s32 state)> sessionSetState;
+  ServiceEntry<"sessionSetFlagE", void(s32 value)> sessionSetFlagE;
 };
 CharaHooks& charaHooks();
 // Puts every entry back to its start-up state (tests start over with it).
