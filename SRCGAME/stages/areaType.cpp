@@ -40,7 +40,7 @@ void areaTypeUpdate() {
     return;
   for (s32 i = 0; i < list->count; ++i) {
     const AreaTypeRegion* region = list->regions + i;
-    if (!stageRecordOk(region, sizeof *region, "area type regions end inside the image")) return;
+    if (!stageWalkOk(list->regions, region, sizeof *region, "area type regions end inside the image")) return;
     if (pointInBox(&g_area.query, &region->box) && pointInPlaneVolume(&g_area.query, &region->volume)) {
       g_area.type = region->type;
       return;

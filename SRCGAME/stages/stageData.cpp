@@ -31,4 +31,10 @@ bool stagePointerOk(const void* from, const void* p, u32 bytes, u32 alignment, c
   return host::PointerFromDataOk(from, p, bytes, alignment) ? true : Refuse(what);
 }
 
+bool stageWalkOk(const void* first, const void* at, u32 bytes, const char* what) {
+  if (!at) return false;
+  if (!host::InImage(first)) return true;
+  return host::InImage(at, bytes) ? true : Refuse(what);
+}
+
 void stageDataForgetReports() { Reported().clear(); }

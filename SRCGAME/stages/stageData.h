@@ -14,6 +14,10 @@ bool stageRecordOk(const void* p, u32 bytes, const char* what);
 // it (host::PointerFromDataOk), at the record's alignment.
 bool stagePointerOk(const void* from, const void* p, u32 bytes, u32 alignment, const char* what);
 
+// For a walk from first: when first lies in the image, the entry at `at` must lie in it too (the walk
+// stops at the image's end, reported once); else as stageRecordOk.
+bool stageWalkOk(const void* first, const void* at, u32 bytes, const char* what);
+
 template <class T>
 const T* stageRecord(const T* p, const char* what) {
   return stageRecordOk(p, sizeof(T), what) ? p : nullptr;

@@ -145,7 +145,7 @@ void TestQuads() {
     return;
   for (s32 index = 0;; ++index) {
     TriggerQuad* const* at = g_state.quads + index;
-    if (!stageRecordOk(at, sizeof *at, "trigger quad list ends inside the image")) return;
+    if (!stageWalkOk(g_state.quads, at, sizeof *at, "trigger quad list ends inside the image")) return;
     TriggerQuad* quad = *at;
     if (!quad) return;
     if (!stagePointerOk(at, quad, sizeof(TriggerQuad), alignof(TriggerQuad), "trigger quad inside the image")) continue;
@@ -162,7 +162,7 @@ void RunTimedList() {
   if (!g_state.timed || g_state.timedArea != g_state.area || !g_state.timedHook || !InArea(g_state.area)) return;
   const s32 frames = g_state.areaFrames[g_state.area];
   for (StageTimedEntry* e = g_state.timed;; ++e) {
-    if (!stageRecordOk(e, sizeof *e, "timed list ends inside the image") || e->time < 0) return;
+    if (!stageWalkOk(g_state.timed, e, sizeof *e, "timed list ends inside the image") || e->time < 0) return;
     if (static_cast<s64>(e->time) * 30 == frames) g_state.timedHook(e, g_state.timedArea);
   }
 }
@@ -241,7 +241,7 @@ s32 Listed(const StageSection* row, s32 b, s32 limit) {
   if (!stagePointerOk(row, list, sizeof(s32), alignof(s32), "visible section list inside the image")) return 0;
   for (s32 k = 0; k < limit; ++k) {
     const s32* at = list + k;
-    if (!stageRecordOk(at, sizeof *at, "visible section list ends inside the image") || *at < 0) return 0;
+    if (!stageWalkOk(list, at, sizeof *at, "visible section list ends inside the image") || *at < 0) return 0;
     if (*at == b) return 1;
   }
   return 0;
@@ -296,7 +296,7 @@ void stageSetTriggerQuads(StageQuadHook hook, TriggerQuad* const* list) {
   g_state.quads = list;
   if (!list || !stageRecordOk(list, sizeof(TriggerQuad*), "trigger quad list inside the image")) return;
   for (TriggerQuad* const* at = list;; ++at) {
-    if (!stageRecordOk(at, sizeof *at, "trigger quad list ends inside the image") || !*at) return;
+    if (!stageWalkOk(list, at, sizeof *at, "trigger quad list ends inside the image") || !*at) return;
     if (stagePointerOk(at, *at, sizeof(TriggerQuad), alignof(TriggerQuad), "trigger quad inside the image"))
       stageQuadPrepare(*at);
   }
@@ -498,7 +498,7 @@ void stageZoneLookup(const CameraZoneTable* table) {
       return false;
     for (s32 k = 0; k < count; ++k) {
       const PlaneVolume* v = volumes + k;
-      if (!stageRecordOk(v, sizeof *v, "camera zone volumes end inside the image")) return false;
+      if (!stageWalkOk(volumes, v, sizeof *v, "camera zone volumes end inside the image")) return false;
       if (pointInPlaneVolume(p, v)) return true;
     }
     return false;
@@ -507,7 +507,7 @@ void stageZoneLookup(const CameraZoneTable* table) {
     return;
   for (s32 i = 0; i < table->count; ++i) {
     const CameraZone* zone = table->zones + i;
-    if (!stageRecordOk(zone, sizeof *zone, "camera zones end inside the image")) return;
+    if (!stageWalkOk(table->zones, zone, sizeof *zone, "camera zones end inside the image")) return;
     if (!pointInBox(p, &zone->box)) continue;
     if (zone->volumeCount <= 0 || !inAny(zone, zone->volumes, zone->volumeCount)) continue;
     if (inAny(zone, zone->excluded, zone->excludedCount)) continue;
@@ -545,7 +545,7 @@ StageTimedEntry* stageTimedLastDue(StageTimedEntry* list, s32 area) {
   const s32 frames = g_state.areaFrames[area];
   StageTimedEntry* last = nullptr;
   for (StageTimedEntry* e = list;; ++e) {
-    if (!stageRecordOk(e, sizeof *e, "timed list ends inside the image") || e->time < 0) break;
+    if (!stageWalkOk(list, e, sizeof *e, "timed list ends inside the image") || e->time < 0) break;
     if (frames < static_cast<s64>(e->time) * 30) break;
     if (e->kind == 1) last = e;
   }
@@ -555,7 +555,7 @@ StageTimedEntry* stageTimedLastDue(StageTimedEntry* list, s32 area) {
 void stageTimedClear(StageTimedEntry* list) {
   if (!list) return;
   for (StageTimedEntry* e = list;; ++e) {
-    if (!stageRecordOk(e, sizeof *e, "timed list ends inside the image") || e->time < 0) return;
+    if (!stageWalkOk(list, e, sizeof *e, "timed list ends inside the image") || e->time < 0) return;
     if (e->kind == 1) e->object = nullptr;
   }
 }

@@ -1,3 +1,4 @@
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/stages/install.h"
 #include "stages_fixture.h"
 
@@ -49,6 +50,7 @@ TEST_F(AreaTypeTest, TheFirstRegionHoldingTheQueryPointGivesTheType) {
 TEST_F(AreaTypeTest, RegionsRunningOffTheImageAreReadOnlyToItsEnd) {
   AreaTypeRegionList* list = kit::WriteRegions(arena, {{{0, 0, 0}, {10, 10, 10}, 2}});
   list->count = 1000000;
+  areaTypeSetRegions(list);
   const Point3 outside{50, 50, 50};
   areaTypeSetQueryPoint(&outside);
   areaTypeUpdate();
@@ -176,7 +178,7 @@ TEST_F(WarpGateTest, ListsStopAtTenMoversAndTwentyGates) {
   warpGateMoverRegister(&front, &back, &still, 300);
   m = warpMover(0);
   ASSERT_NE(m, nullptr);
-  EXPECT_NEAR(m->radius, 11.0f, 1e-3);
+  EXPECT_NEAR(m->radius, calcDistance(&front, &back) * 0.5f + 1.0f, 1e-5);  // the normal is not unit
   EXPECT_NEAR(m->direction.x * m->direction.x + m->direction.z * m->direction.z, 1.0f, 1e-5);
 }
 

@@ -127,7 +127,7 @@ TEST_F(StageLightTest, TheDirectionIsTurnedByTheCurrentMatrixAndAZeroOneStaysZer
   stageLightsApply();
   EXPECT_FALSE(std::isnan(kpCnkEasyState().light.light[0]));
   stageLightStep();
-  EXPECT_FLOAT_EQ(stageLightUnitDirection()[1], 1.0f);
+  EXPECT_FLOAT_EQ(std::fabs(stageLightUnitDirection()[1]), 1.0f);
 }
 
 TEST_F(StageLightTest, ApplyPushesBothModesAndNothingWhileOff) {

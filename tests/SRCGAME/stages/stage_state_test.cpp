@@ -1,6 +1,8 @@
 #include <array>
 #include <utility>
 
+#include "KAPPO/kpRender.h"
+#include "kit/spray_writer.h"
 #include "stages_fixture.h"
 
 namespace stagetest {
