@@ -28,7 +28,9 @@ struct CharaHooks {
   ServiceEntry<"demoPlayWord", s32()> demoPlayWord;
   // The running attract demo's record, null when none.
   ServiceEntry<"demoRecord", DemoRecord*()> demoRecord;
-  // This frame's area-type query point; the last call of a frame wins.
+  // Sets the stage run's flag that the player was held by enemies for more than half a second.
+  ServiceEntry<"sessionHeldFlag", void()> sessionHeldFlag;
+  // Registers the point whose area type the world checks answer this frame.
   ServiceEntry<"areaTypeSetQueryPoint", void(const Point3* point)> areaTypeSetQueryPoint;
   // The stage's time left, in frames.
   ServiceEntry<"stageGetTimeLeft", s32()> stageGetTimeLeft;
