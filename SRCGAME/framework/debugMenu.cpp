@@ -272,9 +272,7 @@ void debugStageSelectExec(TaskRecord* task) {
     case kRowStart: s->row = kRowChapter; break;
     case kRowChapter: ValueRow(s, pressed, held, kRowAttract, kRowMission, s->chapter, kFlowChapters); break;
     case kRowMission: ValueRow(s, pressed, held, kRowChapter, kRowCharacter, s->mission, kFlowMissions); break;
-    case kRowCharacter:
-      ValueRow(s, pressed, held, kRowMission, kRowSecondCharacter, s->character, kCharacters);
-      break;
+    case kRowCharacter: ValueRow(s, pressed, held, kRowMission, kRowSecondCharacter, s->character, kCharacters); break;
     case kRowSecondCharacter:
       ValueRow(s, pressed, held, kRowCharacter, kRowEvent, s->secondCharacter, kCharacters);
       break;

@@ -32,14 +32,14 @@ void debugFrameCaptureSetAlloc(DebugCaptureAlloc alloc);
 // The stage select's record (152 bytes).
 struct DebugStageSelectRecord {
   TaskRecord task;
-  s32 row;  // the row state
-  s32 character;        // 0..16
-  s32 secondCharacter;  // 0..16
-  s32 chapter;          // 0..6
-  s32 mission;          // 0..11
-  s32 eventSwitch;      // 0 or 1
-  s32 choice;           // 0 garage, 1 game, 2 demo, 3 title
-  s32 attractChoice;    // 0..5, 3 skipped
+  s32 row;               // the row state
+  s32 character;         // 0..16
+  s32 secondCharacter;   // 0..16
+  s32 chapter;           // 0..6
+  s32 mission;           // 0..11
+  s32 eventSwitch;       // 0 or 1
+  s32 choice;            // 0 garage, 1 game, 2 demo, 3 title
+  s32 attractChoice;     // 0..5, 3 skipped
   FlowTaskRecord* flow;  // the flow task the choices were written to
   float stickMagnitude;  // debug words: the pad's stick
   s32 stickAngle;

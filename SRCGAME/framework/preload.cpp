@@ -108,8 +108,8 @@ void stageDataPreloadStart() { StartUnderFlow(kTaskIdStageDataPreload, stageData
 void stageDataPreloadCancel() { taskKill(taskGet(kTaskIdStageDataPreload)); }
 
 void playerPreloadStart() {
-  taskCreate(nullptr, playerPreloadExec, nullptr, nullptr, nullptr, sizeof(PlayerPreloadRecord),
-             kTaskIdPlayerPreload, 0);
+  taskCreate(nullptr, playerPreloadExec, nullptr, nullptr, nullptr, sizeof(PlayerPreloadRecord), kTaskIdPlayerPreload,
+             0);
 }
 
 void playerPreloadExec(TaskRecord* task) {
