@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "HOST/base/report.h"
+#include "SRCGAME/characters/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "UI/Install.h"
 
@@ -23,6 +24,7 @@ void Usage() {
 }  // namespace
 
 int WinMain() {
+  InstallCharacters();
   InstallEditionMenus();
   return gameMain();
 }

@@ -1,0 +1,37 @@
+// What the characters call of the stages and the stage play above them: the go signal of the placement
+// commands, the warp-gate movers, the full-screen fade, the attract demo's word and record. Filled by the
+// stages' and the stage play's install calls at start-up; an empty entry reports its name once and answers
+// 0 or null.
+#pragma once
+
+#include "KAPPO/kpTypes.h"
+#include "SRCGAME/framework/services.h"
+
+struct WarpGate;
+
+// The attract demo's record: four recorded stream pointers (null for unused), then its camera shot list.
+struct DemoRecord {
+  void* streams[4];
+  void* shotList;
+};
+
+struct CharaHooks {
+  // Nonzero once the placement commands gave the scripted skaters their go signal.
+  ServiceEntry<"placementGoSignal", s32()> placementGoSignal;
+  // Registers a mover's step from old to new for this frame's warp-gate match; the out slot receives the
+  // gate crossed (null for none) after the exec pass. While empty the slot is only cleared.
+  ServiceEntry<"warpGateMoverRegister", void(const Point3* from, const Point3* to, const WarpGate** out, s32 id)>
+      warpGateMoverRegister;
+  // Covers the screen with the full-screen fade.
+  ServiceEntry<"screenFadeCover", void()> screenFadeCover;
+  // Nonzero while an attract demo's session runs.
+  ServiceEntry<"demoPlayWord", s32()> demoPlayWord;
+  // The running attract demo's record, null when none.
+  ServiceEntry<"demoRecord", DemoRecord*()> demoRecord;
+};
+CharaHooks& charaHooks();
+// Puts every entry back to its start-up state (tests start over with it).
+void charaHooksReset();
+
+// The offset a warp gate gives whoever crosses it, at byte 84 of its 112-byte record.
+const Vector3* warpGateOffset(const WarpGate* gate);
