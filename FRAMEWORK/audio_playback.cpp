@@ -17,8 +17,11 @@
 
 namespace {
 
-// Set while the main thread writes a stream request's fields (only the main thread writes them).
+// Set while a thread writes a stream request's fields, or while the audio thread copies them out.
 constexpr s32 kRequestWriting = 0x40000000;
+// Set by the audio thread while it opens the start request it took: the start bit is cleared when the
+// request is taken, so a start bit seen after the open is always a later request.
+constexpr s32 kRequestOpening = 0x20000000;
 
 std::atomic<CSoundXAudio2*> g_output{nullptr};
 bool g_decodersCreated = false;
@@ -134,13 +137,15 @@ bool TryOggCloseVoice(int id) {
   return true;
 }
 
-enum class PlayResult { kFilled, kPending, kRefused };
+// kBusy: another thread holds the record's fields for a moment (a queued start, or the audio thread
+// copying a start it took); the caller may try again at once.
+enum class PlayResult { kFilled, kPending, kBusy };
 
 PlayResult FillStreamRequest(int id, const char* name, int offset, int size, bool loop, int loopStart, int loopEnd,
                              int startSample) {
   StreamRequest& r = g_stream[id];
   const s32 previous = r.flags.fetch_or(kRequestWriting);
-  if (previous & kRequestWriting) return PlayResult::kPending;
+  if (previous & kRequestWriting) return PlayResult::kBusy;
   if (previous & kRequestStart) {
     r.flags.fetch_and(~kRequestWriting);
     return PlayResult::kPending;
@@ -157,6 +162,34 @@ PlayResult FillStreamRequest(int id, const char* name, int offset, int size, boo
   r.flags.fetch_or(kRequestStart, std::memory_order_release);
   r.flags.fetch_and(~kRequestWriting);
   return PlayResult::kFilled;
+}
+
+// Audio thread: takes the voice's start request and opens it. The request is taken (its start bit
+// cleared, its fields copied under the writing bit) before the open, so that a stop and a new start
+// that arrive during the open are both served afterwards, and never lost or mixed with this one.
+void ServeStreamStart(int id) {
+  StreamRequest& r = g_stream[id];
+  s32 f = r.flags.load(std::memory_order_acquire);
+  do {
+    // A stop or a writer that came since the flags were read is served first, at the next fill.
+    if (!(f & kRequestStart) || (f & (kRequestStop | kRequestWriting))) return;
+  } while (!r.flags.compare_exchange_weak(f, (f & ~kRequestStart) | kRequestWriting | kRequestOpening,
+                                          std::memory_order_acq_rel));
+  char name[kStreamNameSize];
+  std::memcpy(name, r.name, sizeof name);
+  const int offset = r.offset, size = r.size, loopStart = r.loopStart, loopEnd = r.loopEnd;
+  const int startSample = r.startSample;
+  const bool loop = r.loop != 0;
+  r.flags.fetch_and(~kRequestWriting, std::memory_order_release);
+  if (TryOggPlay2(id, name, offset, size, loop, loopStart, loopEnd, startSample) == OpenResult::kBusy) {
+    // Another open is under way: the request goes back for the next fill, unless a later wish (a stop
+    // or a new start) came meanwhile and stands in its place.
+    f = r.flags.load();
+    while (!(f & (kRequestStart | kRequestStop | kRequestWriting)) &&
+           !r.flags.compare_exchange_weak(f, (f & ~kRequestOpening) | kRequestStart)) {
+    }
+  }
+  r.flags.fetch_and(~kRequestOpening, std::memory_order_release);
 }
 
 }  // namespace
@@ -190,7 +223,9 @@ bool AudioPlayback::OggPlay(int id, const char* name, int offset, int size, bool
   if (!g_output.load()) return false;
   if (id < 0 || id >= SOUND_VORBIS_VOICES) return false;
   if (id < SOUND_STREAM_VOICES) {
-    FillStreamRequest(id, name, offset, size, loop, loopStart, loopEnd, startSample);
+    // The other thread holds the fields only for a copy: waiting for it keeps this request.
+    while (FillStreamRequest(id, name, offset, size, loop, loopStart, loopEnd, startSample) == PlayResult::kBusy)
+      YieldThread();
     return true;
   }
   // Sequence rows open here, on the main thread; an open on the audio thread is waited for, not dropped.
@@ -234,7 +269,11 @@ void AudioPlayback::OggStop(int id) {
 
 bool AudioPlayback::OggIsPlaying(int id) {
   if (id < 0 || id >= SOUND_VORBIS_VOICES) return false;
-  if (id < SOUND_STREAM_VOICES && (g_stream[id].flags.load() & kRequestStart)) return true;
+  if (id < SOUND_STREAM_VOICES) {
+    const s32 f = g_stream[id].flags.load();
+    // A start waiting, or one being opened that no stop has followed.
+    if ((f & kRequestStart) || ((f & kRequestOpening) && !(f & kRequestStop))) return true;
+  }
   CVorbisDecoder* d = g_vorbis[id].decoder.load();
   return d && d->IsOpen();
 }
@@ -401,12 +440,7 @@ void AudioPlayback::UpdateVoice(int id) {
       if (!TryOggCloseVoice(id)) return;
       r.flags.fetch_and(~kRequestStop);
     }
-    if (f & kRequestStart) {
-      if (TryOggPlay2(id, r.name, r.offset, r.size, r.loop != 0, r.loopStart, r.loopEnd, r.startSample) ==
-          OpenResult::kBusy)
-        return;
-      r.flags.fetch_and(~kRequestStart);
-    }
+    if (f & kRequestStart) ServeStreamStart(id);
     return;
   }
   CSoundXAudio2* out = g_output.load();

@@ -1,11 +1,13 @@
 #include "SRCGAME/framework/cameraZone.h"
 
+#include "HOST/base/report.h"
 #include "KAPPO/kpCnk.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkSimple.h"
 #include "KAPPO/kpCnkTiny.h"
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/mathWrap.h"
+#include "SRCGAME/framework/relocate.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ float g_coneInverseCosine = 0.0f;
 float g_coneTangent = 0.0f;
 
 bool inAnyVolume(const Point3* p, const PlaneVolume* volumes, s32 count) {
-  if (!volumes) return false;
+  if (!volumes || count <= 0) return false;
+  if (!ZT_CHECK_TEXT(loadedArrayHolds(volumes, u64(count) * sizeof(PlaneVolume)), "zone volumes inside the image"))
+    return false;
   for (s32 i = 0; i < count; ++i) {
     if (pointInPlaneVolume(p, &volumes[i])) return true;
   }
@@ -79,7 +83,12 @@ void cameraZoneDisable() { g_zones.lookup = false; }
 void cameraZoneUpdate() {
   if (!g_zones.lookup || !g_zones.table || !g_zones.table->zones) return;
   const Point3* p = &g_zones.point;
-  for (s32 i = 0; i < g_zones.table->count; ++i) {
+  const s32 count = g_zones.table->count;
+  // A table whose zones run past the image's end is not looked at.
+  if (count <= 0 ||
+      !ZT_CHECK_TEXT(loadedArrayHolds(g_zones.table->zones, u64(count) * sizeof(CameraZone)), "zones inside the image"))
+    return;
+  for (s32 i = 0; i < count; ++i) {
     const CameraZone& zone = g_zones.table->zones[i];
     if (!pointInBox(p, &zone.box)) continue;
     if (!inAnyVolume(p, zone.volumes, zone.volumeCount)) continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BRANKEL/dvSystem.h"
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpCnkTypes.h"
 
@@ -20,6 +21,30 @@ u32& InUse(s32 block) { return *reinterpret_cast<u32*>(g_blocks + u32(block) * k
 template <class T>
 const T* Follow(const void* pointer) {
   return static_cast<const T*>(TranslateConsolePtr(pointer));
+}
+// A node or model record named by a pointer read from holder (the record itself for a tree's top): one
+// named from loaded data must lie whole inside the image (null otherwise, reported).
+template <class T>
+const T* Record(const void* holder, const void* pointer) {
+  const T* p = Follow<T>(pointer);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(holder ? holder : p, p, sizeof(T), alignof(T)),
+                     "clone source record inside the image"))
+    return nullptr;
+  return p;
+}
+// A list named by a model record: one named from loaded data starts inside the image.
+const void* List(const void* model, const void* pointer) {
+  const void* p = Follow<void>(pointer);
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(model, p), "clone source list inside the image") ? p : nullptr;
+}
+// The bytes a list may be measured in: a list in loaded data ends at the image's end at the latest.
+u32 Room(const void* list, u32 room) {
+  return host::InImage(list) && host::ImageBytesFrom(list) < room ? host::ImageBytesFrom(list) : room;
+}
+// The first vertex chunk's head and count records of 24 bytes, inside the image for loaded data.
+bool RecordsHeld(const u8* list, s32 count) {
+  return ZT_CHECK_TEXT(host::PointerFromDataOk(list, list, 8 + u64(count < 0 ? 0 : count) * 24),
+                       "clone vertex records inside the image");
 }
 
 u16 Read16(const u8* p) {
@@ -80,31 +105,34 @@ class BlockWriter {
   bool overflow_ = false;
 };
 
-void* CopyList(BlockWriter& w, const void* stored, u32 (*measure)(const void*, u32)) {
-  const void* list = Follow<void>(stored);
-  const u32 size = measure(list, w.room());
+void* CopyList(BlockWriter& w, const void* model, const void* stored, u32 (*measure)(const void*, u32)) {
+  const void* list = List(model, stored);
+  if (!list) return nullptr;
+  const u32 size = measure(list, Room(list, w.room()));
   u8* slot = w.TakeList(size);
   if (slot) std::memcpy(slot, list, size);
   return slot;
 }
 
-ObjectNode* CopyNode(BlockWriter& w, const ObjectNode* stored) {
-  const ObjectNode* src = Follow<ObjectNode>(stored);
+ObjectNode* CopyNode(BlockWriter& w, const ObjectNode* parent, const ObjectNode* stored) {
+  const ObjectNode* src = Record<ObjectNode>(parent, stored);
+  if (!src) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, src, kNodeBytes);
   if (src->model) {
-    const ChunkModel* m = Follow<ChunkModel>(src->model);
+    const ChunkModel* m = Record<ChunkModel>(src, src->model);
+    if (!m) return nullptr;
     auto* model = w.Take<ChunkModel>(kCloneModelSlot);
     if (!model) return nullptr;
     std::memcpy(model, m, kModelBytes);
     node->model = model;
-    if (m->vertexList && !(model->vertexList = CopyList(w, m->vertexList, cloneVertexListSize))) return nullptr;
-    if (m->polygonList && !(model->polygonList = CopyList(w, m->polygonList, clonePolygonListSize))) return nullptr;
+    if (m->vertexList && !(model->vertexList = CopyList(w, m, m->vertexList, cloneVertexListSize))) return nullptr;
+    if (m->polygonList && !(model->polygonList = CopyList(w, m, m->polygonList, clonePolygonListSize))) return nullptr;
   }
-  node->child = src->child ? CopyNode(w, src->child) : nullptr;
+  node->child = src->child ? CopyNode(w, src, src->child) : nullptr;
   if (!w.ok()) return nullptr;
-  node->sibling = src->sibling ? CopyNode(w, src->sibling) : nullptr;
+  node->sibling = src->sibling ? CopyNode(w, src, src->sibling) : nullptr;
   return w.ok() ? node : nullptr;
 }
 
@@ -120,30 +148,37 @@ s32 FirstChunkCount(const u8* list) {
   return h.count < 0 ? 0 : h.count;
 }
 
-ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* s1, const ObjectNode* s2, const ObjectNode* s3,
-                      const Weights& k) {
-  const ObjectNode* n1 = Follow<ObjectNode>(s1);
-  const ObjectNode* n2 = Follow<ObjectNode>(s2);
-  const ObjectNode* n3 = Follow<ObjectNode>(s3);
+ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* p1, const ObjectNode* p2, const ObjectNode* p3,
+                      const ObjectNode* s1, const ObjectNode* s2, const ObjectNode* s3, const Weights& k) {
+  const ObjectNode* n1 = Record<ObjectNode>(p1, s1);
+  const ObjectNode* n2 = Record<ObjectNode>(p2, s2);
+  const ObjectNode* n3 = Record<ObjectNode>(p3, s3);
   if (!n1 || !n2 || !n3) return nullptr;
   auto* node = w.Take<ObjectNode>(kCloneNodeSlot);
   if (!node) return nullptr;
   std::memcpy(node, n3, kNodeBytes);
-  if (!n3->model) return node;
-  const ChunkModel* m1 = Follow<ChunkModel>(n1->model);
-  const ChunkModel* m2 = Follow<ChunkModel>(n2->model);
-  const ChunkModel* m3 = Follow<ChunkModel>(n3->model);
-  if (!m1 || !m2) return nullptr;
-  const u8* v1 = Follow<u8>(m1->vertexList);
-  const u8* v2 = Follow<u8>(m2->vertexList);
-  const u8* v3 = Follow<u8>(m3->vertexList);
-  if (!v1 || !v2 || !v3) return nullptr;
+  if (!n3->model) {
+    // The copy keeps tree 3's links; a walk of the copy (outside the image) would take them as the
+    // program's own, so only links that lead to whole records inside the image are kept.
+    if (!Record<ObjectNode>(n3, n3->child)) node->child = nullptr;
+    if (!Record<ObjectNode>(n3, n3->sibling)) node->sibling = nullptr;
+    return node;
+  }
+  const ChunkModel* m1 = Record<ChunkModel>(n1, n1->model);
+  const ChunkModel* m2 = Record<ChunkModel>(n2, n2->model);
+  const ChunkModel* m3 = Record<ChunkModel>(n3, n3->model);
+  if (!m1 || !m2 || !m3) return nullptr;
+  const u8* v1 = static_cast<const u8*>(List(m1, m1->vertexList));
+  const u8* v2 = static_cast<const u8*>(List(m2, m2->vertexList));
+  const u8* v3 = static_cast<const u8*>(List(m3, m3->vertexList));
+  if (!v1 || !v2 || !v3 || !RecordsHeld(v1, 0) || !RecordsHeld(v2, 0) || !RecordsHeld(v3, 0)) return nullptr;
 
   // The first chunk's records: position and normal, six floats each, behind its 8-byte head. Trees 1 and
   // 2 are read with tree 3's count, so theirs must hold as many.
   const s32 count = FirstChunkCount(v3);
   if (FirstChunkCount(v1) < count || FirstChunkCount(v2) < count) return nullptr;
-  const u32 size = cloneVertexListSize(v3, w.room());
+  if (!RecordsHeld(v1, count) || !RecordsHeld(v2, count) || !RecordsHeld(v3, count)) return nullptr;
+  const u32 size = cloneVertexListSize(v3, Room(v3, w.room()));
   const u32 blended = 8 + u32(count) * 24;
   if (size && !ZT_CHECK_TEXT(blended + 4 <= size, "vertex records inside their list")) return nullptr;
   auto* model = w.Take<ChunkModel>(kCloneModelSlot);
@@ -167,14 +202,14 @@ ObjectNode* MorphNode(BlockWriter& w, const ObjectNode* s1, const ObjectNode* s2
 
   if (m3->polygonList) {
     if (!m1->polygonList || !m2->polygonList) return nullptr;
-    if (!(model->polygonList = CopyList(w, m3->polygonList, clonePolygonListSize))) return nullptr;
+    if (!(model->polygonList = CopyList(w, m3, m3->polygonList, clonePolygonListSize))) return nullptr;
   }
   for (int i = 0; i < 3; ++i) model->centre[i] = k.Of(m1->centre[i], m2->centre[i], m3->centre[i]);
   model->radius = k.Of(m1->radius, m2->radius, m3->radius);
 
-  node->child = MorphNode(w, n1->child, n2->child, n3->child, k);
+  node->child = MorphNode(w, n1, n2, n3, n1->child, n2->child, n3->child, k);
   if (!w.ok()) return nullptr;
-  node->sibling = MorphNode(w, n1->sibling, n2->sibling, n3->sibling, k);
+  node->sibling = MorphNode(w, n1, n2, n3, n1->sibling, n2->sibling, n3->sibling, k);
   return w.ok() ? node : nullptr;
 }
 
@@ -192,13 +227,13 @@ void clonePoolInit() {
 
 ObjectNode* cloneObject(const ObjectNode* tree) {
   BlockWriter w;
-  return w.Finish(tree && w.ok() ? CopyNode(w, tree) : nullptr);
+  return w.Finish(tree && w.ok() ? CopyNode(w, nullptr, tree) : nullptr);
 }
 
 ObjectNode* cloneObjectMorph(const ObjectNode* tree1, const ObjectNode* tree2, const ObjectNode* tree3, float w1,
                              float w2, float w3) {
   BlockWriter w;
-  return w.Finish(w.ok() ? MorphNode(w, tree1, tree2, tree3, Weights{w1, w2, w3}) : nullptr);
+  return w.Finish(w.ok() ? MorphNode(w, nullptr, nullptr, nullptr, tree1, tree2, tree3, Weights{w1, w2, w3}) : nullptr);
 }
 
 void cloneFree(ObjectNode* copy) {

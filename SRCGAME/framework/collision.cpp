@@ -1,5 +1,8 @@
 #include "SRCGAME/framework/collision.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/report.h"
 #include "OTHERS/mathWrap.h"
@@ -99,8 +102,29 @@ void collisionEntryCapsule(CollisionCapsule* capsule, const Point3* reference, c
   append(S.capsules, capsule, head, owner);
 }
 
+namespace {
+
+// Whether the object tree meets each node once: the pass walks it for every collider, and one that loops
+// would be walked for ever.
+bool objectTreeMetOnce(const CollisionObjectNode* root) {
+  std::vector<const CollisionObjectNode*> pending{root};
+  std::unordered_set<const CollisionObjectNode*> met;
+  while (!pending.empty()) {
+    const CollisionObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (!met.insert(node).second) return false;
+    pending.push_back(node->sibling);
+    if (node->kind == kCollisionObjectGroup) pending.push_back(node->child);
+  }
+  return true;
+}
+
+}  // namespace
+
 void collisionEntryObject(CollisionObjectNode* root, ContactRecord** head, TaskId owner) {
   if (!startEntry(root, head)) return;
+  if (!ZT_CHECK_TEXT(objectTreeMetOnce(root), "object tree meets each node once")) return;
   append(S.objects, root, head, owner);
 }
 

@@ -151,6 +151,9 @@ struct TrackedPointList {
   TrackedPoint* entries;
   u32 count;
 };
+// Tracked points go into an output array of at most this many points (a character's posed points); an
+// entry whose output index lies outside it is refused.
+constexpr s32 kCollisionTrackedOutputMax = 30;
 static_assert(sizeof(TrackedPoint) == 16 && sizeof(TrackedPointList) == 8);
 
 // One triangle strip: triangle k is the vertices of indexes k, k+1, k+2.
@@ -372,6 +375,7 @@ void collisionEntrySphere(CollisionSphere* collider, const SphereRecord* sphere,
                           s32 hitMask);
 void collisionEntryCapsule(CollisionCapsule* capsule, const Point3* reference, const Point3* a, const Point3* b,
                            float radius, ContactRecord** head, TaskId owner, s32 hitMask);
+// An object tree that meets a node twice (one that loops) is not registered.
 void collisionEntryObject(CollisionObjectNode* root, ContactRecord** head, TaskId owner);
 // The model keeps its last pose.
 void collisionEntryModelStatic(CollisionModel* model, ContactRecord** head, TaskId owner);
@@ -399,7 +403,8 @@ void collisionUpdateMeshModelKpMotion(CollisionMeshModel* model, const MotionRec
                                       Point3* trackedOutput);
 
 // ---- Building: one block each, posed twice at the current matrix (previous pose equal to the current).
-// Null when memory runs out.
+// Null when memory runs out, and for a definition tree that meets a node twice (one that loops). A mesh
+// whose vertex or face array is missing or runs past the image's end gives no mesh.
 CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDefNode* definition);
 CollisionMeshModel* collisionCreateMeshModel(CollisionDefNode* definition);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpGeometry.h"
 #include "OTHERS/asmfuncs.h"
@@ -204,6 +205,13 @@ void testObjectNodes(Pair& p, const CollisionObjectNode* node) {
       if (boundMeetsBox(p, &node->box)) testObjectNodes(p, node->child);
     } else if (node->kind == kCollisionObjectMesh) {
       const ObjectMesh* mesh = node->mesh;
+      // A mesh without faces, or whose faces run past the image's end, gives no contacts.
+      if (!mesh || !mesh->faces || mesh->faceCount == 0) continue;
+      if (!ZT_CHECK_TEXT(!collisionInImage(mesh->faces, 1) ||
+                             collisionInImage(mesh->faces, mesh->faceCount * u32{sizeof(MeshFace)}),
+                         "object mesh faces lie in the image")) {
+        continue;
+      }
       for (u32 f = 0; f < mesh->faceCount; ++f) {
         const MeshFace& face = mesh->faces[f];
         if (faceCounts(p, face) && collisionImageFaceValid(&face, mesh->vertices)) {
@@ -264,12 +272,21 @@ void testStage(Pair& p, const StageCollisionGrid* grid) {
     for (s32 col = col0; col <= col1; ++col) {
       const GridCell& cell = grid->cells[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))];
       const u16 key = static_cast<u16>(gridCellKey(row, col));
+      // An empty cell may still hold a count; entries that run past the image's end are not read.
+      if (!cell.entries || cell.count == 0) continue;
+      if (!ZT_CHECK_TEXT(!collisionInImage(cell.entries, 1) ||
+                             (cell.count <= host::kImageSize / sizeof(GridCellEntry) &&
+                              collisionInImage(cell.entries, cell.count * u32{sizeof(GridCellEntry)})),
+                         "grid cell entries lie in the image")) {
+        continue;
+      }
       for (u32 e = 0; e < cell.count; ++e) {
         const GridCellEntry& entry = cell.entries[e];
         if (!(p.mask & entry.hitFlags) || entry.lowY > yTop || entry.highY < yBottom ||
             static_cast<u16>(entry.key) != key) {
           continue;
         }
+        if (!entry.face) continue;
         const MeshFace& face = *entry.face;
         if (faceCounts(p, face) && collisionImageFaceValid(&face, entry.vertices)) {
           testStrip(p, face, entry.vertices, nullptr, false);

@@ -3,6 +3,8 @@
 #include "SRCGAME/framework/collisionModel.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
@@ -30,11 +32,39 @@ bool hasShape(const CollisionDefNode* d) {
   return ZT_CHECK_TEXT(d->shape != nullptr, "collision definition node of a shape kind has its shape");
 }
 
+// A mesh whose counts name arrays it lacks, or arrays that run past the image's end, gives no mesh.
+bool arrayUsable(const void* array, u64 bytes) {
+  if (bytes == 0) return true;
+  return array && (!collisionInImage(array, 1) || (bytes <= host::kImageSize && collisionInImage(array, u32(bytes))));
+}
+bool hasMesh(const CollisionDefNode* d) {
+  if (d->kind != kCollisionShapeMesh || !hasShape(d)) return false;
+  const auto* mesh = static_cast<const MeshDef*>(d->shape);
+  return ZT_CHECK_TEXT(arrayUsable(mesh->vertices, u64(mesh->vertexCount) * sizeof(Point3)) &&
+                           arrayUsable(mesh->faces, u64(mesh->faceCount) * sizeof(MeshFace)),
+                       "mesh definition arrays lie in the image");
+}
+
+// Whether the tree meets each of its nodes once: one that loops would be counted and laid out for ever.
+bool definitionMetOnce(const CollisionDefNode* root) {
+  std::vector<const CollisionDefNode*> pending{root};
+  std::unordered_set<const CollisionDefNode*> met;
+  while (!pending.empty()) {
+    const CollisionDefNode* d = pending.back();
+    pending.pop_back();
+    if (!d) continue;
+    if (!met.insert(d).second) return false;
+    pending.push_back(d->sibling);
+    pending.push_back(d->child);
+  }
+  return true;
+}
+
 void countNodes(const CollisionDefNode* d, s32* nodes, u32* bytes, bool meshes) {
   for (; d; d = d->sibling) {
     ++*nodes;
     if (!meshes && shapeBytes(d) && hasShape(d)) *bytes += shapeBytes(d);
-    if (meshes && d->kind == kCollisionShapeMesh && hasShape(d)) *bytes += meshBytes(static_cast<MeshDef*>(d->shape));
+    if (meshes && hasMesh(d)) *bytes += meshBytes(static_cast<MeshDef*>(d->shape));
     countNodes(d->child, nodes, bytes, meshes);
   }
 }
@@ -59,7 +89,7 @@ void layOutMesh(CollisionDefNode* d, MeshModelNode*& node, u8*& meshes) {
     MeshModelNode* n = node++;
     n->kind = static_cast<s16>(d->kind);
     n->hitFlags = d->attribute;
-    if (d->kind == kCollisionShapeMesh && d->shape) {
+    if (hasMesh(d)) {
       const MeshDef* def = static_cast<MeshDef*>(d->shape);
       auto* mesh = reinterpret_cast<CollisionMesh*>(meshes);
       mesh->bufferA = reinterpret_cast<Point3*>(mesh + 1);
@@ -197,6 +227,7 @@ bool collisionImageFaceValid(const MeshFace* face, const Point3* vertices) {
 }
 
 CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDefNode* definition) {
+  if (!ZT_CHECK_TEXT(definitionMetOnce(definition), "collision definition meets each node once")) return nullptr;
   s32 nodes = 0;
   u32 shapes = 0;
   countNodes(definition, &nodes, &shapes, false);
@@ -219,6 +250,7 @@ CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDef
 }
 
 CollisionMeshModel* collisionCreateMeshModel(CollisionDefNode* definition) {
+  if (!ZT_CHECK_TEXT(definitionMetOnce(definition), "collision definition meets each node once")) return nullptr;
   s32 nodes = 0;
   u32 meshes = 0;
   countNodes(definition, &nodes, &meshes, true);
@@ -254,10 +286,18 @@ void collisionPoseMeshModel(CollisionMeshModel* model) {
 
 void collisionWriteTrackedPoints(const TrackedPointList* list) {
   Point3* out = collisionState.trackedOutput;
-  if (!list || !out) return;
+  if (!list || !out || !list->entries || list->count == 0) return;
+  const u64 bytes = u64(list->count) * sizeof(TrackedPoint);
+  if (!ZT_CHECK_TEXT(!collisionInImage(list->entries, 1) ||
+                         (bytes <= host::kImageSize && collisionInImage(list->entries, static_cast<u32>(bytes))),
+                     "tracked points lie in the image"))
+    return;
   for (u32 i = 0; i < list->count; ++i) {
     const TrackedPoint& entry = list->entries[i];
+    // The output array is the caller's: an index the data gives is kept within the largest one the game
+    // hands over.
     if (!ZT_CHECK_TEXT(entry.output >= 0, "tracked point output index >= 0")) continue;
+    if (!ZT_CHECK_TEXT(entry.output < kCollisionTrackedOutputMax, "tracked point output index < 30")) continue;
     calcPoint(&entry.point, &out[entry.output]);
   }
 }

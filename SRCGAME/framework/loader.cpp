@@ -169,6 +169,11 @@ bool ListUsable(const TextureList* list, const u32* data, bool inImage) {
                        "texture list and its data inside the image");
 }
 
+// The texture list of a memory-texture sub-item that lies inside the image must lie there too.
+bool SubListReadable(const TextureMemSubItem* sub, bool inImage) {
+  return !inImage || ZT_CHECK_TEXT(imageRecord(sub->list, sizeof(TextureList)), "texture list inside the image");
+}
+
 // Names every entry of the list after its data address: memory textures described by the loader.
 bool FillNames(TextureList* list, const u32* data) {
   auto* entries = static_cast<TextureNameEntry*>(TranslateConsolePtr(list->entries));
@@ -219,13 +224,16 @@ s32 LoadMemEntry(TextureMemSubItem* sub, TextureInfo* info) {
 // Loads the type-1 group from the cursor; the same budget.
 Progress LoadMemItems(LoaderTaskRecord* loader, bool budget) {
   const u64 begin = dvGetMilliseconds();
-  while (loader->memCursor->entries) {
+  const bool inImage = imageHolds(loader->memStart, 8);
+  while (ItemReadable(loader->memCursor, inImage) && loader->memCursor->entries) {
     TextureMemGroupItem* item = loader->memCursor;
     if (!musicStreamSettled()) return Progress::kWaiting;
     kpAllowTextureInfoArray(g_infos, kMaxListEntries);
     TextureInfo* info = &g_infos[0];
     kpInitTextureInfo(info, AddressPtr<void>(item->image), 0, 0, 0);
-    for (TextureMemSubItem* sub = item->entries; sub->list; ++sub) {
+    const bool subsInImage = imageHolds(item->entries, 8);
+    for (TextureMemSubItem* sub = item->entries; ItemReadable(sub, subsInImage) && sub->list; ++sub) {
+      if (!SubListReadable(sub, subsInImage)) continue;
       const TextureNameEntry* entries = static_cast<TextureNameEntry*>(TranslateConsolePtr(sub->list->entries));
       if (!ZT_CHECK_TEXT(entries && sub->entry >= 0 && u32(sub->entry) < sub->list->count,
                          "memory texture entry inside its list"))
@@ -239,7 +247,8 @@ Progress LoadMemItems(LoaderTaskRecord* loader, bool budget) {
       }
     }
     ++loader->memCursor;
-    if (budget && dvGetMilliseconds() - begin > u64(kLoaderTextureBudgetMs) && loader->memCursor->entries)
+    if (budget && dvGetMilliseconds() - begin > u64(kLoaderTextureBudgetMs) &&
+        ItemReadable(loader->memCursor, inImage) && loader->memCursor->entries)
       return Progress::kOutOfTime;
   }
   return Progress::kDone;
@@ -607,8 +616,12 @@ void textureGroupRelease(s32 groupKind) {
 void textureMemGroupRelease(s32 groupKind) {
   for (TextureGroupSlot& slot : g_tableB) {
     if (!slot.used || !(groupKind == 9 || slot.groupKind == groupKind)) continue;
-    for (auto* item = static_cast<TextureMemGroupItem*>(slot.group); item->entries; ++item) {
-      for (TextureMemSubItem* sub = item->entries; sub->list; ++sub) {
+    auto* first = static_cast<TextureMemGroupItem*>(slot.group);
+    const bool inImage = imageHolds(first, 8);
+    for (auto* item = first; ItemReadable(item, inImage) && item->entries; ++item) {
+      const bool subsInImage = imageHolds(item->entries, 8);
+      for (TextureMemSubItem* sub = item->entries; ItemReadable(sub, subsInImage) && sub->list; ++sub) {
+        if (!SubListReadable(sub, subsInImage)) continue;
         kpSetTextureList(sub->list);
         kpReleaseTextureNum(static_cast<u32>(sub->entry));
       }

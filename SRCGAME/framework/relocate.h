@@ -177,6 +177,9 @@ bool imageHolds(u32 address, u64 bytes);
 inline bool imageHolds(const void* p, u64 bytes) {
   return imageHolds(static_cast<u32>(reinterpret_cast<uintptr_t>(p)), bytes);
 }
+// Whether an array of bytes bytes that loaded data names may be read: one that starts inside the image
+// must end there (a count in the data decides its length); one outside it is the program's own.
+inline bool loadedArrayHolds(const void* p, u64 bytes) { return !imageHolds(p, 1) || imageHolds(p, bytes); }
 // The same for a record read through its fields, which must also lie on a 4-byte boundary.
 inline bool imageRecord(const void* p, u64 bytes) {
   return imageHolds(p, bytes) && (reinterpret_cast<uintptr_t>(p) & 3) == 0;

@@ -30,13 +30,14 @@ Record* Nth(Record* head, s32 n) {
   return record;
 }
 
+// The tables lie in the mission set's data: one that does not lie in the image (a word the relocation
+// left as stored) has no entries, and one that runs to the image's end ends there.
 s32 Count(void** table) {
   if (!table) return 0;
-  const bool inImage = imageHolds(table, 4);
-  if (inImage && !ZT_CHECK_TEXT(imageRecord(table, 4), "table on a 4-byte boundary")) return 0;
+  if (!ZT_CHECK_TEXT(imageHolds(table, 4), "stage table inside the image")) return 0;
+  if (!ZT_CHECK_TEXT(imageRecord(table, 4), "table on a 4-byte boundary")) return 0;
   s32 n = 0;
-  // A table inside the image ends where the image does.
-  while ((!inImage || imageHolds(&table[n], 4)) && table[n]) ++n;
+  while (imageHolds(&table[n], 4) && table[n]) ++n;
   return n;
 }
 

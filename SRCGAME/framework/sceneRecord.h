@@ -194,7 +194,8 @@ void* stageRecordAreaLists2();
 void** stageRecordObjectTable();
 s32 stageRecordValue72();
 s32 stageRecordValue76();
-// The number of non-zero words before the table's first 0 word; 0 for a null table.
+// The number of non-zero words before the table's first 0 word; 0 for a null table and for one that does
+// not lie inside the image (reported).
 s32 stageRecordSpawnCount();
 s32 stageRecordPathCount();
 s32 stageRecordEventCount();

@@ -5,6 +5,7 @@
 
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpCnk.h"
 #include "KAPPO/kpCnkModifier.h"
 #include "KAPPO/kpGeometry.h"
 #include "KAPPO/kpMatrix.h"
@@ -116,8 +117,14 @@ class VolumeBuilder {
 }  // namespace
 
 s32 zbDrawShadowVolume(ChunkModel* model) {
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr || model->vertexList == nullptr || model->polygonList == nullptr) return 0;
   const u8* chunk = static_cast<const u8*>(model->polygonList);
+  // Lists of a loaded model lie in the image with all that their chunks claim.
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, chunk, 6) &&
+                         host::PointerFromDataOk(model, model->vertexList, sizeof(VertexChunkHead)),
+                     "shadow model lists inside the image"))
+    return 0;
   if (word(chunk) != kCnkVolumeStrip) return 0;
   VertexChunkHead head;
   std::memcpy(&head, model->vertexList, sizeof head);
@@ -125,6 +132,10 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
   // The edge matrix has a row and a column per point; a strip index beyond the points would read work
   // points never written and set bits outside the matrix.
   if (!ZT_CHECK_TEXT(n <= kShadowMaxPoints, "shadow model of at most 32 points") || n <= 0) return 0;
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, chunk, 6 + 2 * u64(word(chunk + 2))) &&
+                         host::PointerFromDataOk(model, model->vertexList, 8 + 12 * u64(n)),
+                     "shadow model lists inside the image"))
+    return 0;
   if (!ZT_CHECK_TEXT(stripsValid(chunk, n), "shadow model strips name its points inside their chunk")) return 0;
 
   ChunkModel copy = *model;
@@ -135,7 +146,9 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
 
   // The base points through the current matrix, then each moved along the light.
   auto* points = reinterpret_cast<Point3*>(vertexChunk + sizeof(VertexChunkHead));
-  kpCalcPoints(nullptr, reinterpret_cast<const Point3*>(static_cast<const u8*>(model->vertexList) + 8), points, n);
+  // Lists in loaded data need not keep their fields' alignment: the points are taken byte by byte.
+  std::memcpy(points, static_cast<const u8*>(model->vertexList) + 8, sizeof(Point3) * u32(n));
+  kpCalcPoints(nullptr, points, points, n);
   const Vector3& L = shadowState.light;
   const float e = shadowState.length;
   for (s32 i = 0; i < n; ++i) points[n + i] = {points[i].x + L.x * e, points[i].y + L.y * e, points[i].z + L.z * e};
@@ -201,8 +214,12 @@ s32 zbDrawShadowVolume(ChunkModel* model) {
 }
 
 s32 zbDrawShadowApexModel(ChunkModel* model) {
+  model = kpCnkRecord<ChunkModel>(model);
   if (model == nullptr || model->vertexList == nullptr) return 0;
   const u8* source = static_cast<const u8*>(model->vertexList);
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, source, sizeof(VertexChunkHead)),
+                     "volume model list inside the image"))
+    return 0;
   VertexChunkHead head;
   std::memcpy(&head, source, sizeof head);
   const s32 n = head.count;
@@ -210,20 +227,27 @@ s32 zbDrawShadowApexModel(ChunkModel* model) {
   if (!ZT_CHECK_TEXT(n >= 0 && 8 + 12 * n + 4 <= s32(kShadowWorkTriangles - kShadowWorkVertices),
                      "volume model's vertex chunk fits the shadow work area"))
     return 0;
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, source, 8 + 12 * u64(n)), "volume model list inside the image"))
+    return 0;
+  // The copy lies outside the image: its polygon list is followed here as one named by loaded data.
+  if (!ZT_CHECK_TEXT(host::PointerFromDataOk(model, model->polygonList), "volume model list inside the image"))
+    return 0;
   ChunkModel copy = *model;
   ScopedMatrix level;
   kpRotateY(nullptr, shadowState.angle);
   u8* vertexChunk = ImagePtr(kShadowWorkVertices);
   std::memcpy(vertexChunk, source, 8);
   copy.vertexList = vertexChunk;
-  const auto* in = reinterpret_cast<const Point3*>(source + 8);
+  const u8* in = source + 8;
   auto* points = reinterpret_cast<Point3*>(vertexChunk + 8);
-  kpCalcPoints(nullptr, in, points, n);
+  // Lists in loaded data need not keep their fields' alignment: the points are taken byte by byte.
+  std::memcpy(points, in, sizeof(Point3) * u32(n));
+  kpCalcPoints(nullptr, points, points, n);
   const u32 end = kCnkEnd;
   std::memcpy(points + n, &end, 4);
   for (s32 i = 0; i < n; ++i) {
     u32 bits;
-    std::memcpy(&bits, &in[i].x, 4);
+    std::memcpy(&bits, in + sizeof(Point3) * u32(i), 4);
     if (bits != 0) continue;
     const Point3 zero{0.0f, 0.0f, 0.0f};
     Point3 p;
@@ -240,8 +264,10 @@ s32 zbDrawShadowApexModel(ChunkModel* model) {
 namespace {
 
 template <s32 (*Draw)(ChunkModel*), bool Flags>
-void objectWalk(ObjectNode* node) {
-  for (; node != nullptr; node = node->sibling) {
+void objectWalk(ObjectNode* node, CnkTreeBudget& budget, u32 depth) {
+  // Trees in loaded data are followed as the graphics library's walks follow them: records whole inside
+  // the image, within the node and depth limits.
+  for (; node != nullptr && budget.Visit(depth); node = kpCnkFollow<ObjectNode>(node, node->sibling)) {
     ScopedMatrix level;
     if (Flags) {
       zbNodePosition(node);
@@ -252,9 +278,16 @@ void objectWalk(ObjectNode* node) {
       kpRotate(node->angle, 0);
       kpScale(nullptr, node->scale[0], node->scale[1], node->scale[2]);
     }
-    if (node->model != nullptr) Draw(node->model);
-    if (node->child != nullptr) objectWalk<Draw, Flags>(node->child);
+    if (ChunkModel* model = kpCnkFollow<ChunkModel>(node, node->model)) Draw(model);
+    if (ObjectNode* child = kpCnkFollow<ObjectNode>(node, node->child))
+      objectWalk<Draw, Flags>(child, budget, depth + 1);
   }
+}
+
+template <s32 (*Draw)(ChunkModel*), bool Flags>
+void objectWalk(ObjectNode* root) {
+  CnkTreeBudget budget;
+  objectWalk<Draw, Flags>(kpCnkRecord<ObjectNode>(root), budget, 0);
 }
 
 }  // namespace
@@ -263,6 +296,7 @@ void zbDrawObjectShadowVolume(ObjectNode* root) { objectWalk<zbDrawShadowApexMod
 void zbCnkShadowDrawObject(ObjectNode* root) { objectWalk<zbDrawShadowVolume, false>(root); }
 
 void zbCnkShadowDrawMotion(ObjectNode* root, const MotionRecord* motion, float frame) {
+  motion = kpCnkRecord<const MotionRecord>(motion);
   if (motion != nullptr && motion->flags > 7) {
     kpPrintString(10 << 16 | 10, "zbCnkShadowDrawMotion:Not Support Motion Type!!");
     return;

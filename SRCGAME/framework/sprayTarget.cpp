@@ -1,11 +1,14 @@
 #include "SRCGAME/framework/sprayTarget.h"
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/mathWrap.h"
+#include "SRCGAME/framework/relocate.h"
 
 namespace {
 
@@ -37,15 +40,19 @@ constexpr u32 kChunkEndBytes = 4;
 
 // Words per vertex record of the vertex-coloured chunk types (the colour is the last word), 0 for the
 // others, whose vertices carry no colour of their own.
-u32 colouredRecordWords(const void* vertexList) {
-  const u32 type = *static_cast<const u8*>(vertexList) & 0x3Fu;
-  if (type == kCnkVertexColour) return 4;
-  if (type == kCnkVertexNormalColour) return 7;
-  return 0;
-}
-
 u32 vertexCount(const void* vertexList) {
   return static_cast<u16>(static_cast<const VertexChunkHead*>(vertexList)->count);
+}
+
+// A list whose records its count runs past the image's end is not copied (nor recoloured): it counts as
+// one of the other types.
+u32 colouredRecordWords(const void* vertexList) {
+  const u32 type = *static_cast<const u8*>(vertexList) & 0x3Fu;
+  const u32 words = type == kCnkVertexColour ? 4 : type == kCnkVertexNormalColour ? 7 : 0;
+  if (words && !ZT_CHECK_TEXT(loadedArrayHolds(vertexList, kChunkHeadBytes + u64(vertexCount(vertexList)) * words * 4),
+                              "spray vertex records inside the image"))
+    return 0;
+  return words;
 }
 
 // Bytes of the copy of a vertex list: the first chunk with its records and an end chunk. Lists of the
@@ -67,6 +74,22 @@ u64 treeBytes(const ObjectNode* node) {
     bytes += treeBytes(translated<const ObjectNode>(node->child));
   }
   return bytes;
+}
+
+// Whether every node of the tree is met once: a tree that loops (or shares a part) would be copied for
+// ever.
+bool treeMetOnce(const ObjectNode* root) {
+  std::vector<const ObjectNode*> pending{root};
+  std::unordered_set<const ObjectNode*> met;
+  while (!pending.empty()) {
+    const ObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    if (!met.insert(node).second) return false;
+    pending.push_back(translated<const ObjectNode>(node->sibling));
+    pending.push_back(translated<const ObjectNode>(node->child));
+  }
+  return true;
 }
 
 // The copy always ends after its first chunk, with the size word that the records give, so a drawer
@@ -127,6 +150,7 @@ void colourModel(ChunkModel* model, const u32* codes, const SprayTarget* target)
   const u32 words = colouredRecordWords(list);
   if (!words) return;
   const u32 count = vertexCount(list);
+  if (!ZT_CHECK_TEXT(loadedArrayHolds(codes, u64(count) * 4), "spray step codes inside the image")) return;
   u32* records = reinterpret_cast<u32*>(list + kChunkHeadBytes);
   for (u32 i = 0; i < count; ++i) records[i * words + words - 1] = stepColour(codes[i], target);
 }
@@ -158,10 +182,17 @@ SprayTarget* sprayTargetCreateOutlined(const SprayTemplate* source) { return spr
 
 SprayTarget* sprayTargetCreate(const SprayTemplate* source, s32 outline) {
   if (!source) return nullptr;
-  // Counts without their arrays count as none.
-  const s32 items = source->items && source->itemCount > 0 ? source->itemCount : 0;
-  const s32 volumes = source->volumes && source->volumeCount > 0 ? source->volumeCount : 0;
+  // Counts without their arrays count as none, and so do arrays that the count runs past the image's end.
+  s32 items = source->items && source->itemCount > 0 ? source->itemCount : 0;
+  s32 volumes = source->volumes && source->volumeCount > 0 ? source->volumeCount : 0;
+  if (!ZT_CHECK_TEXT(loadedArrayHolds(translated<const void>(source->items), u64(items) * sizeof(SprayItem)),
+                     "spray items inside the image"))
+    items = 0;
+  if (!ZT_CHECK_TEXT(loadedArrayHolds(translated<const void>(source->volumes), u64(volumes) * sizeof(SprayVolume)),
+                     "spray volumes inside the image"))
+    volumes = 0;
   const ObjectNode* nodes = translated<const ObjectNode>(source->nodes);
+  if (!ZT_CHECK_TEXT(treeMetOnce(nodes), "spray node tree meets each node once")) nodes = nullptr;
   const u64 bytes =
       sizeof(SprayTarget) + u64(items) * sizeof(SprayItem) + u64(volumes) * sizeof(SprayVolume) + treeBytes(nodes);
   if (bytes > 0xFFFFFFFFu) return nullptr;

@@ -6,6 +6,7 @@
 #include "HOST/base/report.h"
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/mathWrap.h"
+#include "SRCGAME/framework/relocate.h"
 
 namespace {
 
@@ -119,7 +120,10 @@ void volumeTriggerCheckAll() {
   for (s32 i = 0; i < g_triggers.pointCount; ++i) {
     for (s32 l = 0; l < g_triggers.listCount; ++l) {
       const VolumeTriggerList* list = g_triggers.lists[l];
-      if (!list->triggers) continue;
+      if (!list->triggers || list->count <= 0) continue;
+      if (!ZT_CHECK_TEXT(loadedArrayHolds(list->triggers, u64(list->count) * sizeof(VolumeTrigger)),
+                         "volume triggers inside the image"))
+        continue;
       for (s32 t = 0; t < list->count; ++t) {
         const VolumeTrigger* trigger = &list->triggers[t];
         if (pointInPlaneVolume(&g_triggers.points[i], &trigger->volume)) *g_triggers.slots[i] = trigger;

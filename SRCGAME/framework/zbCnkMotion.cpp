@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "HOST/base/memory.h"
+#include "HOST/base/report.h"
+#include "KAPPO/kpCnk.h"
 #include "KAPPO/kpCnkTiny.h"
 #include "KAPPO/kpMatrix.h"
 #include "SRCGAME/framework/zbMotionWalk.h"
@@ -63,6 +66,7 @@ void keyValue(const Key<T>* K, u32 c, const ZbCnkMotionFrame* f, bool spline, T*
 }  // namespace
 
 s32 zbCnkSplitFrame(const MotionRecord* motion, float f, ZbCnkMotionFrame* out) {
+  motion = kpCnkRecord<const MotionRecord>(motion);
   if (motion == nullptr) return -1;
   const s32 index = zbCnkKeyListIndex(motion->flags);
   const u32 n = motion->frameCount;
@@ -70,6 +74,7 @@ s32 zbCnkSplitFrame(const MotionRecord* motion, float f, ZbCnkMotionFrame* out) 
   if (index < 0 || !(f >= 0.0f && f < static_cast<float>(n))) return -1;
   const float whole = std::floor(f);
   const u32 i = static_cast<u32>(whole);
+  out->loaded = host::InImage(motion);
   out->keys = motion->keyTable;
   out->frame = i;
   out->next = i + 1 < n ? i + 1 : 0;
@@ -80,10 +85,19 @@ s32 zbCnkSplitFrame(const MotionRecord* motion, float f, ZbCnkMotionFrame* out) 
 
 ZbKeyList zbCnkKeyList(const ZbCnkMotionFrame* frame, s32 index, s32 k) {
   const u32 lists = static_cast<u32>(index) + 1;
-  const u32 count = frame->keys[lists + k];
-  const void* keys = reinterpret_cast<const void*>(static_cast<uintptr_t>(frame->keys[k]));
+  const u32* entry = frame->keys;
+  // The key table of loaded data lies in the image entry by entry, and each entry's keys with their
+  // count: an entry or a list that does not has no keys (the node keeps its own values).
+  const bool inside =
+      !frame->loaded || (host::InImage(entry, 8 * lists) && reinterpret_cast<uintptr_t>(entry) % 4 == 0);
+  if (entry == nullptr || !ZT_CHECK_TEXT(inside, "motion key table entry inside the image")) return {nullptr, 0};
+  const u32 count = entry[lists + k];
+  const void* keys = reinterpret_cast<const void*>(static_cast<uintptr_t>(entry[k]));
   // A count of 0 with a pointer would have the interpolators read the key before the first.
-  if (count == 0) keys = nullptr;
+  if (count == 0) return {nullptr, 0};
+  if (!ZT_CHECK_TEXT(!frame->loaded || host::PointerFromDataOk(entry, keys, u64(count) * sizeof(Key<float>), 4),
+                     "motion keys inside the image"))
+    return {nullptr, 0};
   return {keys, count};
 }
 
@@ -106,10 +120,14 @@ void zbCnkDrawMotion(ObjectNode* root, const MotionRecord* motion, float frame) 
   zbMotionTable.cnkDraw[index](root, &f);
 }
 
-void zbCnkWalk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer draw) {
+namespace {
+
+// Trees in loaded data are followed as the graphics library's walks follow them: records whole inside
+// the image, within the node and depth limits.
+void walk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer draw, CnkTreeBudget& budget, u32 depth) {
   const s32 spline = f->mode != 0 ? 1 : 0;
   const ZbKeyInterpolator* interpolate = zbMotionTable.keyInterpolator;
-  for (; node != nullptr; node = node->sibling) {
+  for (; node != nullptr && budget.Visit(depth); node = kpCnkFollow<ObjectNode>(node, node->sibling)) {
     ScopedMatrix level;
     const ZbKeyList position = zbCnkKeyList(f, index, 0);
     interpolate[0 + spline](node, position.keys, f, position.count);
@@ -125,10 +143,18 @@ void zbCnkWalk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer d
     } else {
       zbNodeScale(node);
     }
-    if (node->model != nullptr) draw(node->model);
-    f->keys += 2 * (index + 1);
-    if (node->child != nullptr) zbCnkWalk(node->child, f, index, draw);
+    if (ChunkModel* model = kpCnkFollow<ChunkModel>(node, node->model)) draw(model);
+    // A motion without a key table has no entries to move on through.
+    if (f->keys) f->keys += 2 * (index + 1);
+    if (ObjectNode* child = kpCnkFollow<ObjectNode>(node, node->child)) walk(child, f, index, draw, budget, depth + 1);
   }
+}
+
+}  // namespace
+
+void zbCnkWalk(ObjectNode* node, ZbCnkMotionFrame* f, s32 index, ZbModelDrawer draw) {
+  CnkTreeBudget budget;
+  walk(kpCnkRecord<ObjectNode>(node), f, index, draw, budget, 0);
 }
 
 void zbCnkDrawWalkPositions(ObjectNode* node, ZbCnkMotionFrame* f) { zbCnkWalk(node, f, 0, kpCnkTinyDrawModel); }

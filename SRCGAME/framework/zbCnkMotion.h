@@ -18,6 +18,8 @@ struct ZbCnkMotionFrame {
   u32 next;         // frame + 1, or 0 when that is not below the frame count
   float fraction;   // requested frame minus its whole part
   s32 mode;         // (kind >> 6) & 3: 0 linear; 1 spline, and 2 and 3 are taken as spline
+  // The motion lies in loaded data (the image): its key table's entries and keys are read only inside it.
+  bool loaded = false;
 };
 
 // The key-list index of channel flags 0 to 7 (0, 0, 1, 1, 2, 2, 2, 2); -1 above 7.

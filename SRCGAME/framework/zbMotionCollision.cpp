@@ -137,7 +137,7 @@ void walkModelKeys(CollisionModel* model, const CollisionDefNode* d, CollisionMo
     poseByKeys(d, f, index);
     if (index == 2 || d->kind != kCollisionShapeNone) zbPoseCollisionNode(node, d, &model->bound);
     ++node;
-    f->keys += 2 * (index + 1);
+    if (f->keys) f->keys += 2 * (index + 1);
     walkModelKeys(model, d->child, node, f, index);
   }
 }
@@ -149,7 +149,7 @@ void walkMeshKeys(CollisionMeshModel* model, const CollisionDefNode* d, MeshMode
     poseByKeys(d, f, index);
     if (index == 2 || d->kind != kCollisionShapeNone) meshStep(model, d, node);
     ++node;
-    f->keys += 2 * (index + 1);
+    if (f->keys) f->keys += 2 * (index + 1);
     walkMeshKeys(model, d->child, node, f, index);
   }
 }

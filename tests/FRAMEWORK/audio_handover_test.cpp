@@ -2,12 +2,14 @@
 // is lost and the last wish of each voice holds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 #include "BRANKEL/sound_driver.h"
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/vorbis_decoder.h"
 #include "HOST/clock/clock.h"
+#include "HOST/files/async_read.h"
 #include "kit/audio_rig.h"
 #include "kit/ogg_writer.h"
 #include "kit/sound_bank_writer.h"
@@ -73,6 +75,42 @@ TEST(AudioHandover, StressOfStartAndStopRequests) {
   host::SleepMicroseconds(100000);
   for (int id = 0; id < 3; ++id) EXPECT_FALSE(AudioPlayback::OggIsPlaying(id)) << id;
   rig.sink.StopPulling();
+}
+
+// A stop and a new start that arrive while the audio thread opens a stream voice (the interleaving forced
+// from the stream's first read, which runs while the open waits for it) are both served afterwards: the
+// later start plays, and with its own file.
+TEST(AudioHandover, AStopAndAStartDuringTheOpenAreBothServed) {
+  kit::AudioRig rig;
+  rig.WriteMusic("A.OGG", kit::EncodeOgg(kit::SinePcm(44100, 2, 44100, 330.0), 2, 44100));
+  rig.WriteMusic("B.OGG", kit::EncodeOgg(kit::SinePcm(22050, 2, 44100, 440.0), 2, 44100));
+  rig.Start();
+  rig.WaitLoader();
+  constexpr int kVoice = 1;
+  ASSERT_TRUE(AudioPlayback::OggPlay(kVoice, "A.OGG", 0, 0, false, 0, 0, 0));
+  std::atomic<int> reads{0};
+  {
+    host::ScopedAsyncReadFault duringTheOpen([&](uint64_t, uint32_t) {
+      if (reads.fetch_add(1) == 0) {
+        AudioPlayback::OggStop(kVoice);
+        AudioPlayback::OggPlay(kVoice, "B.OGG", 0, 0, false, 0, 0, 0);
+      }
+      return 0;
+    });
+    AudioPlayback::UpdateVoice(kVoice);
+  }
+  ASSERT_GT(reads.load(), 0) << "the open read nothing";
+  EXPECT_TRUE(AudioPlayback::OggIsPlaying(kVoice));
+  // The next fills serve the stop, then the start.
+  for (int i = 0; i < 3 && AudioPlayback::Stream(kVoice).flags.load() != 0; ++i) AudioPlayback::UpdateVoice(kVoice);
+  EXPECT_EQ(AudioPlayback::Stream(kVoice).flags.load(), 0);
+  EXPECT_TRUE(AudioPlayback::OggIsPlaying(kVoice));
+  CVorbisDecoder* d = AudioPlayback::Vorbis(kVoice).decoder.load();
+  ASSERT_TRUE(d->IsOpen());
+  EXPECT_EQ(d->TotalSamples(), 22050);
+  AudioPlayback::OggStop(kVoice);
+  AudioPlayback::UpdateVoice(kVoice);
+  EXPECT_FALSE(AudioPlayback::OggIsPlaying(kVoice));
 }
 
 }  // namespace

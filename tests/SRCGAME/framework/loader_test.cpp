@@ -233,6 +233,28 @@ TEST_F(LoaderTest, MemoryTextureGroupsLoadEachSubItemFromTheItemsImage) {
   EXPECT_EQ(textureGroupTableB()[0].used, 0);
 }
 
+TEST_F(LoaderTest, MemoryTextureGroupsInTheImageEndWhereTheImageDoes) {
+  // A group in the image's last bytes with no end item after it, then sub-items there with no end either.
+  TextureList* list = ImagePtr<TextureList>(0x20FF0000u);
+  *list = TextureList{nullptr, 0};
+  TextureMemSubItem hostSubs[] = {{list, 0}, {nullptr, 0}};
+  auto* group = ImagePtr<TextureMemGroupItem>(0x21000000u - sizeof(TextureMemGroupItem));
+  *group = TextureMemGroupItem{hostSubs, 0};
+  textureMemGroupRecord(group, 4);
+  textureMemGroupRelease(4);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
+  EXPECT_EQ(textureGroupTableB()[0].used, 0);
+
+  kit::RecordedReports().Clear();
+  auto* subs = ImagePtr<TextureMemSubItem>(0x21000000u - sizeof(TextureMemSubItem));
+  *subs = TextureMemSubItem{list, 0};
+  TextureMemGroupItem hostGroup[] = {{subs, 0}, {nullptr, 0}};
+  textureMemGroupRecord(hostGroup, 4);
+  textureMemGroupRelease(4);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
+  EXPECT_EQ(textureGroupTableB()[0].used, 0);
+}
+
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {
   // The sound path on the memory sink; the loader's install folder stays the current one.
   kit::AudioRig rig;

@@ -218,6 +218,11 @@ TEST_F(SceneRecordTest, CountGettersStopAtTheFirstZeroWord) {
   last[0] = last[1] = 1;
   stageRecordCurrent()->objectTable = reinterpret_cast<void**>(last);
   EXPECT_EQ(stageRecordObjectCount(), 2);
+  // A table word that the relocation left as stored (no console address) names no table.
+  kit::RecordedReports().Clear();
+  stageRecordCurrent()->objectTable = reinterpret_cast<void**>(uintptr_t{0x00001234});
+  EXPECT_EQ(stageRecordObjectCount(), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("stage table inside the image"));
 }
 
 TEST_F(SceneRecordTest, MissionSetTwelveHasAFixedStart) {

@@ -109,8 +109,10 @@ ZT_FUZZ_SEEDS(chunk_modifier) {
   out.Add("tree", ChunkInput(0, 0x100, root, b));
 }
 
-ZT_FUZZ_SEEDS(motion) {
-  // A parent and a child with models, a motion of positions and angles for both.
+namespace {
+
+// Inputs of the motion layout: a parent and a child with models, a motion of positions and angles for both.
+void MotionSeeds(fuzz::Seeds& out) {
   Block b;
   const u32 cube = CubeModel(b, 34, 64);
   const u32 child = b.Node(0, cube, 0, 0, 1.0f);
@@ -129,6 +131,57 @@ ZT_FUZZ_SEEDS(motion) {
   out.Add("simple-frame-5", input(2, 5.0f, root, motionAt));
   out.Add("easy-frame-25-spline", input(1 | 2 | 4, 25.5f, root, motionAt));
   out.Add("no-motion", input(0, 0.0f, root, 0));
+}
+
+// A shadow model: the corners of a box and one two-triangle volume strip per face.
+u32 ShadowModel(Block& b) {
+  std::vector<kit::CnkVertex> corners;
+  for (int i = 0; i < 8; ++i) {
+    kit::CnkVertex c;
+    c.x = i & 1 ? 1.0f : -1.0f;
+    c.y = i & 2 ? 1.0f : -1.0f;
+    c.z = i & 4 ? 1.0f : -1.0f;
+    corners.push_back(c);
+  }
+  kit::VertexListWriter v;
+  v.Chunk(kCnkVertex, 0, corners).End();
+  kit::PolygonListWriter p;
+  kit::VolumeStrips(p,
+                    {{{1, 3, 5, 7}}, {{0, 4, 2, 6}}, {{2, 6, 3, 7}}, {{0, 1, 4, 5}}, {{4, 5, 6, 7}}, {{0, 2, 1, 3}}});
+  p.End();
+  return b.Model(b.Append(v.words()), b.Append(p.words()), 2.0f);
+}
+
+}  // namespace
+
+ZT_FUZZ_SEEDS(motion) { MotionSeeds(out); }
+ZT_FUZZ_SEEDS(zb_cnk_motion) { MotionSeeds(out); }
+
+ZT_FUZZ_SEEDS(shadow) {
+  Block b;
+  const u32 model = ShadowModel(b);
+  out.Add("volume", ChunkInput(2, 0, model, b));
+  out.Add("apex", ChunkInput(2 | 4, 0, model, b));
+  const u32 child = b.Node(0, model, 0, 0, 2.0f);
+  const u32 root = b.Node(0x07, model, child, 0);
+  out.Add("tree", ChunkInput(0, 0, root, b));
+  out.Add("tree-apex", ChunkInput(4, 0, root, b));
+}
+
+ZT_FUZZ_SEEDS(clone) {
+  // Three trees of the same shape (a parent and a child with cube models) to blend.
+  Block b;
+  u32 roots[3];
+  for (u32& root : roots) {
+    const u32 cube = CubeModel(b, 35, 64);
+    const u32 child = b.Node(0, cube, 0, 0, 1.0f);
+    root = b.Node(0, cube, child, 0);
+  }
+  const auto input = [&](u32 a, u32 c, u32 d, float w1, float w2, float w3) {
+    return fuzz::FuzzInputWriter().Word(a).Word(c).Word(d).Float(w1).Float(w2).Float(w3).Rest(b.bytes()).bytes();
+  };
+  out.Add("blend", input(roots[0], roots[1], roots[2], 0.25f, 0.25f, 0.5f));
+  out.Add("same-tree", input(roots[2], roots[2], roots[2], 1.0f, 0.0f, 0.0f));
 }
 
 ZT_FUZZ_SEEDS(camera_motion) {

@@ -1,0 +1,58 @@
+#include "common/console_block.h"
+
+#include <cstring>
+
+#include "common/fuzz_support.h"
+
+namespace fuzz {
+
+ConsoleBlock::ConsoleBlock(const Bytes& bytes) : size_(bytes.size() & ~size_t(3)) {
+  Bytes padded(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size_));
+  padded.resize(size_ + kConsoleBlockMargin, 0);
+  data_ = PlaceAtImageEnd(padded, 4);
+  const u32 base = static_cast<u32>(reinterpret_cast<uintptr_t>(data_));
+  for (size_t at = 0; at < size_; at += 4) {
+    u32 v;
+    std::memcpy(&v, data_ + at, 4);
+    if ((v & 0xFF000000u) != kConsolePointerBase) continue;
+    // Records are read through their fields: the stored files keep them 4-byte aligned.
+    v = base + ((v - kConsolePointerBase) % static_cast<u32>(size_) & ~3u);
+    std::memcpy(data_ + at, &v, 4);
+  }
+}
+
+bool ConsoleBlock::Pointer(u32 field, u32* offset) {
+  if (field >= size_) return false;  // the margin: zeros
+  if (!Holds(field, 4)) {
+    // A field across the block's end would read as a pointer of its first bytes.
+    std::memset(data_ + field, 0, size_ - field);
+    return false;
+  }
+  u32 v;
+  std::memcpy(&v, data_ + field, 4);
+  const u32 base = static_cast<u32>(reinterpret_cast<uintptr_t>(data_));
+  if (v >= base && v - base < size_ && (v - base) % 4 == 0) {
+    *offset = v - base;
+    return true;
+  }
+  v = 0;
+  std::memcpy(data_ + field, &v, 4);
+  return false;
+}
+
+Bytes ConsoleBlockOf(const void* start, size_t bytes) {
+  const u8* p = static_cast<const u8*>(start);
+  Bytes out(p, p + bytes);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start);
+  for (size_t at = 0; at + 4 <= out.size(); at += 4) {
+    u32 v;
+    std::memcpy(&v, &out[at], 4);
+    if (v >= first && v < first + bytes) {
+      v = kConsolePointerBase + static_cast<u32>(v - first);
+      std::memcpy(&out[at], &v, 4);
+    }
+  }
+  return out;
+}
+
+}  // namespace fuzz
