@@ -5,10 +5,12 @@
 #include "FRAMEWORK/overlay_bridge.h"
 #include "SRCGAME/framework/editionServices.h"
 #include "UI/DlgOptions.h"
+#include "UI/GenericMenu.h"
 #include "UI/LoadIndicator.h"
 #include "UI/MainMenu.h"
 #include "UI/MsgBox.h"
 #include "UI/Overlay.h"
+#include "UI/PauseMenu.h"
 #include "UI/Widgets.h"
 
 namespace {
@@ -18,11 +20,11 @@ void OpenConfirmExit(const OverlayHandler& handler) { PushOverlay(new ConfirmExi
 }  // namespace
 
 void InstallEditionMenus() {
-  // The pause menu and generic menus stay empty until their menus exist: the bridge reports those types
-  // as unimplemented meanwhile.
   OverlayOpeners openers;
   openers.clearOverlays = ClearOverlays;
   openers.mainMenu = OpenMainMenu;
+  openers.pauseMenu = OpenPauseMenu;
+  openers.genericMenu = OpenGenericMenu;
   openers.options = OpenOptionsDialog;
   openers.confirmExit = OpenConfirmExit;
   openers.createStatusBar = CreateGameStatusBar;

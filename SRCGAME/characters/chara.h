@@ -201,7 +201,7 @@ struct CharaRecord {
   s32 hitHeading;
   s32 work444;
   s32 actionHold;
-  s32 work452;
+  float slopeWeight;  // the slope blend of the ramp player, approached every frame
   float pinWeight;
   s32 jumpLock;
   u32 surfaceData[6];
@@ -301,7 +301,7 @@ struct CharaRecord {
   s32 tutorialEvent[5];
   float tutorialCounters[2];
   s32 previousHeading;
-  s32 work2228;
+  float heldTimer;  // seconds held in a row, for the stage run's held flag
   s32 health;
   s32 healthMax;
   u16 randomSeed;

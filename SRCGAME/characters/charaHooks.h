@@ -28,6 +28,10 @@ struct CharaHooks {
   ServiceEntry<"demoPlayWord", s32()> demoPlayWord;
   // The running attract demo's record, null when none.
   ServiceEntry<"demoRecord", DemoRecord*()> demoRecord;
+  // Sets the stage run's flag that the player was held by enemies for more than half a second.
+  ServiceEntry<"sessionHeldFlag", void()> sessionHeldFlag;
+  // Registers the point whose area type the world checks answer this frame.
+  ServiceEntry<"areaTypeSetQueryPoint", void(const Point3* point)> areaTypeSetQueryPoint;
 };
 CharaHooks& charaHooks();
 // Puts every entry back to its start-up state (tests start over with it).

@@ -65,7 +65,7 @@ void UiTest::SetUp() {
   cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install.path());
   GetApplication()->SetupDirectories();
 
-  rv_ = std::make_unique<kit::RecordingVideo>();
+  rv_ = std::make_unique<kit::RecordingVideo>(adapter);
   ASSERT_EQ(rv_->Init(), kit::RecordingVideo::kNoExit);
   backend_ = std::make_unique<host::ScopedInputBackend>(&script_);
   input_ = std::make_unique<InputDevices>();

@@ -65,6 +65,8 @@ class UiTest : public testing::Test {
   static Point Centre(const host::d3d9::RecordedDraw& d);
 
   std::string locale = "en_US.UTF-8";
+  // The recording device's adapter (its desktop mode is the output size); set before SetUp.
+  host::d3d9::RecordingAdapter adapter;
   std::map<unsigned, std::u16string> strings;
   kit::TempDir install;
 
