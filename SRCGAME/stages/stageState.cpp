@@ -8,6 +8,7 @@
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
+#include "SRCGAME/characters/charaCamera.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/sceneRecord.h"
 #include "SRCGAME/framework/task.h"
@@ -367,7 +368,9 @@ u32 stageTrackFrameCount() { return g_trackFrame; }
 ViewRecord* stageMainView() { return &g_mainView; }
 
 const ViewRecord* stageDisplayView() {
-  // Not yet built: the main camera task's output view (the character-motion issue's CameraTask).
+  // Task 1 is the skater camera only while it runs the camera's exec (the boot screens make other task 1s).
+  TaskRecord* task = taskGet(kTaskIdMainCamera);
+  if (task && task->exec == cameraExec) return &reinterpret_cast<CameraTask*>(task)->outputView;
   return &g_mainView;
 }
 

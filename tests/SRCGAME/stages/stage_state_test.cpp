@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "KAPPO/kpRender.h"
+#include "SRCGAME/characters/charaCamera.h"
 #include "kit/spray_writer.h"
 #include "stages_fixture.h"
 
@@ -412,6 +413,19 @@ TEST_F(StageStateTest, TheListenerHearsTheViewLastHandedToStageViewSet) {
   stageServices().stageViewRecord = nullptr;
   // The display view is the main view record while no camera task gives one.
   EXPECT_EQ(stageDisplayView(), stageMainView());
+}
+
+TEST_F(StageStateTest, TheDisplayViewIsTheSkaterCamerasOutputViewWhileItRuns) {
+  auto idle = [](TaskRecord*) {};
+  // Another task 1 (a boot screen's camera) gives no view of its own.
+  TaskRecord* other = taskCreateCamera(nullptr, idle, nullptr, nullptr, nullptr, sizeof(CameraTask));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(stageDisplayView(), stageMainView());
+  taskKill(other);
+  taskExecFrame();
+  TaskRecord* camera = taskCreateCamera(nullptr, cameraExec, nullptr, nullptr, nullptr, sizeof(CameraTask));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(stageDisplayView(), &reinterpret_cast<CameraTask*>(camera)->outputView);
 }
 
 TEST_F(StageStateTest, SectionVisibility) {
