@@ -9,6 +9,7 @@
 #include "SRCGAME/characters/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stages/install.h"
 #include "UI/Install.h"
 
 namespace {
@@ -26,6 +27,7 @@ void Usage() {
 
 int WinMain() {
   InstallCharacters();
+  InstallStages();
   InstallFrontEnd();
   InstallEditionMenus();
   return gameMain();
