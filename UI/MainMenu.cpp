@@ -148,22 +148,7 @@ void MainMenu::Update() {
 
 void MainMenu::UpdateActive() {
   const s32 old = current;
-  auto step = [&](s32 from, s32 direction) {
-    s32 n = from;
-    for (s32 k = 0; k < optionCount; ++k) {
-      n = (n + direction + optionCount) % optionCount;
-      if (options[n]->enabled) return n;
-    }
-    return from;
-  };
-  if (MenuDirectionPressed(kMenuDown)) {
-    current = step(current, 1);
-    MenuPlayCursor();
-  }
-  if (MenuDirectionPressed(kMenuUp)) {
-    current = step(current, -1);
-    MenuPlayCursor();
-  }
+  MenuMoveVertical(options, optionCount, current);
   if ((MenuPressed(InputDevices::kConfirm) || MenuPressed(InputDevices::kStart)) && options[current]->enabled) {
     timer = 0.0;
     state = kFadingOut;

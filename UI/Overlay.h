@@ -76,6 +76,28 @@ void MenuPlayCursor();
 void MenuPlayConfirm();
 void MenuPlayBack();
 
+// Moves a vertical menu's highlight on up and down, skipping disabled options and wrapping round, with the
+// cursor sound for each press; `current` stays where it is when no other option is enabled.
+template <typename Option>
+void MenuMoveVertical(Option* const* options, s32 count, s32& current) {
+  auto step = [&](s32 direction) {
+    s32 n = current;
+    for (s32 k = 0; k < count; ++k) {
+      n = (n + direction + count) % count;
+      if (options[n]->enabled) return n;
+    }
+    return current;
+  };
+  if (MenuDirectionPressed(kMenuDown)) {
+    current = step(1);
+    MenuPlayCursor();
+  }
+  if (MenuDirectionPressed(kMenuUp)) {
+    current = step(-1);
+    MenuPlayCursor();
+  }
+}
+
 // The edition's languages.
 enum : int {
   kLanguageEnglish = 0,

@@ -111,22 +111,7 @@ void PauseMenu::Update() {
   Overlay::Update();
   if (!confirmBox) {
     const s32 old = current;
-    auto step = [&](s32 from, s32 direction) {
-      s32 n = from;
-      for (s32 k = 0; k < optionCount; ++k) {
-        n = (n + direction + optionCount) % optionCount;
-        if (options[n]->enabled) return n;
-      }
-      return from;
-    };
-    if (MenuDirectionPressed(kMenuDown)) {
-      current = step(current, 1);
-      MenuPlayCursor();
-    }
-    if (MenuDirectionPressed(kMenuUp)) {
-      current = step(current, -1);
-      MenuPlayCursor();
-    }
+    MenuMoveVertical(options, optionCount, current);
     if (MenuPressed(InputDevices::kConfirm)) {
       if (options[current]->enabled) RunOption(optionIds[current]);
     } else if (MenuPressed(InputDevices::kBack) || MenuPressed(InputDevices::kStart)) {

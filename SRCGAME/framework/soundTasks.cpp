@@ -137,7 +137,7 @@ void soundTasksCreate() {
   }
   taskCreate(nullptr, soundListenerExec, nullptr, soundListenerInit, nullptr, kSoundListenerSize, kTaskIdSoundListener,
              kSoundTaskFlags);
-  soundTestCreate();
+  soundTestCreate(nullptr);
   SetVolumeLevelHook(soundApplyVolumeLevel);
 }
 
