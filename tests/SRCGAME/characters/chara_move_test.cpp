@@ -14,6 +14,7 @@
 #include "SRCGAME/characters/charaParams.h"
 #include "SRCGAME/framework/calcUtil.h"
 #include "SRCGAME/framework/collision.h"
+#include "SRCGAME/framework/volume.h"
 #include "characters_fixture.h"
 #include "kit/contact_list_writer.h"
 
@@ -460,6 +461,49 @@ TEST_F(CharaMoveTest, HeadsAFrameDidNotRegisterAreCleared) {
   EXPECT_EQ(c().contactList, &dummy);
   EXPECT_EQ(c().bodySegmentContacts, &dummy);
   EXPECT_EQ(b.registered, 0u);
+}
+
+TEST_F(CharaMoveTest, TheRailVolumeFollowTurnsByAtMost910) {
+  struct Case {
+    const char* name;
+    s32 action;
+    bool hit;
+    Point3 point;
+    s32 anchorHeading;
+    s32 want;
+    s32 wantFlag;
+    s32 wantHeading;
+  } cases[] = {
+      {"follows", 5, true, {0, 0, -10}, 0, 1, 0, 0x1000 - 910},    {"too far", 5, true, {0, 0, -25}, 0, 0, 1, 0x1000},
+      {"turned away", 5, true, {0, 0, -10}, 0x3000, 0, 0, 0x1000}, {"no hit", 5, false, {}, 0, 0, 0, 0x1000},
+      {"not on a rail", 3, true, {0, 0, -10}, 0, 0, 0, 0x1000},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    VolumeHit hit{};
+    hit.movement = {0.0f, 0.0f, -2.0f};  // heading 0 at 2 a frame
+    hit.point = k.point;
+    hit.centre = {7, 8, 9};
+    c().action = k.action;
+    c().heading = 0x1000;
+    c().anchorHeading = k.anchorHeading;
+    c().volumeHit = k.hit ? &hit : nullptr;
+    c().collision.followWord = 1;
+    if (k.hit) c().collision.followWord = 0;
+    s32 flag = 0;
+    EXPECT_EQ(charaFollowVolume(&c(), &flag), k.want) << k.name;
+    EXPECT_EQ(flag, k.wantFlag) << k.name;
+    EXPECT_EQ(calcAngleSigned(c().heading), k.wantHeading) << k.name;
+    if (k.want) {
+      EXPECT_NEAR(c().speed, 2.0f, 1e-5f);
+      EXPECT_NEAR(c().lateralOffset.z, -2.0f, 1e-5f);
+      EXPECT_EQ(calcAngleSigned(c().anchorHeading), 0);
+      EXPECT_FLOAT_EQ(c().anchorPosition.y, 8.0f);
+    }
+    if (!k.hit) {
+      EXPECT_EQ(c().collision.followWord, 0);
+    }
+  }
 }
 
 TEST_F(CharaMoveTest, TargetSearchTakesLevelAimedNodesOnly) {
