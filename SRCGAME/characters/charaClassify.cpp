@@ -44,6 +44,7 @@ const s32 kRailGrounds[] = {ZT_RAILS, -1};
 #undef ZT_GROUND_ALL_BUT_RAMPS
 const s32 kNearFirst[] = {1, 2, 4, 18, 27, 55, 56, -1};
 const s32 kNearSecond[] = {1, 4, 18, 55, 56, -1};
+const s32 kObject4List[] = {4, -1};
 const s32 kNearNoGround[] = {1, 2, 4, 11, 18, 27, 10, 55, 56, -1};
 // The grounds whose probes use the larger set.
 const s32 kLargerProbeGrounds[] = {0, 16, 23, 25, 14, 47, 49, 51, 13, 40, 42, 44, 32, 33, 35, 37, 53, -1};
@@ -52,22 +53,6 @@ void Shift(Point3& p, const Vector3& d) { p = {p.x + d.x, p.y + d.y, p.z + d.z};
 
 }  // namespace
 
-// Not yet built: the wall ride's, the held mode's and the air fit's classification. Each answers class 0
-// and leaves the character as it is.
-s32 charaAirFit(CharaRecord*) { return 0; }
-s32 charaClassNoGroundWallRide(CharaRecord*) { return 0; }
-s32 charaClassWallRide(CharaRecord* chara) {
-  charaApplyWarpOffset(chara);
-  return 0;
-}
-s32 charaAirGround(CharaRecord* chara) {
-  charaApplyWarpOffset(chara);
-  return 0;
-}
-s32 charaAirGroundResult(CharaRecord* chara) {
-  charaApplyWarpOffset(chara);
-  return 0;
-}
 // Not yet built: the spray-target query. The character finds no spot in reach.
 void charaSprayQuery(CharaRecord*) {}
 // Not yet built: the mesh probes. Only the side segments are registered.
@@ -95,6 +80,19 @@ void NormalAngles(CharaRecord* chara, const Vector3& n) {
   chara->angleZ = calcAngle2D(-n.x, std::sqrt(n.y * n.y + n.z * n.z));
 }
 
+// The marker contact of the main ground probe.
+void FindMarker(CharaRecord* chara) {
+  for (const ContactRecord* r = chara->collision.probeContacts[kProbeSegFoot]; r; r = r->next) {
+    if (r->code == kMarkerId && r->type == kContactSegment && r->detail) {
+      chara->markerFlag = 1;
+      chara->markerPoint = static_cast<const SegmentContact*>(r->detail)->point;
+      return;
+    }
+  }
+}
+
+s32 PushOuts(CharaRecord* chara);
+
 enum class Variant { kGround, kRail };
 
 s32 Classify(CharaRecord* chara, const s32* ground, Variant variant) {
@@ -103,13 +101,7 @@ s32 Classify(CharaRecord* chara, const s32* ground, Variant variant) {
     chara->speedCap = -1.0f;
     return variant == Variant::kRail ? 0 : 8;
   }
-  for (const ContactRecord* r = c.probeContacts[kProbeSegFoot]; r; r = r->next) {
-    if (r->code == kMarkerId && r->type == kContactSegment && r->detail) {
-      chara->markerFlag = 1;
-      chara->markerPoint = static_cast<const SegmentContact*>(r->detail)->point;
-      break;
-    }
-  }
+  FindMarker(chara);
   s16 id = 0;
   const SegmentContact* contact = GroundContact(c.probeContacts[kProbeSegFoot], ground, &id);
   if (!contact) contact = GroundContact(c.probeContacts[kProbeSegBody], ground, &id);
@@ -213,6 +205,89 @@ s32 charaClassGrind(CharaRecord* chara) {
   const s32 klass = charaClassifyGround(chara, kGroundWithRailsNo12);
   charaApplyWarpOffset(chara);
   return klass;
+}
+
+s32 charaClassWallRide(CharaRecord* chara) {
+  CharaCollisionBlock& c = chara->collision;
+  s16 id = 0;
+  s32 klass;
+  if (const SegmentContact* contact = GroundContact(c.probeContacts[kProbeSegFoot], kGroundWithRails, &id)) {
+    chara->groundObjectId = id;
+    chara->position = contact->point;
+    NormalAngles(chara, contact->normal);
+    chara->groundY = chara->position.y;
+    klass = charaClassNearObject(chara);
+    if (klass == 8 && charaIdInList(id, kRailGrounds)) klass = 19;
+  } else {
+    chara->position = c.bodyOrigin;
+    klass = charaClassNoGroundWallRide(chara);
+  }
+  charaApplyWarpOffset(chara);
+  return klass;
+}
+
+s32 charaAirFit(CharaRecord* chara) {
+  CharaCollisionBlock& c = chara->collision;
+  if (!chara->justPlaced) FindMarker(chara);
+  const SegmentContact* sides[3];
+  s32 hits = 0;
+  s16 id = 0;
+  for (s32 i = 0; i < 3; ++i) {
+    sides[i] = GroundContact(c.sideContacts[0][i], kGroundAll, &id);
+    if (sides[i]) ++hits;
+  }
+  const SegmentContact* main = GroundContact(c.probeContacts[kProbeSegFoot], kGroundAll, &id);
+  if (hits == 3) {
+    Vector3 n;
+    calcPlaneNormal(&sides[0]->point, &sides[1]->point, &sides[2]->point, &n);
+    if (n.y < 0.0f) n = {-n.x, -n.y, -n.z};
+    if (normalizeVector(&n) > 0.0f && n.y > 0.0f) {
+      const Point3& a = sides[0]->point;
+      Point3& p = chara->position;
+      p.y = a.y - (n.x * (p.x - a.x) + n.z * (p.z - a.z)) / n.y;
+      NormalAngles(chara, n);
+    }
+  } else if (main) {
+    chara->position = main->point;
+    NormalAngles(chara, main->normal);
+  } else {
+    chara->angleX = chara->angleZ = 0;
+    chara->position = c.bodyOrigin;
+  }
+  chara->groundY = chara->position.y;
+  PushOuts(chara);
+  return main ? 1 : 0;
+}
+
+s32 charaAirGround(CharaRecord* chara) {
+  charaAirFit(chara);
+  charaApplyWarpOffset(chara);
+  return 0;
+}
+
+s32 charaAirGroundResult(CharaRecord* chara) {
+  const s32 result = charaAirFit(chara);
+  charaApplyWarpOffset(chara);
+  return result;
+}
+
+s32 charaClassNoGroundWallRide(CharaRecord* chara) {
+  CharaCollisionBlock& c = chara->collision;
+  const ContactRecord* near = charaTargetSearch(c.capsuleContacts[0], kObject4List);
+  if (!near) near = charaTargetSearch(c.capsuleContacts[1], kObject4List);
+  if (near && near->type == kContactCapsule && near->detail) {
+    const CapsuleContact* object = static_cast<const CapsuleContact*>(near->detail);
+    const NearGeometry g = Geometry(chara, object);
+    const s32 d = calcAngleDiff(chara->heading, g.toward);
+    const bool inside = chara->edgeSide == 0 ? (d >= -910 && d <= 5461) : (d >= -5461 && d <= 910);
+    if (inside) {
+      chara->heading = g.toward;
+      std::memcpy(chara->nearAxisData, &object->planePoint, sizeof chara->nearAxisData);
+      return 18;
+    }
+  }
+  PushOuts(chara);
+  return 0;
 }
 
 s32 charaClassNearObject(CharaRecord* chara) {

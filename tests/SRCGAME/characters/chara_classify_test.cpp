@@ -231,4 +231,50 @@ TEST_F(CharaClassifyTest, NoGroundClasses) {
   }
 }
 
+TEST_F(CharaClassifyTest, TheAirFitDropsOntoThePlaneOfTheSideProbes) {
+  kit::ContactListWriter sides[3];
+  const Point3 at[3] = {{0, 0, 0}, {2, 1, 0}, {0, 0, 2}};  // y = x / 2
+  for (int i = 0; i < 3; ++i) {
+    const Point3 v[3] = {at[i], at[i], at[i]};
+    sides[i].Segment(0, 1.0f, at[i], v, {0, 1, 0});
+    c().collision.sideContacts[0][i] = sides[i].Head();
+  }
+  c().position = {4, 9, 1};
+  EXPECT_EQ(charaAirGroundResult(&c()), 0) << "no main ground contact";
+  EXPECT_NEAR(c().position.y, 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(c().groundY, c().position.y);
+  EXPECT_NEAR(c().angleZ, Units(26.565f), 30);
+
+  c().collision.sideContacts[0][2] = nullptr;
+  Ground(0, -1.0f, {0.0f, 0.8f, 0.6f});
+  EXPECT_EQ(charaAirGroundResult(&c()), 1);
+  EXPECT_FLOAT_EQ(c().position.y, -1.0f);
+  EXPECT_NEAR(c().angleX, Units(36.87f), 20);
+
+  c().collision.probeContacts[kProbeSegFoot] = nullptr;
+  c().collision.bodyOrigin = {7, 7, 7};
+  EXPECT_EQ(charaAirGroundResult(&c()), 0);
+  EXPECT_EQ(c().angleX, 0);
+  EXPECT_FLOAT_EQ(c().position.x, 7.0f);
+}
+
+TEST_F(CharaClassifyTest, TheWallRideFindsTheEdgeByItsSide) {
+  struct Case {
+    float degrees;
+    s32 edgeSide;
+    s32 want;
+  } cases[] = {{0.0f, 0, 18}, {-20.0f, 0, 0}, {-20.0f, 1, 18}, {20.0f, 1, 0}, {20.0f, 0, 18}};
+  for (const Case& k : cases) {
+    Fresh();
+    Near(4, NormalAt(k.degrees));
+    Moving(1.0f);
+    c().edgeSide = k.edgeSide;
+    EXPECT_EQ(charaClassWallRide(&c()), k.want) << k.degrees << " " << k.edgeSide;
+  }
+  Fresh();
+  Ground(0, 2.0f);
+  EXPECT_EQ(charaClassWallRide(&c()), 8);
+  EXPECT_FLOAT_EQ(c().position.y, 2.0f);
+}
+
 }  // namespace
