@@ -61,7 +61,8 @@ struct FlowTaskRecord {
   s32 unused0[2];
   s32 exitCode;      // the scene that follows, as the end states test it; -1 after flowInit
   s32 selection[4];  // character, chapter, mission, one word cleared before each stage run
-  s32 unused1[2];
+  s32 secondCharacter;  // the debug stage select's second character
+  s32 unused1;
   s32 attractIndex;  // 0, 1, 2 or 4: the district the attract loop shows next
   s32 unused2[4];
   s32 hideoutFlag;

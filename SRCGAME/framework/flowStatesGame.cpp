@@ -25,7 +25,6 @@ constexpr TaskId kTaskIdBackup = 543;
 constexpr TaskId kTaskIdHideoutMenu = 546;
 constexpr TaskId kTaskIdStudio = 547;
 constexpr TaskId kTaskIdDebugSelect = 2557;
-constexpr TaskId kTaskIdEnding = 2559;
 
 constexpr LoadScriptPair kHideoutScript[] = {{31, 56}, {31, 57}, {31, 58}, {3, 0}, {29, 0}, {kEnd, 0}};
 constexpr LoadScriptPair kStudioScript[] = {{4, 0}, {kEnd, 0}};

@@ -20,6 +20,9 @@ void rootTaskExec(TaskRecord* task);
 void rootTaskInit(TaskRecord* task);
 void rootTaskDisplay(TaskRecord* task);
 void rootTaskDestroy(TaskRecord* task);
+// The tear-down of a soft reset: the running game stopped and released, the flow killed, the attract index
+// of the rebuilt flow advanced.
+void rootTaskReset(TaskRecord* task);
 
 // Asks the root task for a soft reset; answers task 4, or NULL when it does not exist.
 TaskRecord* flowRequestReset();

@@ -18,6 +18,7 @@
 #include "SRCGAME/framework/eventDemo.h"
 #include "SRCGAME/framework/flowStates.h"
 #include "SRCGAME/framework/frontEndServices.h"
+#include "SRCGAME/framework/graffitiTextures.h"
 #include "SRCGAME/framework/loader.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/sceneRecord.h"
@@ -82,6 +83,9 @@ class FlowTest : public drawtest::DrawTest {
   }
   void TearDown() override {
     taskDestroyAll();
+    // The graffiti sets hold slots of this test's texture table.
+    graffitiTexturesRelease(7);
+    graffitiTexturesInvalidate(7);
     blockPoolFree();
     loadListsReset();
     ClearTables();
