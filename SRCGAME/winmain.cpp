@@ -8,6 +8,7 @@
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/install.h"
 #include "SRCGAME/framework/gameMain.h"
+#include "SRCGAME/stages/install.h"
 #include "UI/Install.h"
 
 namespace {
@@ -25,6 +26,7 @@ void Usage() {
 
 int WinMain() {
   InstallCharacters();
+  InstallStages();
   InstallEditionMenus();
   return gameMain();
 }

@@ -32,6 +32,16 @@ struct CharaHooks {
   ServiceEntry<"sessionHeldFlag", void()> sessionHeldFlag;
   // Registers the point whose area type the world checks answer this frame.
   ServiceEntry<"areaTypeSetQueryPoint", void(const Point3* point)> areaTypeSetQueryPoint;
+  // The stage's time left, in frames.
+  ServiceEntry<"stageGetTimeLeft", s32()> stageGetTimeLeft;
+  // The five session flag words (0 while the intro and pause screen runs), and the session's setters.
+  ServiceEntry<"sessionFlagA", s32()> sessionFlagA;
+  ServiceEntry<"sessionFlagB", s32()> sessionFlagB;
+  ServiceEntry<"sessionFlagC", s32()> sessionFlagC;
+  ServiceEntry<"sessionFlagD", s32()> sessionFlagD;
+  ServiceEntry<"sessionFlagE", s32()> sessionFlagE;
+  ServiceEntry<"sessionSetState", TaskRecord*(s32 state)> sessionSetState;
+  ServiceEntry<"sessionSetFlagE", void(s32 value)> sessionSetFlagE;
 };
 CharaHooks& charaHooks();
 // Puts every entry back to its start-up state (tests start over with it).
