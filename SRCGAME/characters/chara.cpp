@@ -130,6 +130,8 @@ void CreateCollision(CharaRecord* chara) {
   if (CollisionDefNode* mesh = CommonMeshDefinition()) c.meshModel = collisionCreateMeshModel(mesh);
   for (auto& set : c.sideSegments)
     for (CollisionSegment*& s : set) s = collisionAllocSegment(id);
+  for (CollisionSegment*& s : c.stepSegments) s = collisionAllocSegment(id);
+  chara->bodySegment = collisionAllocSegment(id);
 }
 
 bool Pushed(const CharaRecord* chara, s32 i) { return chara->stickHistory[i] > kStickPushed; }
@@ -328,6 +330,7 @@ void charaExec(TaskRecord* task) {
   chara->justPlaced = 0;
   StepFace(chara);
   ++chara->frameCounter;
+  charaClearUnregistered(chara);
 }
 
 void charaDestroy(TaskRecord* task) {
@@ -342,6 +345,12 @@ void charaDestroy(TaskRecord* task) {
       if (s) collisionFreeSegment(s);
       s = nullptr;
     }
+  for (CollisionSegment*& s : c.stepSegments) {
+    if (s) collisionFreeSegment(s);
+    s = nullptr;
+  }
+  if (chara->bodySegment) collisionFreeSegment(chara->bodySegment);
+  chara->bodySegment = nullptr;
   for (CollisionCapsule*& k : c.capsules) {
     if (k) collisionFreeCapsule(k);
     k = nullptr;

@@ -21,6 +21,8 @@ struct CollisionMeshModel;
 struct CollisionDefNode;
 struct SprayTarget;
 struct VolumeTrigger;
+struct VolumeHit;
+struct ZoneParameters;
 struct WarpGate;
 struct ZbMotion;
 
@@ -96,7 +98,12 @@ struct CharaCollisionBlock {
   CollisionMeshModel* meshModel;
   CollisionSegment* sideSegments[2][3];
   ContactRecord* sideContacts[2][3];
-  u32 work[17];
+  CollisionSegment* stepSegments[3];  // the three extra ground probes on ground of a step
+  ContactRecord* stepContacts[3];
+  Point3 bodyOrigin;  // the frame's origin at the last registration
+  u32 registered;     // kProbe... bits of the colliders registered this frame
+  s32 followWord;     // set while a rail volume is followed by other means
+  u32 work[6];
 };
 static_assert(sizeof(CharaCollisionBlock) == 236);
 
@@ -229,9 +236,9 @@ struct CharaRecord {
   s32 anchorHeading;
   Point3 anchorPosition;
   Point3 volumePoint;
-  void* volumeHit;
+  const VolumeHit* volumeHit;
   s32 object27Timer;
-  void* zoneHit;
+  const ZoneParameters* zoneHit;
   u32 pitBlock[9];
   s32 pitFrames;
   CollisionSegment* bodySegment;

@@ -4,7 +4,7 @@
 // 104, 156, 160 to 188 and 192 to 288 (equal in every kind where the movement, air, knock-back and effect
 // code says so). Placed by us: the ground-mode parameters named without an offset take the free words 96
 // to 144 (see charaParams.h). Ours: the words 4, 148, 152, 256, 264, 292 and 636 (0), the probe sets at 296
-// to 636 (zero until the character collision fills them), and for kinds 1 to 15 the health, spray cans,
+// to 636 (see kProbeSets below), and for kinds 1 to 15 the health, spray cans,
 // damage amounts, hold time and hold limit, within the ranges the game states (health 77..150, cans
 // 7..50, damage 1..90, hold time 60..180, hold limit 3..15); their other words are kind 0's.
 #include "SRCGAME/characters/charaParams.h"
@@ -79,6 +79,28 @@ constexpr KindRow kKindRows[16] = {
     {135, 45, {2, 3, 5, 5, 10, 8, 16, 5, 2, 2}, 160.0f, 14},
 };
 
+// Ours: the five probe sets (296 ground, 364 the larger set, 432 air, 500 the second ground variant, 568
+// the third), the same for every kind, from the skater's build: about 15 units tall, the head capsules of
+// radius 3 standing at the feet, the hips and the head. The ground probes reach from 6 above the feet to 6
+// below the ground, more than a frame's fall at the top speed on the steepest ramp; the front probe sits a
+// little ahead so that a step is met before the feet reach it; the air foot probe hangs 2 below the feet
+// (the back probe of the air set is not read). Kind words: segments meet faces of bit 0x1,
+// capsules faces of bit 0x2.
+constexpr s32 kProbeSegmentKind = 0x1;
+constexpr s32 kProbeCapsuleKind = 0x2;
+constexpr CharaProbeTemplate kProbeSets[5] = {
+    {{{0.0f, 6.0f, 1.0f}, {0.0f, -6.0f, -1.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+     {kProbeSegmentKind, kProbeCapsuleKind}},
+    {{{0.0f, 8.0f, 2.0f}, {0.0f, -8.0f, -2.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+     {kProbeSegmentKind, kProbeCapsuleKind}},
+    {{{0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+     {kProbeSegmentKind, kProbeCapsuleKind}},
+    {{{0.0f, 6.0f, 0.0f}, {0.0f, -6.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+     {kProbeSegmentKind, kProbeCapsuleKind}},
+    {{{0.0f, 6.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+     {kProbeSegmentKind, kProbeCapsuleKind}},
+};
+
 constexpr CharaParams Block(const KindRow& row) {
   CharaParams p{};
   p.healthMax = row.health;
@@ -91,6 +113,7 @@ constexpr CharaParams Block(const KindRow& row) {
   for (int i = 0; i < 10; ++i) p.damage[i] = row.damage[i];
   for (int i = 0; i < 56; ++i) p.tuning[i] = kTuningKind0[i];
   p.tuning[(kParamHoldLimit - 72) / 4] = I(row.holdLimit);
+  for (int i = 0; i < 5; ++i) p.probes[i] = kProbeSets[i];
   return p;
 }
 

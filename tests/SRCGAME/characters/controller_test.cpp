@@ -346,7 +346,9 @@ TEST_F(ScriptedTest, ACompletedOwnSpotStoresDoneOne) {
   SkaterSegment* list = kit::PlaceSegments(kSegmentArea, {{s0, 10.0f, kSegmentLast}});
   ASSERT_NE(charaSpawnScripted(nullptr, list, 0, &done), nullptr);
   ASSERT_TRUE(Chara(107)->flags & kCharaSpotStops);
+  SprayTemplate source{};  // the body registration poses the spot every frame
   SprayTarget spot{};
+  spot.source = &source;
   Chara(107)->spotObject = &spot;
   taskExecFrame();
   EXPECT_EQ(done, 0) << "not completed yet";

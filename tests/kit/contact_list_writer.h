@@ -1,0 +1,33 @@
+// Builds contact lists as the collision pass leaves them in a collider's head: ContactRecord nodes in
+// the given order, each with its segment or capsule detail, for unit cases of the code that reads them.
+#pragma once
+
+#include <deque>
+
+#include "HOST/base/types.h"
+#include "KAPPO/kpTypes.h"
+#include "SRCGAME/framework/collision.h"
+
+namespace kit {
+
+class ContactListWriter {
+ public:
+  // A ground contact: the point, its triangle (plane point = first vertex, normal from the winding unless
+  // given), the surface motion and turn.
+  SegmentContact& Segment(s16 code, float distance, const Point3& point, const Point3 (&vertex)[3],
+                          Vector3 normal = {0.0f, 0.0f, 0.0f});
+  // A capsule contact: the push direction and the depth (also its distance).
+  CapsuleContact& Capsule(s16 code, const Vector3& normal, float depth);
+  // The head of the list, nodes in the order they were added.
+  ContactRecord* Head() { return head_; }
+
+ private:
+  ContactRecord& Link(s16 code, s16 type, float distance, void* detail);
+  std::deque<ContactRecord> records_;
+  std::deque<SegmentContact> segments_;
+  std::deque<CapsuleContact> capsules_;
+  ContactRecord* head_ = nullptr;
+  ContactRecord* tail_ = nullptr;
+};
+
+}  // namespace kit
