@@ -14,7 +14,6 @@
 namespace {
 
 using ui::kTwoPi;
-constexpr u32 kBlack = 0xFF000000u;
 constexpr u32 kCyan = 0xFF00FFFFu;
 constexpr u32 kYellow = 0xFFFFFF00u;
 
@@ -67,22 +66,11 @@ void AchievementIcon::Update() {
   RenderElement::Update();
 }
 
-Achievements::Achievements() : Overlay(true) { StartFade(false); }
+Achievements::Achievements() { StartFade(false); }
 
 Achievements::~Achievements() = default;
 
-void Achievements::Close() {
-  Overlay::Close();
-  SetGameSuspended(false);
-}
-
 void Achievements::OnNotify(RenderElement*, int) { fadeFinished = 1; }
-
-void Achievements::StartFade(bool fadeIn) {
-  // The flag belongs to the fade that runs now; an earlier fade's notice must not end this one at once.
-  fadeFinished = 0;
-  AddChild(new Fader(kFadeSeconds, fadeIn, kBlack, 0));
-}
 
 void Achievements::Empty() {
   DeleteChildren();
@@ -171,23 +159,7 @@ void Achievements::Update() {
     case kBuilt: state = kActive; break;
     case kActive: UpdateActive(); break;
     case kClosing:
-      if (fadeFinished) {
-        Empty();
-        SetImage(nullptr);
-        colour = 0;
-        state = kRevealing;
-        StartFade(true);
-        SetGameSuspended(false);
-      }
-      break;
-    case kRevealing:
-      if (fadeFinished) {
-        fadeFinished = 0;
-        PopOverlay();
-        // Nothing is left to show; without its fader the page cannot ask to pop a second time.
-        Empty();
-      }
-      break;
+    case kRevealing: StepLeaving(); break;
     default: break;
   }
   RenderElement::Update();

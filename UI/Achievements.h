@@ -8,7 +8,7 @@
 
 #include "FRAMEWORK/render_element.h"
 #include "HOST/base/types.h"
-#include "UI/Overlay.h"
+#include "UI/StorePage.h"
 
 class XFont;
 
@@ -23,18 +23,15 @@ class AchievementIcon : public RenderElement {
   s32 cell;
 };
 
-class Achievements : public Overlay {
+class Achievements : public StorePage {
  public:
   static constexpr int kCells = 30;
   static constexpr int kColumns = 10;
-  static constexpr float kFadeSeconds = 0.5f;
-  enum State : s32 { kOpening = 0, kBuilt = 1, kActive = 2, kClosing = 4, kRevealing = 5 };
+  enum State : s32 { kOpening = 0, kBuilt = 1, kActive = 2, kClosing = kClosingState, kRevealing = kRevealingState };
 
   Achievements();
   ~Achievements() override;
   void Update() override;
-  // Leaving by any road (the closing fade, or the stack emptied at once) lets the game run again.
-  void Close() override;
   void OnNotify(RenderElement* sender, int value) override;
   void OnPointerUp(RenderElement* element, int pointer, float px, float py) override;
   void OnPointerDown(RenderElement* element, int pointer, float px, float py) override;
@@ -42,8 +39,6 @@ class Achievements : public Overlay {
 
   s32 cellAchievement[kCells] = {};
   AchievementIcon* cellIcon[kCells] = {};
-  s32 state = kOpening;
-  u8 fadeFinished = 0;
   s32 cellCount = 0;
   s32 selected = 0;
   u8 textsDirty = 0;
@@ -56,8 +51,6 @@ class Achievements : public Overlay {
   void Build();
   void UpdateActive();
   void ShowTexts();
-  void StartFade(bool fadeIn);
-  // Deletes every child and forgets the pointers into them.
-  void Empty();
+  void Empty() override;
   void SelectUnder(float px, float py);
 };

@@ -19,7 +19,6 @@ namespace {
 
 using ui::kPi;
 using ui::kTwoPi;
-constexpr u32 kBlack = 0xFF000000u;
 constexpr u32 kCyan = 0xFF00FFFFu;
 constexpr u32 kYellow = 0xFFFFFF00u;
 
@@ -328,7 +327,7 @@ void PageArrow::Update() {
   RenderElement::Update();
 }
 
-Leaderboards::Leaderboards() : Overlay(true) { StartFade(false); }
+Leaderboards::Leaderboards() { StartFade(false); }
 
 Leaderboards::~Leaderboards() {
   // Only a waiting request can still call back; asking the request of one that is not waiting would
@@ -338,20 +337,9 @@ Leaderboards::~Leaderboards() {
   if (g_noticePage == this) g_noticePage = nullptr;
 }
 
-void Leaderboards::Close() {
-  Overlay::Close();
-  SetGameSuspended(false);
-}
-
 float Leaderboards::TileScrollTarget(int board) {
   if (board < 8) return 0.0f;
   return std::max(-400.0f, static_cast<float>(400 - ((board + 4) / 4) * 200));
-}
-
-void Leaderboards::StartFade(bool fadeIn) {
-  // The flag belongs to the fade that runs now; an earlier fade's notice must not end this one at once.
-  fadeFinished = 0;
-  AddChild(new Fader(kFadeSeconds, fadeIn, kBlack, 0));
 }
 
 void Leaderboards::Empty() {
@@ -624,23 +612,7 @@ void Leaderboards::Update() {
       break;
     case kBoxOpen: ScrollTiles(); break;
     case kClosing:
-      if (fadeFinished) {
-        Empty();
-        SetImage(nullptr);
-        colour = 0;
-        state = kRevealing;
-        StartFade(true);
-        SetGameSuspended(false);
-      }
-      break;
-    case kRevealing:
-      if (fadeFinished) {
-        fadeFinished = 0;
-        PopOverlay();
-        // Nothing is left to show; without its fader the page cannot ask to pop a second time.
-        Empty();
-      }
-      break;
+    case kRevealing: StepLeaving(); break;
     default: break;
   }
   if (state != kRevealing) SetGameSuspended(true);

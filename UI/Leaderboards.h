@@ -10,7 +10,7 @@
 #include "FRAMEWORK/leaderboard.h"
 #include "FRAMEWORK/render_element.h"
 #include "HOST/base/types.h"
-#include "UI/Overlay.h"
+#include "UI/StorePage.h"
 
 class MsgBox;
 class WaitIndicator;
@@ -87,17 +87,22 @@ class PageArrow : public RenderElement {
 // The built-in English titles of the five districts.
 const WideChar* DistrictTitle(int district);
 
-class Leaderboards : public Overlay, public CStatsListener {
+class Leaderboards : public StorePage, public CStatsListener {
  public:
-  static constexpr float kFadeSeconds = 0.5f;
   static constexpr float kScrollSpeed = 1000.0f;  // tile column, layout units per second
-  enum State : s32 { kOpening = 0, kWaiting = 1, kShowing = 2, kBoxOpen = 3, kClosing = 4, kRevealing = 5 };
+  enum State : s32 {
+    kOpening = 0,
+    kWaiting = 1,
+    kShowing = 2,
+    kBoxOpen = 3,
+    kClosing = kClosingState,
+    kRevealing = kRevealingState
+  };
 
   Leaderboards();
   // A request still waiting is dropped, so its answer or time-out never reaches the freed page.
   ~Leaderboards() override;
   void Update() override;
-  void Close() override;
   void OnNotify(RenderElement* sender, int value) override;
   void OnPointerUp(RenderElement* element, int pointer, float px, float py) override;
   void OnPointerDown(RenderElement* element, int pointer, float px, float py) override;
@@ -126,8 +131,6 @@ class Leaderboards : public Overlay, public CStatsListener {
   MsgBox* msgBox = nullptr;
   PageArrow* leftArrow = nullptr;
   PageArrow* rightArrow = nullptr;
-  s32 state = kOpening;
-  u8 fadeFinished = 0;
   s32 trackedPointer = -1;
   LeaderView* tabs[kLeaderboardKinds] = {};
   LeaderOption* tiles[kLeaderboardBoards] = {};
@@ -144,8 +147,6 @@ class Leaderboards : public Overlay, public CStatsListener {
   void ShowError();
   void ShowStoreNotice();
   void CloseAsBack();
-  void StartFade(bool fadeIn);
   void OpenBox(MsgBox* box);
-  // Deletes every child and forgets the pointers into them.
-  void Empty();
+  void Empty() override;
 };
