@@ -12,6 +12,30 @@ struct StageHooks {
   // The session's time-up end words: C in scene type 2, D in every other.
   ServiceEntry<"sessionSetFlagC", void(s32 value)> sessionSetFlagC;
   ServiceEntry<"sessionSetFlagD", void(s32 value)> sessionSetFlagD;
+
+  // The enemy manager's entries (filled by the enemies' install call).
+  // Creates a placement group task under the parent for a placement list (null when none could be made).
+  ServiceEntry<"enemyGroupCreate", TaskRecord*(TaskRecord* parent, const void* list)> enemyGroupCreate;
+  // Asks every record of the group to complete its trigger step without its test.
+  ServiceEntry<"enemyGroupSkipStep", void(TaskRecord* group)> enemyGroupSkipStep;
+  // Sends every record of the group away.
+  ServiceEntry<"enemyGroupRetire", void(TaskRecord* group)> enemyGroupRetire;
+  // Hands the group a spray target made from the template, with the texture list its kinds paint it with.
+  ServiceEntry<"enemyGroupAttachSprayTarget",
+               void(TaskRecord* group, const void* sprayTemplate, const void* volumeList)>
+      enemyGroupAttachSprayTarget;
+  // The group's 16-bit done bits: bit 0 a trigger step done, bits 1 and 2 no record left.
+  ServiceEntry<"enemyGroupDoneBits", u16(TaskRecord* group)> enemyGroupDoneBits;
+  // Sets the stage event entry that enemy kind 21 reads (null for none).
+  ServiceEntry<"enemyStageEventSet", void(const void* entry)> enemyStageEventSet;
+  // Asks for a kind's data ahead of use (loader tasks as children of the parent).
+  ServiceEntry<"enemyKindRequest", void(TaskRecord* parent, s32 kind)> enemyKindRequest;
+  // Frees a dynamic task id (ids outside the enemies' range are ignored).
+  ServiceEntry<"enemyFreeTaskId", s32(s32 id)> enemyFreeTaskId;
+  // Loads the stage's two enemy sound banks once, under the parent.
+  ServiceEntry<"enemySoundBanksLoad", void(TaskRecord* parent)> enemySoundBanksLoad;
+  // Sets the box map the enemies steer by (null for none).
+  ServiceEntry<"enemyBoxMapSet", void(const void* boxMap)> enemyBoxMapSet;
 };
 StageHooks& stageHooks();
 // Puts every entry back to its start-up state (tests start over with it).

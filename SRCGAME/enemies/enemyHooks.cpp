@@ -1,0 +1,8 @@
+#include "SRCGAME/enemies/enemyHooks.h"
+
+EnemyHooks& enemyHooks() {
+  static EnemyHooks table;
+  return table;
+}
+
+void enemyHooksReset() { enemyHooks() = EnemyHooks{}; }

@@ -1,0 +1,19 @@
+// What the enemies call of the stage play and the front end above them: one entry per call, filled by
+// their install calls at start-up. An empty entry reports its name once and answers 0 or nothing.
+#pragma once
+
+#include "HOST/base/types.h"
+#include "SRCGAME/framework/services.h"
+
+struct EnemyHooks {
+  // Slide the letterbox bars in and out over 1/30 s (the appearance scenes frame themselves with them).
+  ServiceEntry<"letterboxIn", void()> letterboxIn;
+  ServiceEntry<"letterboxOut", void()> letterboxOut;
+  // Offers the route guide a target (id, value, distance); the guide keeps the nearest while unlocked.
+  ServiceEntry<"routeGuideReportTarget", void(s32 id, s32 value, float distance)> routeGuideReportTarget;
+  // 1 while the route guide holds a target, else 0.
+  ServiceEntry<"routeGuideLocked", s32()> routeGuideLocked;
+};
+EnemyHooks& enemyHooks();
+// Puts every entry back to its start-up state (tests start over with it).
+void enemyHooksReset();
