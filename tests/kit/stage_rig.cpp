@@ -230,7 +230,7 @@ TaskRecord* StageRig::Start(s32 module, bool objectRoot) {
     st.areaSlotRequest(session, slot);
     for (s32 i = 0; i < 600 && (taskGet(2205) || taskGet(2206)); ++i) Frame();
   }
-  return StartArea(module);
+  return module < 0 ? nullptr : StartArea(module);
 }
 
 TaskRecord* StageRig::StartArea(s32 module) { return areaTaskCreate(module); }

@@ -39,7 +39,8 @@ class StageRig {
   StageModelRecord& Model();
 
   // Tasks 25 and (unless told not to) 26, the stand-in player and camera, then for modules 0 to 2 the area
-  // data slots of the start section, and the area task for the module. Answers the area task.
+  // data slots of the start section, and the area task for the module (none for a negative module).
+  // Answers the area task.
   TaskRecord* Start(s32 module, bool objectRoot = true);
   // Creates only the area task again (for a replay under the same session).
   TaskRecord* StartArea(s32 module);
