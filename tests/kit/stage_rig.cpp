@@ -117,7 +117,10 @@ void InstallStageRigFakes() {
     Record("sessionRequestState", s);
     return nullptr;
   };
-  h.sessionScoreGet = [] { return S().score; };
+  h.sessionScoreGet = [] {
+    Record("sessionScoreGet");
+    return S().score;
+  };
   h.runFeatFlag = []() -> u8* {
     static u8 flag;
     return &flag;

@@ -163,8 +163,10 @@ TEST_F(AreaTaskTest, ASubTaskIdInUseIsKeptWithItsChildren) {
   rig.Start(-1);  // the session without an area task
   ASSERT_EQ(rig.Area(), nullptr);
   TaskRecord* root = taskGet(kTaskIdObjectRoot);
-  TaskRecord* old = taskCreate(root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 108, 2211, 0);
-  TaskRecord* child = taskCreate(old, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 108, 1700, 0);
+  TaskRecord* old = taskCreate(
+      root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 108, 2211, 0);
+  TaskRecord* child = taskCreate(
+      old, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 108, 1700, 0);
   ASSERT_NE(rig.StartArea(6), nullptr);
   EXPECT_EQ(taskGet(2211), old);
   EXPECT_EQ(taskGet(1700), child);
@@ -176,8 +178,10 @@ TEST_F(AreaTaskTest, AnOutsideEndFlagsEverySubTaskButTheWaitObject) {
   rig.Start(3);
   rig.Frame();
   TaskRecord* root = taskGet(kTaskIdObjectRoot);
-  taskCreate(root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 116, 2219, 0);
-  taskCreate(root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 112, 2220, 0);
+  taskCreate(
+      root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 116, 2219, 0);
+  taskCreate(
+      root, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 112, 2220, 0);
   kit::StageRig::ClearCalls();
   Col().log.clear();
 
@@ -199,7 +203,8 @@ TEST_F(AreaTaskTest, TheExitFlagsTheSubTasksUnderTheObjectRoot) {
   UseRecordingColumn();
   rig.Start(3);
   rig.Frame();
-  taskCreate(taskGet(kTaskIdObjectRoot), [](TaskRecord*) {}, nullptr, nullptr, nullptr, 112, 2220, 0);
+  taskCreate(
+      taskGet(kTaskIdObjectRoot), [](TaskRecord*) {}, nullptr, nullptr, nullptr, 112, 2220, 0);
   taskKill(rig.Area());
   rig.Frame();
   for (TaskId id : {2207, 2208, 2209, 2211, 2212, 2213, 2214, 2215, 2216, 2220}) EXPECT_TRUE(Flagged(id)) << id;
