@@ -12,10 +12,12 @@
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/cameraZone.h"
+#include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/services.h"
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/stageServices.h"
 #include "SRCGAME/framework/taskIdPool.h"
+#include "SRCGAME/framework/volume.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areaType.h"
 #include "SRCGAME/stages/install.h"
@@ -54,13 +56,21 @@ TaskRecord* Plain(TaskRecord* parent, TaskId id, s32 size = 108) {
   return taskCreate(parent, PlainExec, nullptr, nullptr, nullptr, size, id, 0);
 }
 
+// What the character registers with the world checks every frame: its body sphere, its warp-gate step,
+// its camera-volume point and its zone-query point.
 void PlayerExec(TaskRecord* task) {
+  static CollisionSphere body;
   auto* chara = reinterpret_cast<CharaRecord*>(task);
   chara->prevPosition = chara->position;
   if (S().player) chara->position = *S().player;
   stageSetPlayerPoint(&chara->position);
   areaTypeSetQueryPoint(&chara->position);
+  const SphereRecord sphere{{chara->position.x, chara->position.y + 1.0f, chara->position.z}, 1.0f};
+  collisionEntrySphere(&body, &sphere, &chara->contactList, task->id, 0);
   charaHooks().warpGateMoverRegister(&chara->prevPosition, &chara->position, &chara->warpGateHit, task->id);
+  chara->cameraVolume[1] = chara->cameraVolume[0];
+  volumeTriggerAddPoint(&chara->position, &chara->cameraVolume[0]);
+  zoneQueryAddPoint(&chara->position, &chara->zoneHit);
 }
 
 void CameraExec(TaskRecord*) {
