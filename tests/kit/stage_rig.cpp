@@ -8,6 +8,7 @@
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/memory.h"
 #include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpView.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/blockPool.h"
@@ -73,11 +74,23 @@ void PlayerExec(TaskRecord* task) {
   zoneQueryAddPoint(&chara->position, &chara->zoneHit);
 }
 
+// Follows the player from behind and above; the zone point is the player's position.
 void CameraExec(TaskRecord*) {
   if (TaskRecord* player = taskGet(kTaskIdPlayer)) {
     auto* chara = reinterpret_cast<CharaRecord*>(player);
     cameraZoneSetPoint(&chara->position);
   }
+}
+
+void CameraDisplay(TaskRecord*) {
+  static ViewRecord view;
+  kpInitView(&view);
+  if (TaskRecord* player = taskGet(kTaskIdPlayer)) {
+    const Point3& p = reinterpret_cast<CharaRecord*>(player)->position;
+    view.position = {p.x, p.y + 5.0f, p.z + 20.0f};
+    kpLookAtView(&view, p.x, p.y, p.z);
+  }
+  kpSetView(&view);
 }
 
 }  // namespace
@@ -233,7 +246,7 @@ TaskRecord* StageRig::Start(s32 module, bool objectRoot) {
   if (!taskGet(kTaskIdPlayer))
     taskCreate(taskGet(kTaskIdObjectRoot) ? taskGet(kTaskIdObjectRoot) : session, PlayerExec, nullptr, nullptr, nullptr,
                kCharaRecordSize, kTaskIdPlayer, 0);
-  if (!taskGet(kTaskIdMainCamera)) taskCreateCamera(session, CameraExec, nullptr, nullptr, nullptr, 108);
+  if (!taskGet(kTaskIdMainCamera)) taskCreateCamera(session, CameraExec, CameraDisplay, nullptr, nullptr, 108);
   if (module >= 0 && module <= 2) {
     StageServices& st = stageServices();
     st.areaStreamUseHeap(0);
