@@ -11,7 +11,7 @@ constexpr s32 kEnemyBaseKindCount = 23;  // kinds 0..22 own data of their own (k
 constexpr s32 kEnemyDataSlotCount = 4;
 constexpr u32 kEnemyDataBase = 0x20A00000;  // image address of data slot 0
 constexpr u32 kEnemyDataSlotSize = 0x31000;
-constexpr s32 kEnemyArchive = 25;        // the enemy archive: base kind k's texture file is 2k, its data 2k + 1
+constexpr s32 kEnemyArchive = 25;          // the enemy archive: base kind k's texture file is 2k, its data 2k + 1
 constexpr s32 kEnemyTextureGroupKind = 7;  // slot n's textures are kept as texture-group kind 7 + n
 
 // How a placement's data record is read (the placement's kind decides).
@@ -26,10 +26,10 @@ enum EnemyFamily : s8 {
 };
 
 struct EnemyKindRow {
-  s8 bases[2];     // the base kinds whose data the kind uses (-1: none); a base kind names itself
+  s8 bases[2];  // the base kinds whose data the kind uses (-1: none); a base kind names itself
   EnemyFamily family;
   s8 pad;
-  s32 soundBank;   // the bank file of a base kind's sounds in the sound archive, -1 for none
+  s32 soundBank;  // the bank file of a base kind's sounds in the sound archive, -1 for none
 };
 static_assert(sizeof(EnemyKindRow) == 8);
 

@@ -111,9 +111,7 @@ void ReadPlacement(EnemyRecord* r, const EnemyPlacement* p) {
       SetCount(r, standard->count, true);
       TakeRing(r);
       return;
-    case kEnemyFamilyCounted:
-      SetCount(r, static_cast<const EnemyPlacementDataCounted*>(data)->count, true);
-      return;
+    case kEnemyFamilyCounted: SetCount(r, static_cast<const EnemyPlacementDataCounted*>(data)->count, true); return;
     case kEnemyFamilyPlain: return;
     case kEnemyFamilySingle:
       SetAngles(r, 0, static_cast<const EnemyPlacementDataSingle*>(data)->yaw, 0);
@@ -137,8 +135,9 @@ s32 enemyPlacementCount(const EnemyPlacement* list) {
   if (!list) return 0;
   const bool inImage = host::InImage(list);
   s32 n = 0;
-  while ((!inImage || host::InImage(&list[n], sizeof(EnemyPlacement))) && list[n].kind != -1 &&
-         ZT_CHECK_TEXT(n < kPlacementListLimit, "enemy placement list ended by kind -1"))
+  while (inImage
+             ? host::InImage(&list[n], sizeof(EnemyPlacement)) && list[n].kind != -1
+             : list[n].kind != -1 && ZT_CHECK_TEXT(n < kPlacementListLimit, "enemy placement list ended by kind -1"))
     ++n;
   return n;
 }

@@ -58,8 +58,8 @@ TaskRecord* enemyTaskCreate(TaskRecord* parent, TaskCallback exec, TaskCallback 
   return Noted(taskCreate(parent, exec, display, init, destroy, size, id, flags), id, size);
 }
 
-TaskRecord* enemyTaskCreateArg(TaskRecord* parent, TaskCallback exec, TaskCallback display,
-                               TaskInitArgCallback init, TaskCallback destroy, s32 size, s32 argument, s32 flags) {
+TaskRecord* enemyTaskCreateArg(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskInitArgCallback init,
+                               TaskCallback destroy, s32 size, s32 argument, s32 flags) {
   const s32 id = enemyAllocTaskId();
   if (id < 0) return nullptr;
   return Noted(taskCreateArg(parent, exec, display, init, destroy, size, id, argument, flags), id, size);

@@ -21,8 +21,8 @@ void enemyKillAllTasks();
 // allocated (the id is given back then).
 TaskRecord* enemyTaskCreate(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskCallback init,
                             TaskCallback destroy, s32 size, s32 flags);
-TaskRecord* enemyTaskCreateArg(TaskRecord* parent, TaskCallback exec, TaskCallback display,
-                               TaskInitArgCallback init, TaskCallback destroy, s32 size, s32 argument, s32 flags);
+TaskRecord* enemyTaskCreateArg(TaskRecord* parent, TaskCallback exec, TaskCallback display, TaskInitArgCallback init,
+                               TaskCallback destroy, s32 size, s32 argument, s32 flags);
 
 // The task noted under a used id and its size (null and 0 for a free id or one outside the pool).
 TaskRecord* enemyIdTask(s32 id, s32* size);

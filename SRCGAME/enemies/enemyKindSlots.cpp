@@ -87,9 +87,7 @@ EnemyKindState* enemyKindState(s32 kind) {
   if (kind == 4) kind = 1;
   return IsBaseKind(kind) ? &g_kinds[kind] : nullptr;
 }
-EnemyDataSlot* enemyDataSlot(s32 slot) {
-  return slot >= 0 && slot < kEnemyDataSlotCount ? &g_slots[slot] : nullptr;
-}
+EnemyDataSlot* enemyDataSlot(s32 slot) { return slot >= 0 && slot < kEnemyDataSlotCount ? &g_slots[slot] : nullptr; }
 EnemyDataSlot** enemySlotOrder() { return g_order; }
 s32* enemyLiveCounts() { return g_counts; }
 EnemyLiveNode** enemyLiveLists() { return g_lists; }
@@ -268,7 +266,8 @@ void enemyKindSlotsInit() {
     KindTextures& t = g_textures[kind];
     std::memset(t.entries, 0, sizeof t.entries);
     t.list = TextureList{t.entries, kEnemyKindTextures};
-    for (s32 j = 0; j < kEnemyKindTextures; ++j) t.addresses[j] = ImageAddress(kEnemyDataBase + kEnemyTextureStride * j);
+    for (s32 j = 0; j < kEnemyKindTextures; ++j)
+      t.addresses[j] = ImageAddress(kEnemyDataBase + kEnemyTextureStride * j);
     t.items[0] = TextureGroupItem{&t.list, t.addresses};
     t.items[1] = TextureGroupItem{nullptr, nullptr};
   }

@@ -55,7 +55,7 @@ EnemyKindState* enemyKindState(s32 kind);
 EnemyDataSlot* enemyDataSlot(s32 slot);
 // The four slots, least recently used first.
 EnemyDataSlot** enemySlotOrder();
-s32* enemyLiveCounts();  // 33 counts
+s32* enemyLiveCounts();            // 33 counts
 EnemyLiveNode** enemyLiveLists();  // 33 heads, 23..32 kept null
 // The kind's texture group (its texture lists and their address lists, stored for slot 0).
 TextureGroupItem* enemyKindTextureGroup(s32 kind);

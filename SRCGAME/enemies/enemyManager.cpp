@@ -43,8 +43,8 @@ static_assert(sizeof(SoundBanksTask) == 132);
 
 EnemyPositionReport g_reports[kEnemyReportMax];
 s32 g_reportCount;
-s32 g_managerRan;      // the manager ran since the last report
-s32 g_reportedSince;   // a report came since the last manager exec
+s32 g_managerRan;       // the manager ran since the last report
+s32 g_reportedSince;    // a report came since the last manager exec
 s32 g_shadowAngles[3];  // turned toward the light; its yaw is the shadow yaw
 TaskRecord* g_soundBanks;
 
@@ -54,8 +54,8 @@ CharaRecord* Player() { return reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPla
 
 void enemyManagerCreate() {
   if (!taskGet(kTaskIdEnemyManager))
-    taskCreate(taskGet(kTaskIdEnemyHost), enemyManagerExec, enemyManagerDisplay, enemyManagerInit,
-               enemyManagerDestroy, kEnemyManagerSize, kTaskIdEnemyManager, 0);
+    taskCreate(taskGet(kTaskIdEnemyHost), enemyManagerExec, enemyManagerDisplay, enemyManagerInit, enemyManagerDestroy,
+               kEnemyManagerSize, kTaskIdEnemyManager, 0);
   enemySoundTaskCreate();
   enemyKindSlotsReset();
   enemyKillAllTasks();

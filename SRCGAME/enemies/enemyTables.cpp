@@ -27,12 +27,11 @@ namespace {
 void CreateKind7Row(EnemyRecord* record, const EnemyPlacement*) { enemyCreateKind7(record); }
 
 constexpr EnemyCreateFn kCreate[kEnemyKindCount] = {
-    enemyCreateSquad,  enemyCreateKind1,  enemyCreateKind2,  enemyCreateKind3,  enemyCreateKind4,
-    enemyCreateKind5,  enemyCreateKind6,  CreateKind7Row,    enemyCreateKind8,  enemyCreateKind9,
-    enemyCreateKind10, enemyCreateKind11, enemyCreateKind12, enemyCreateKind13, enemyCreateKind14,
-    enemyCreateKind13, enemyCreateKind16, enemyCreateKind17, enemyCreateKind18, enemyCreateKind18,
-    enemyCreateKind18, enemyCreateKind21, enemyCreateKind22, enemyCreateKind5,  enemyCreateKind8,
-    enemyCreateKind9,  enemyCreateKind26, enemyCreateKind27, enemyCreateKind28, enemyCreateKind29,
+    enemyCreateSquad,  enemyCreateKind1,  enemyCreateKind2,  enemyCreateKind3,  enemyCreateKind4,  enemyCreateKind5,
+    enemyCreateKind6,  CreateKind7Row,    enemyCreateKind8,  enemyCreateKind9,  enemyCreateKind10, enemyCreateKind11,
+    enemyCreateKind12, enemyCreateKind13, enemyCreateKind14, enemyCreateKind13, enemyCreateKind16, enemyCreateKind17,
+    enemyCreateKind18, enemyCreateKind18, enemyCreateKind18, enemyCreateKind21, enemyCreateKind22, enemyCreateKind5,
+    enemyCreateKind8,  enemyCreateKind9,  enemyCreateKind26, enemyCreateKind27, enemyCreateKind28, enemyCreateKind29,
     enemyCreateKind30, enemyCreateKind31, enemyCreateKind13,
 };
 
@@ -45,13 +44,39 @@ constexpr EnemyRelocateFn kRelocate[kEnemyKindCount] = {
 };
 
 constexpr EnemySoundIdFn kSoundId[kEnemyKindCount] = {
-    enemySoundIdKind0,  enemySoundIdKind1,  enemySoundIdKind2,  enemySoundIdKind3,  enemySoundIdKind4,
-    enemySoundIdKind5,  enemySoundIdKind6,  enemySoundIdKind7,  enemySoundIdKind8,  enemySoundIdKind9,
-    nullptr,            nullptr,            nullptr,            nullptr,            nullptr,
-    nullptr,            enemySoundIdKind16, enemySoundIdKind17, nullptr,            nullptr,
-    nullptr,            enemySoundIdKind21, enemySoundIdKind22, enemySoundIdKind5,  enemySoundIdKind8,
-    enemySoundIdKind9,  enemySoundIdKind26, enemySoundIdKind4,  enemySoundIdKind28, enemySoundIdKind29,
-    nullptr,            nullptr,            nullptr,
+    enemySoundIdKind0,
+    enemySoundIdKind1,
+    enemySoundIdKind2,
+    enemySoundIdKind3,
+    enemySoundIdKind4,
+    enemySoundIdKind5,
+    enemySoundIdKind6,
+    enemySoundIdKind7,
+    enemySoundIdKind8,
+    enemySoundIdKind9,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    enemySoundIdKind16,
+    enemySoundIdKind17,
+    nullptr,
+    nullptr,
+    nullptr,
+    enemySoundIdKind21,
+    enemySoundIdKind22,
+    enemySoundIdKind5,
+    enemySoundIdKind8,
+    enemySoundIdKind9,
+    enemySoundIdKind26,
+    enemySoundIdKind4,
+    enemySoundIdKind28,
+    enemySoundIdKind29,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace

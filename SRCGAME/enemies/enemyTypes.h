@@ -16,10 +16,10 @@ struct ObjectNode;
 
 // One placement of the stage's placement data; a list ends with kind -1.
 struct EnemyPlacement {
-  s32 kind;         // 0..32
-  s32 triggerMode;  // 0..5
-  u32 value;        // the trigger mode's data (a value or a pointer)
-  s32 count;        // member count of kind 31, crew entries of kinds 26..29
+  s32 kind;          // 0..32
+  s32 triggerMode;   // 0..5
+  u32 value;         // the trigger mode's data (a value or a pointer)
+  s32 count;         // member count of kind 31, crew entries of kinds 26..29
   const void* data;  // the placement's EnemyPlacementData
 };
 static_assert(sizeof(EnemyPlacement) == 20 && offsetof(EnemyPlacement, data) == 16);
