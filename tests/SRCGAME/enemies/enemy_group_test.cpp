@@ -221,12 +221,16 @@ TEST_F(EnemyTest, RecordInitReadsThePlacementByFamily) {
 TEST_F(EnemyTest, ARecordWithoutMembersEndsOnItsFirstExec) {
   ASSERT_TRUE(Load(0));
   TaskRecord* group = enemyGroupCreate(stage_, kit::WriteEnemyPlacements(kPlacements, {Standard(0, 0)}));
-  // Made in the group's exec, the record runs in the same pass and asks for its deletion.
+  // Made in the group's exec, the record runs in the same pass and is deleted at once.
+  static u32 flagsAtCreate;
+  flagsAtCreate = 0;
+  EnemyCreateTable[0] = [](EnemyRecord* r, const EnemyPlacement* p) {
+    enemytest::FakeCreate<0>(r, p);
+    flagsAtCreate = r->flags;
+  };
   Frame();
   ASSERT_EQ(Creates().size(), 1u);
-  EXPECT_TRUE(Creates()[0].record->flags & kEnemyFinished);
-  EXPECT_TRUE(Creates()[0].record->task.flags & kTaskKill);
-  Frame();
+  EXPECT_TRUE(flagsAtCreate & kEnemyFinished) << "flagged at its init";
   EXPECT_TRUE(Records(group).empty());
   EXPECT_EQ(enemyLiveLists()[0], nullptr);
   EXPECT_EQ(enemyLiveCounts()[0], 0);

@@ -176,4 +176,21 @@ TEST_F(EnemyTest, KindDataAnswerOnlyForLoadedKinds) {
   EXPECT_EQ(enemyKindData(-1), nullptr);
 }
 
+TEST_F(EnemyTest, ALoaderOfTheLastRunLeavesTheNewRunsLoaderAlone) {
+  enemyKindRequest(host_, 3);
+  Frame();
+  TaskRecord* old = LoaderOf(host_, 3);
+  ASSERT_NE(old, nullptr);
+  // A new run starts while the old loader reads; the kind is asked for again in the same frame.
+  enemyManagerCreate();
+  EXPECT_TRUE(old->flags & kTaskKill);
+  enemyKindRequest(host_, 3);
+  EXPECT_EQ(enemyKindState(3)->state, kKindRequested);
+  Frame();
+  EXPECT_NE(enemyKindState(3)->state, kKindNone) << "the old loader's end does not reset the new one's kind";
+  ASSERT_TRUE(FramesUntil([] { return Loaded(3) && !taskGet(kTaskIdLoader); }));
+  EXPECT_EQ(enemyDataSlot(enemyKindState(3)->slot)->state, kSlotInUse);
+  EXPECT_EQ(enemyKindTextureGroup(3)->data[0], ImageAddress(kEnemyDataBase)) << "both loaders' shifts undone";
+}
+
 }  // namespace
