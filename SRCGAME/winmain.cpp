@@ -9,6 +9,7 @@
 #include "SRCGAME/characters/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stages/install.h"
 #include "UI/Install.h"
 
@@ -30,6 +31,7 @@ int WinMain() {
   InstallStages();
   InstallFrontEnd();
   InstallEditionMenus();
+  InstallStagePlay();
   return gameMain();
 }
 
