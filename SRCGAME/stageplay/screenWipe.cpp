@@ -52,9 +52,16 @@ void Sweep(u32 brush, s32 ramp) {
   for (s32 step = 0; step < kStepsPerExec; ++step) {
     float px, py;
     screenWipeSweepPoint(g_clock, &px, &py);
-    for (WipeVertex& v : g_grid.v) {
-      const float dx = v.x - px, dy = v.y - py;
-      if (dx * dx + dy * dy < kBrushRadiusSquared) v.colour = brush;
+    // A row shares its y: one that lies 100 units or more above or below the point has no vertex in reach.
+    for (s32 i = 0; i < kWipeGridSize; ++i) {
+      WipeVertex* row = &g_grid.v[i * kWipeGridSize];
+      const float dy = row[0].y - py;
+      const float dy2 = dy * dy;
+      if (dy2 >= kBrushRadiusSquared) continue;
+      for (s32 j = 0; j < kWipeGridSize; ++j) {
+        const float dx = row[j].x - px;
+        if (dx * dx + dy2 < kBrushRadiusSquared) row[j].colour = brush;
+      }
     }
     g_clock += kClockStep;
   }
