@@ -14,3 +14,5 @@ s32 graffitiSpotInUse(s32 area, s32 spot);
 // Drop a pickup (value 0 or 1) or a collectible into the current area's group.
 void areaGroupDrop(const Point3* position, s32 value);
 void collectGroupDrop(const Point3* position, s32 value);
+// The player touched a placed can pickup (the tutorial's hints read it).
+void pickupTouchedSet();
