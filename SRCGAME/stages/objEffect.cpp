@@ -142,6 +142,7 @@ void burstExec(TaskRecord* task) {
   switch (b->state) {
     case 0:
       objSparkCreate(task, b->position.x, b->position.y, b->position.z);
+      b->counter = 1;  // the burst's first frame counts
       b->state = 1;
       break;
     case 1:
