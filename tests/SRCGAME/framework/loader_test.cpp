@@ -6,6 +6,7 @@
 #include "SRCGAME/framework/relocate.h"
 #include "kit/audio_rig.h"
 #include "kit/data_block.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/sound_bank_writer.h"
 #include "loader_fixture.h"
 
@@ -253,6 +254,22 @@ TEST_F(LoaderTest, MemoryTextureGroupsInTheImageEndWhereTheImageDoes) {
   textureMemGroupRelease(4);
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
   EXPECT_EQ(textureGroupTableB()[0].used, 0);
+}
+
+TEST_F(LoaderTest, ABlockWhoseGroupOverlapsItsHeaderLoadsNoTextures) {
+  // The fuzz input's script (kind 8 index 8: character 8's 'PTEX' block, file 16 of row 4, at player slot
+  // 1) and its one file, whose texture group at offset 1 overlaps the header: the walk over the group
+  // rebases the header's group word once more, out of the image. The loader takes the group relocation
+  // checked, which is off a 4-byte boundary, and loads nothing from it.
+  const std::vector<unsigned char> input = kit::FuzzRegression("loader", "ptex-group-overlapping-its-header");
+  ASSERT_GE(input.size(), 8u);
+  std::vector<Bytes> files(18, Bytes(32, 0));
+  files[16] = Bytes(input.end() - 8, input.end());
+  Archive(4, files);
+  Start(Script({{8, 8}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
 }
 
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {

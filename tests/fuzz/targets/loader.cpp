@@ -94,8 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 kTaskIdLoader, static_cast<s32>(reinterpret_cast<uintptr_t>(made.script.data())), 0);
   for (int frame = 0; frame < kFrameLimit && taskGet(kTaskIdLoader); ++frame) Frame();
 
-  // Whatever is left goes: the loader gives back its file slot, the textures their slots.
+  // Whatever is left goes (the loader gives back its file slot and joins its texture thread), then the
+  // resident groups are released by kind as the flow does, and the textures give back their slots.
   taskDestroyAll();
+  textureGroupRelease(4);
+  textureMemGroupRelease(9);
   blockPoolFree();
   loaderFileSlot()->inUse = 0;
   loaderFileSlot()->handle = nullptr;
