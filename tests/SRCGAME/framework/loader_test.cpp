@@ -272,6 +272,25 @@ TEST_F(LoaderTest, ABlockWhoseGroupOverlapsItsHeaderLoadsNoTextures) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
 }
 
+TEST_F(LoaderTest, TextureEntriesOverlappingTheirListAreNamedForTheCountChecked) {
+  // A 'PTEX' block whose one texture list names itself as its entries: naming entry 0 writes the list's
+  // entries and count words. Only the one entry the count gave is named; the word after it stays.
+  kit::DataBlock ptex(12);
+  const u32 pvr = ptex.Append(kit::MakePvrTexture(1, 1, 8, 8, 1).File());
+  const u32 data = ptex.Words({pvr});
+  const u32 list = ptex.Words({0, 1, 0, 0x5A5A5A5Au});
+  ptex.Word(list, list);
+  const u32 group = ptex.Words({list, data, 0, 0});
+  kit::FinishPtex(ptex, group, {});
+  std::vector<Bytes> files(36, Bytes(32, 0));
+  files[0] = ptex.bytes;
+  Archive(4, files);
+  Start(Script({{5, 0}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(W(kPlayerSlotBase[0] + list + 12), 0x5A5A5A5Au);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
+}
+
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {
   // The sound path on the memory sink; the loader's install folder stays the current one.
   kit::AudioRig rig;
