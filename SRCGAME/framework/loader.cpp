@@ -197,12 +197,15 @@ Progress LoadTextureItems(LoaderTaskRecord* loader, bool budget) {
   const bool inImage = imageHolds(loader->groupStart, 8);
   while (ItemReadable(loader->groupCursor, inImage) && loader->groupCursor->list) {
     TextureGroupItem* item = loader->groupCursor;
-    if (ListUsable(item->list, item->data, inImage) && FillNames(item->list, item->data)) {
+    // The list and data as checked: naming the entries may overwrite loaded records that overlap them,
+    // so the retry checks them again.
+    TextureList* list = item->list;
+    const u32* data = item->data;
+    if (ListUsable(list, data, inImage) && FillNames(list, data)) {
       if (!musicStreamSettled()) return Progress::kWaiting;
-      if (kpLoadTexture(item->list) < 0) {
+      if (kpLoadTexture(list) < 0) {
         kpGarbageTexture(kTextureTableSize);
-        FillNames(item->list, item->data);
-        if (kpLoadTexture(item->list) < 0) {
+        if (!ListUsable(list, data, inImage) || !FillNames(list, data) || kpLoadTexture(list) < 0) {
           kpCalcTexture(0);
           kpCalcTexture(1);
         }

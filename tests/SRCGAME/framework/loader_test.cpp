@@ -291,6 +291,25 @@ TEST_F(LoaderTest, TextureEntriesOverlappingTheirListAreNamedForTheCountChecked)
   EXPECT_EQ(kpCountUsedTextures(), 0);
 }
 
+TEST_F(LoaderTest, ARetryAfterNamingOverwroteTheGroupUsesTheListChecked) {
+  // The list's one entry ends on the group item's list word, which naming it clears; the texels are not a
+  // texture, so the load fails and is retried after garbage collection, on the list that was checked.
+  kit::DataBlock ptex(12);
+  const u32 texels = kit::AddBytes(ptex, 32, 0);
+  const u32 data = ptex.Words({texels});
+  const u32 entries = kit::AddBytes(ptex, 8, 0);
+  const u32 group = ptex.Words({0, data, 0, 0});
+  const u32 list = ptex.Words({entries, 1});
+  ptex.Word(group, list);
+  kit::FinishPtex(ptex, group, {});
+  std::vector<Bytes> files(36, Bytes(32, 0));
+  files[0] = ptex.bytes;
+  Archive(4, files);
+  Start(Script({{5, 0}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
+}
+
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {
   // The sound path on the memory sink; the loader's install folder stays the current one.
   kit::AudioRig rig;
