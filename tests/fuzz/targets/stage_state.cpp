@@ -64,12 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stageTrackFrame();
     player = {player.x + step.x, player.y + step.y, player.z + step.z};
     const s32 section = stageGetSection();
-    g_seen =
-        g_seen + u32(stageSectionVisible(section, frame)) + u32(stageSectionVisibleInPass(frame, section, frame & 7));
+    g_seen = g_seen + u32(stageSectionVisibleInPass(frame, section, frame & 7));
     stageLightFadeTo(section, 2);
     stageColorSet(frame);
     stageLightStep();
   }
+  // Once only: a visible list without its end marker is walked up to the image's end.
+  g_seen = g_seen + u32(stageSectionVisible(stageGetSection(), start));
   stageZoneLookup(zones);
   stageTimedLastDue(static_cast<StageTimedEntry*>(block.At(timedAt)), 0);
   stageTimedClear(static_cast<StageTimedEntry*>(block.At(timedAt)));
