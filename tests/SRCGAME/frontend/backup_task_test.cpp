@@ -61,7 +61,8 @@ class BackupTaskTest : public fetest::FrontEndTest {
     music_->balanceLevel = -1;
     for (s32 n = 0; n < 3; ++n)
       std::memset(ImagePtr(kGraffitiImageAddress[n]), 0x77, kGraffitiImagePixels[n] * 2);
-    live_ = fetest::LiveBlocks();
+    lcdTaskCreate(nullptr);
+    live_ = fetest::LiveBlocks();  // task records come from the same allocator
     // Every load list is empty: the graffiti image task's loader ends as soon as it runs.
     end_.archive = kArchiveListEnd;
     lists_.assign(256, &end_);
@@ -411,7 +412,7 @@ TEST_F(BackupTaskTest, ASaveTaskDeletedBeforeItsDriveWaitLeaksNothing) {
   Frames(2);
   ASSERT_EQ(Task()->state, 4);
   ASSERT_NE(Task()->written, nullptr);
-  EXPECT_EQ(fetest::LiveBlocks(), live_ + 2);
+  EXPECT_EQ(fetest::LiveBlocks(), live_ + 3) << "the graffiti buffer, the written file and the task";
   taskKill(&Task()->task);  // the hideout ends with the export under it
   Frame();
   EXPECT_EQ(Task(), nullptr);
