@@ -36,8 +36,8 @@ struct SaveRecordEntry {
 static_assert(sizeof(SaveRecordEntry) == 8);
 
 struct SaveRecord {
-  u32 version;  // 1
-  u8 carried[4];  // not used; 00 00 00 3F in a new record
+  u32 version;     // 1
+  u8 carried[4];   // not used; 00 00 00 3F in a new record
   u32 clearCount;  // final story clears, held at 0xFFFFFFFF
   // Kind n mod 4 of table n: 0 the district's best per stage, 1 its time list (hundredths, ascending, 0
   // empty), 2 and 3 its score lists (descending).
@@ -52,9 +52,9 @@ struct SaveRecord {
   u8 flagByte;     // bit 0: the final-clear achievement's condition
   u32 flagWord;    // the OR of the run flag words of every clear
   u8 unused1[16];
-  u8 spots[kSaveRecordSpots];  // level l, design n at 37 l + n; bit 0 owned, bit 7 used once
+  u8 spots[kSaveRecordSpots];              // level l, design n at 37 l + n; bit 0 owned, bit 7 used once
   u8 percentages[kSaveRecordPercentages];  // 0..100 of stage sets 0, 1, 2, 4, 5
-  u8 designs[kSaveRecordDesigns];  // chosen design: 0 default, max (37, 35, 35) the player's own
+  u8 designs[kSaveRecordDesigns];          // chosen design: 0 default, max (37, 35, 35) the player's own
   u8 unused2;
 };
 static_assert(sizeof(SaveRecord) == kSaveRecordBytes);

@@ -46,7 +46,9 @@ s32 g_current = kBackupFileSystem;
 
 u8 g_systemData[kSaveSystemDataBytes];
 
-s32 GraffitiSize(s32 n) { return g_graffiti[n].buffer ? kFileImageDataOffset + static_cast<s32>(g_graffiti[n].size) : 0; }
+s32 GraffitiSize(s32 n) {
+  return g_graffiti[n].buffer ? kFileImageDataOffset + static_cast<s32>(g_graffiti[n].size) : 0;
+}
 
 u8* GraffitiImage(s32 n) {
   const GraffitiFile& f = g_graffiti[n];

@@ -148,11 +148,10 @@ TaskRecord* backupTaskStart(TaskRecord* parent, s32 load) {
     ZT_CHECK_TEXT(false, "one save or load task at a time");
     return running;
   }
-  TaskRecord* task =
-      load ? taskCreate(parent, backupLoadExec, nullptr, backupLoadInit, backupLoadDestroy, sizeof(BackupTaskRecord),
-                        kTaskIdBackupTask, 0)
-           : taskCreate(parent, backupSaveExec, nullptr, backupSaveInit, backupSaveDestroy, sizeof(BackupTaskRecord),
-                        kTaskIdBackupTask, 0);
+  TaskRecord* task = load ? taskCreate(parent, backupLoadExec, nullptr, backupLoadInit, backupLoadDestroy,
+                                       sizeof(BackupTaskRecord), kTaskIdBackupTask, 0)
+                          : taskCreate(parent, backupSaveExec, nullptr, backupSaveInit, backupSaveDestroy,
+                                       sizeof(BackupTaskRecord), kTaskIdBackupTask, 0);
   musicGarageAfterTitle();
   vibrationStop();
   return task;

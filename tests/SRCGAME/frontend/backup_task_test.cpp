@@ -52,15 +52,14 @@ class BackupTaskTest : public fetest::FrontEndTest {
     saveDataReset();
     std::memset(hideoutNoticeShown, 0, sizeof hideoutNoticeShown);
     srand(1);
-    flow_ = reinterpret_cast<FlowTaskRecord*>(taskCreate(nullptr, NoExec, nullptr, nullptr, nullptr,
-                                                         sizeof(FlowTaskRecord), kTaskIdFlow, kTaskRunPaused));
+    flow_ = reinterpret_cast<FlowTaskRecord*>(
+        taskCreate(nullptr, NoExec, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kTaskIdFlow, kTaskRunPaused));
     flow_->requestedMode = flow_->currentMode = flow_->previousMode = -1;
     music_ = reinterpret_cast<MusicStateRecord*>(
         taskCreate(nullptr, NoExec, nullptr, nullptr, nullptr, kMusicStateSize, kTaskIdMusicState, 0));
     music_->track = 9;
     music_->balanceLevel = -1;
-    for (s32 n = 0; n < 3; ++n)
-      std::memset(ImagePtr(kGraffitiImageAddress[n]), 0x77, kGraffitiImagePixels[n] * 2);
+    for (s32 n = 0; n < 3; ++n) std::memset(ImagePtr(kGraffitiImageAddress[n]), 0x77, kGraffitiImagePixels[n] * 2);
     lcdTaskCreate(nullptr);
     live_ = fetest::LiveBlocks();  // task records come from the same allocator
     // Every load list is empty: the graffiti image task's loader ends as soon as it runs.
@@ -173,9 +172,8 @@ TEST_F(BackupTaskTest, TheNoticeFlagsOfSituationsAlreadyPast) {
     u8 character3;
     s32 shown[3];
   } cases[] = {
-      {{}, 1, {0, 0, 0}},          {{1}, 0, {1, 0, 0}},      {{3}, 0, {0, 0, 0}},  {{3}, 1, {0, 1, 0}},
-      {{3}, 2, {0, 0, 0}},         {{4}, 0, {0, 0, 1}},      {{8}, 0, {0, 0, 1}},  {{12}, 0, {0, 0, 1}},
-      {{1, 3, 8}, 1, {1, 1, 1}},
+      {{}, 1, {0, 0, 0}},  {{1}, 0, {1, 0, 0}}, {{3}, 0, {0, 0, 0}},  {{3}, 1, {0, 1, 0}},       {{3}, 2, {0, 0, 0}},
+      {{4}, 0, {0, 0, 1}}, {{8}, 0, {0, 0, 1}}, {{12}, 0, {0, 0, 1}}, {{1, 3, 8}, 1, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cleared.size() << " cleared, character 3 " << int(c.character3));
@@ -299,8 +297,7 @@ TEST_F(BackupTaskTest, ARefusedRecordResetsToANewGame) {
   ASSERT_TRUE(Load(stored));
   EXPECT_EQ(saveRecord().version, 1u);
   EXPECT_EQ(saveRecord().clearCount, 0u);
-  EXPECT_TRUE(
-      kit::RecordedReports().HasAssertion("system file of save slot 2 refused: not a version 1 record"));
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("system file of save slot 2 refused: not a version 1 record"));
 }
 
 TEST_F(BackupTaskTest, ASaveWritesAndCommitsTheSystemFile) {
