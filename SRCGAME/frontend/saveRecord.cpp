@@ -82,6 +82,15 @@ void saveDataReset() {
   savedDataEditEnd();
 }
 
+s32 saveRecordCounterAdd(s32 n) {
+  if (!ZT_CHECK_TEXT(n >= 0 && n < 3, "save record counter 0..2")) return 0;
+  u8& counter = g_record.counters[n];
+  savedDataEditBegin();
+  if (counter < 255) ++counter;
+  savedDataEditEnd();
+  return counter;
+}
+
 void saveDataScramble(u8 out[kSaveSystemDataBytes]) {
   u8* data = out;
   u8* key = out + kSaveRecordBytes;

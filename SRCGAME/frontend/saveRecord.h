@@ -27,6 +27,9 @@ u8* saveRecordBytes();
 // Turns the record into a new game; the option bytes, the unused bytes and 0x004 stay.
 void saveDataReset();
 
+// Counter n (0..2) of the record plus one, held at 255; the new count (0 for a counter outside 0..2).
+s32 saveRecordCounterAdd(s32 n);
+
 // Writes the system file's data (record scrambled, then the key) into out; key bytes 1..255 from rand.
 void saveDataScramble(u8 out[kSaveSystemDataBytes]);
 // Unscrambles the system file's data in place with the given rotation. A stored key byte of 0 clears the

@@ -72,6 +72,18 @@ TEST_F(SaveRecordTest, ResetKeepsTheOptionAndUnusedBytesAndClearsTheRest) {
   for (s32 n = 0; n < 3; ++n) EXPECT_EQ(graffitiTextureFlag(n), 0) << n;
 }
 
+TEST_F(SaveRecordTest, CountersCountUpToTheirLimit) {
+  saveRecord().counters[0] = 4;
+  saveRecord().counters[2] = 254;
+  EXPECT_EQ(saveRecordCounterAdd(0), 5);
+  EXPECT_EQ(saveRecordCounterAdd(2), 255);
+  EXPECT_EQ(saveRecordCounterAdd(2), 255) << "held at 255";
+  EXPECT_EQ(saveRecordCounterAdd(1), 1);
+  EXPECT_EQ(saveRecordCounterAdd(3), 0);
+  EXPECT_EQ(saveRecord().flagByte, 0) << "nothing behind the counters";
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("save record counter 0..2"));
+}
+
 TEST_F(SaveRecordTest, ScrambleThenUnscrambleGivesTheRecordBack) {
   for (unsigned seed : {1u, 2u, 77u, 40000u}) {
     for (const SaveRecord& record : {kit::NewSaveRecord(), Bytes(3), Bytes(250)}) {
