@@ -148,7 +148,7 @@ TEST_F(BackupSlots, TruncatedBadlyNamedAndUnreadableFilesAreRefused) {
   kit::WriteSlotFile(fx.folder(), 4, "A_NAME_LONGER_THAN_17", good);
   kit::WriteSlotFile(fx.folder(), 4, "DEEPER/ZUBTOK___LAR", good);
   buReadSlotTable();
-  EXPECT_EQ(buExGetSlotUsed(4), 1);
+  EXPECT_EQ(buExGetSlotUsed(4), 0) << "damaged: no game to load";
   EXPECT_EQ(buExGetSlotCorrupt(4), 1);
   buSlotSelect(4);
   EXPECT_EQ(Names(), std::vector<std::string>{"ZUBTOK___SMA"});
