@@ -7,6 +7,7 @@
 
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/install.h"
+#include "SRCGAME/enemies/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/frontend/install.h"
 #include "SRCGAME/stages/install.h"
@@ -28,6 +29,7 @@ void Usage() {
 int WinMain() {
   InstallCharacters();
   InstallStages();
+  InstallEnemies();
   InstallFrontEnd();
   InstallEditionMenus();
   return gameMain();

@@ -20,6 +20,7 @@ void InstallFrontEnd() {
   services.backupTaskStart = backupTaskStart;
   services.saveDataReset = saveDataReset;
   services.saveRecord = saveRecordBytes;
+  services.saveRecordCounterAdd = saveRecordCounterAdd;
   // The vibration byte: 0 off, anything else on.
   services.vibrationOff = [] { return saveRecord().vibration == 0 ? s32{1} : s32{0}; };
 }

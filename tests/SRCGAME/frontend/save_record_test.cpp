@@ -75,7 +75,7 @@ TEST_F(SaveRecordTest, ResetKeepsTheOptionAndUnusedBytesAndClearsTheRest) {
 TEST_F(SaveRecordTest, CountersCountUpToTheirLimit) {
   saveRecord().counters[0] = 4;
   saveRecord().counters[2] = 254;
-  EXPECT_EQ(saveRecordCounterAdd(0), 5);
+  EXPECT_EQ(frontEndServices().saveRecordCounterAdd(0), 5) << "the enemies reach it through the entry";
   EXPECT_EQ(saveRecordCounterAdd(2), 255);
   EXPECT_EQ(saveRecordCounterAdd(2), 255) << "held at 255";
   EXPECT_EQ(saveRecordCounterAdd(1), 1);
