@@ -10,6 +10,7 @@
 #include "SRCGAME/enemies/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stages/install.h"
 #include "UI/Install.h"
 
@@ -32,6 +33,7 @@ int WinMain() {
   InstallEnemies();
   InstallFrontEnd();
   InstallEditionMenus();
+  InstallStagePlay();
   return gameMain();
 }
 
