@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KAPPO/kpCnkTypes.h"
+#include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpMotion.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
@@ -15,6 +16,7 @@
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/uvAnim.h"
 #include "kit/chunk_writer.h"
+#include "kit/collision_writer.h"
 #include "kit/motion_writer.h"
 #include "stages_fixture.h"
 
@@ -625,6 +627,44 @@ TEST_F(StageObjectTest, TheSceneryTakesItsFlagWordAndRecord) {
   taskKill(t);
   taskExecFrame();
   EXPECT_EQ(record.object, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A real collision pass: a stand-in player model (task 106) meets a touch swing's model from the stage's
+// placement tables, and the swing reads the contact in its next exec.
+TEST_F(MotionPropTest, ATouchSwingIsTriggeredByARealCollisionPass) {
+  kit::DefSpec ball;
+  ball.kind = kCollisionShapeSphere;
+  ball.sphere = {{0.0f, 0.0f, 0.0f}, 2.0f};
+  CollisionDefNode* def = kit::PlaceDefTree(arena, {ball});
+  const void* collisions[1] = {def};
+  ObjectNode* models[1] = {nullptr};
+  TextureList* textures[1] = {nullptr};
+  StagePlacementTables tables{models, nullptr, textures, nullptr, collisions};
+  stageSetPlacementTables(&tables);
+  TaskRecord* t = objTouchSwingCreate(nullptr, &record, -1);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(P(t)->head.model, nullptr);
+  CollisionModel* player = collisionCreateModel(1, 16, 0, def);
+  ASSERT_NE(player, nullptr);
+  ContactRecord* playerHead = nullptr;
+  for (const float at : {30.0f, 1.0f}) {  // out of reach, then touching
+    SetPlayer({at, 0.0f, 0.0f});
+    collisionResetFrame();
+    t->exec(t);
+    kpPushMatrix(nullptr);
+    kpTranslate(nullptr, at, 0.0f, 0.0f);
+    collisionEntryModel(player, nullptr, 0.0f, &playerHead, kTaskIdPlayer, nullptr);
+    kpPopMatrix(1);
+    collisionCheckAll();
+    t->exec(t);
+    EXPECT_EQ(P(t)->head.state, at < 10.0f ? 1 : 0) << at;
+  }
+  collisionFreeModel(player);
+  stageSetPlacementTables(nullptr);
 }
 
 }  // namespace
