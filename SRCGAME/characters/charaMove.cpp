@@ -424,9 +424,8 @@ void charaClearUnregistered(CharaRecord* chara) {
   if (!(r & kProbeSteps))
     for (ContactRecord*& head : c.stepContacts) head = nullptr;
   if (!(r & kProbeSides))
-    for (ContactRecord*& head : c.sideContacts[0]) head = nullptr;
-  if (!(r & kProbeSidesB))
-    for (ContactRecord*& head : c.sideContacts[1]) head = nullptr;
+    for (ContactRecord*& head : c.sideContacts) head = nullptr;
+  if (!(r & kProbeMesh)) c.meshContacts = nullptr;
   if (!(r & kProbeBodyModel)) chara->contactList = nullptr;
   if (!(r & kProbeBodySegment)) chara->bodySegmentContacts = nullptr;
   c.nearLists[0] = c.nearLists[1] = nullptr;

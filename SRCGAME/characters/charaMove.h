@@ -30,7 +30,7 @@ enum CharaProbeBit : u32 {
   kProbeCapsules = 0x8,    // the three head capsules
   kProbeSteps = 0x10,      // the three step probes
   kProbeSides = 0x20,      // the side probes
-  kProbeSidesB = 0x40,     // the second side probe set
+  kProbeMesh = 0x40,       // the mesh model of the side probes
   kProbeBodyModel = 0x80,  // the body model
   kProbeBodySegment = 0x100,
 };

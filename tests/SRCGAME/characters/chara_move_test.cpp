@@ -449,15 +449,15 @@ TEST_F(CharaMoveTest, HeadsAFrameDidNotRegisterAreCleared) {
   CharaCollisionBlock& b = c().collision;
   for (ContactRecord*& h : b.probeContacts) h = &dummy;
   for (ContactRecord*& h : b.capsuleContacts) h = &dummy;
-  for (auto& set : b.sideContacts)
-    for (ContactRecord*& h : set) h = &dummy;
+  for (ContactRecord*& h : b.sideContacts) h = &dummy;
+  b.meshContacts = &dummy;
   c().contactList = c().bodySegmentContacts = &dummy;
   b.registered = kProbeSides | kProbeBodyModel | kProbeBodySegment;
   charaClearUnregistered(&c());
   for (ContactRecord* h : b.probeContacts) EXPECT_EQ(h, nullptr);
   for (ContactRecord* h : b.capsuleContacts) EXPECT_EQ(h, nullptr);
-  for (ContactRecord* h : b.sideContacts[0]) EXPECT_EQ(h, &dummy);
-  for (ContactRecord* h : b.sideContacts[1]) EXPECT_EQ(h, nullptr);
+  for (ContactRecord* h : b.sideContacts) EXPECT_EQ(h, &dummy);
+  EXPECT_EQ(b.meshContacts, nullptr) << "the mesh model was not registered";
   EXPECT_EQ(c().contactList, &dummy);
   EXPECT_EQ(c().bodySegmentContacts, &dummy);
   EXPECT_EQ(b.registered, 0u);
