@@ -210,7 +210,7 @@ struct CharaRecord {
   s32 holdBraking;
   s32 stopMarker;
   s32 hitHeading;
-  s32 work444;
+  s32 modeClass;  // the class of the mode's frame
   s32 actionHold;
   float slopeWeight;  // the slope blend of the ramp player, approached every frame
   float pinWeight;
