@@ -655,6 +655,58 @@ TEST_F(SkateStepTest, SteeringInTheAirAndTheDeepFall) {
   EXPECT_EQ(c().jumpPhaseFrames, 18);
 }
 
+TEST_F(SkateStepTest, TheGroundHandlerOnCraftedGrounds) {
+  struct Case {
+    const char* name;
+    s32 ground, slope;
+    float speed;
+    u8 buttons;
+    s32 wantLock, wantAir, wantDash;
+  } cases[] = {
+      {"a jump on a steep ramp, fast: the targeted launch", 10, 200, 2.0f, kButtonJump, 1, 1, 0},
+      {"a jump on a gentle ramp: the normal take-off", 10, 100, 2.0f, kButtonJump, 0, 1, 0},
+      {"a jump on a steep ramp, slow", 10, 200, 1.5f, kButtonJump, 0, 1, 0},
+      {"a jump on a steep floor of id 0", 0, 200, 2.0f, kButtonJump, 0, 1, 0},
+      {"a dash on plain ground", 0, 0, 1.0f, kButtonDash, 0, 0, 60},
+      {"no dash on ground 5", 5, 0, 1.0f, kButtonDash, 0, 0, 0},
+      {"no dash on ground 31", 31, 0, 1.0f, kButtonDash, 0, 0, 0},
+      {"no dash on ground 61", 61, 0, 1.0f, kButtonDash, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    ControllerRecord ctrl{};
+    ctrl.input.buttons = k.buttons;
+    c() = CharaRecord{};
+    c().params = charaParamsProgram(0);
+    c().moveParams = &skaterMoveParams;
+    c().speedCap = -1.0f;
+    c().task.parent = &ctrl.task;
+    c().groundObjectId = k.ground;
+    c().slopeAngle = k.slope;
+    c().speed = k.speed;
+    c().stickHistory[0] = 1.0f;
+    c().modeFn = charaModeBase;
+    charaBaseClassGround(&c());
+    EXPECT_EQ(c().modeFn == charaModeAir ? 1 : 0, k.wantAir) << k.name;
+    EXPECT_EQ(c().jumpLock, k.wantLock) << k.name;
+    if (k.wantAir && !k.wantLock) {
+      EXPECT_EQ(c().jumpButtonHeld, 1) << k.name;
+    }
+    EXPECT_EQ(c().dashFrames, k.wantDash) << k.name;
+  }
+}
+
+TEST_F(SkateStepTest, APitZoneInTheAirEndsTheFrame) {
+  ZoneParameters* zone = reinterpret_cast<ZoneParameters*>(&c().pitBlock);  // any record: only its presence counts
+  c().modeFn = charaModeAir;
+  c().jumpPhase = 0;
+  c().jumpRiseStep = 0.1f;
+  c().jumpVerticalSpeed = 1.0f;
+  c().zoneHit = zone;
+  charaModeAir(&c());
+  EXPECT_EQ(c().modeFn, charaModeBase) << "the pit fall";
+  EXPECT_EQ(c().jumpPhaseFrames, 0) << "no air step after it";
+}
+
 s32 DemoRunning() { return 1; }
 
 TEST_F(SkateStepTest, TheDemoTurnsTheSkaterAfterItsFrames) {
