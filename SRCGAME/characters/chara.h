@@ -216,7 +216,7 @@ struct CharaRecord {
   float pinWeight;
   s32 jumpLock;
   u32 surfaceData[6];
-  s32 work488;
+  s32 sideProbesKept;  // the side probes were registered last frame: their lower ends are current
   s32 jumpHeading;
   s32 lockTargetHeading;
   s32 lockTurnRate;

@@ -103,9 +103,11 @@ bool HoldsStep(const ContactRecord* list) {
 
 // On a step the first side probe that has lost it (the first when none has) pushes the skater toward
 // itself: the level way from the position to the probe's lower end, in the skater's frame, where the
-// registrations apply the ground push.
+// registrations apply the ground push. Only probes registered last frame push.
 void StepPush(CharaRecord* chara) {
   const CharaCollisionBlock& c = chara->collision;
+  // Lower ends a frame did not register would push by wherever the probes last stood.
+  if (!chara->sideProbesKept) return;
   s32 probe = 0;
   for (s32 i = 0; i < 3; ++i) {
     if (!HoldsStep(c.sideContacts[i])) {

@@ -425,6 +425,7 @@ void charaClearUnregistered(CharaRecord* chara) {
     for (ContactRecord*& head : c.stepContacts) head = nullptr;
   if (!(r & kProbeSides))
     for (ContactRecord*& head : c.sideContacts) head = nullptr;
+  chara->sideProbesKept = (r & kProbeSides) ? 1 : 0;
   if (!(r & kProbeMesh)) c.meshContacts = nullptr;
   if (!(r & kProbeBodyModel)) chara->contactList = nullptr;
   if (!(r & kProbeBodySegment)) chara->bodySegmentContacts = nullptr;

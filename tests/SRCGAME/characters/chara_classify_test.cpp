@@ -305,14 +305,23 @@ TEST_F(CharaClassifyTest, OnAStepTheFirstSideProbeThatLostItPushes) {
       c().collision.sideLowerPoints[i] = lower[i];
     }
     c().groundPush = {0.5f, 0, 0};
+    c().sideProbesKept = 1;
     Ground(12, 0.0f);
     EXPECT_EQ(charaClassGround(&c()), 8) << k.name;
     EXPECT_NEAR(c().groundPush.x, 0.5f + push[k.want].x, 1e-4f) << k.name;
     EXPECT_NEAR(c().groundPush.z, push[k.want].z, 1e-4f) << k.name;
     EXPECT_FLOAT_EQ(c().groundPush.y, 0.0f) << k.name;
   }
+  // Side probes the last frame did not register push nothing: their lower ends are stale.
+  Fresh();
+  c().collision.sideLowerPoints[0] = {100, -2, 100};
+  Ground(12, 0.0f);
+  charaClassGround(&c());
+  EXPECT_FLOAT_EQ(c().groundPush.x, 0.0f);
+  EXPECT_FLOAT_EQ(c().groundPush.z, 0.0f);
   // Off a step nothing is pushed.
   Fresh();
+  c().sideProbesKept = 1;
   Ground(0, 0.0f);
   charaClassGround(&c());
   EXPECT_FLOAT_EQ(c().groundPush.x, 0.0f);

@@ -458,9 +458,12 @@ TEST_F(CharaMoveTest, HeadsAFrameDidNotRegisterAreCleared) {
   for (ContactRecord* h : b.capsuleContacts) EXPECT_EQ(h, nullptr);
   for (ContactRecord* h : b.sideContacts) EXPECT_EQ(h, &dummy);
   EXPECT_EQ(b.meshContacts, nullptr) << "the mesh model was not registered";
+  EXPECT_EQ(c().sideProbesKept, 1) << "the side probes' lower ends are this frame's";
   EXPECT_EQ(c().contactList, &dummy);
   EXPECT_EQ(c().bodySegmentContacts, &dummy);
   EXPECT_EQ(b.registered, 0u);
+  charaClearUnregistered(&c());
+  EXPECT_EQ(c().sideProbesKept, 0) << "a frame without the side probes";
 }
 
 TEST_F(CharaMoveTest, TheRailVolumeFollowTurnsByAtMost910) {
