@@ -561,7 +561,7 @@ void airClassFree(CharaRecord* chara) {
 void airClassFreeUnlock(CharaRecord* chara) {
   EndLock(chara);
   charaAirStep(chara);
-  charaProbeStepB(chara);
+  charaProbeStepB(chara, 1);
 }
 
 void airClassBump93(CharaRecord* chara) { Bump(chara, 93); }

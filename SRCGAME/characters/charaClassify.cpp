@@ -460,12 +460,12 @@ void charaProbeStep(CharaRecord* chara) {
   charaSprayQuery(chara);
 }
 
-void charaProbeStepB(CharaRecord* chara) {
+void charaProbeStepB(CharaRecord* chara, s32 resetHead) {
   const CharaProbeTemplate* probe = &chara->params->probes[2];
   if (chara->jumpHeading) {
-    charaRegisterAirPlumb(chara, probe);
+    charaRegisterAirPlumb(chara, probe, resetHead);
   } else {
-    charaRegisterAir(chara, probe);
+    charaRegisterAir(chara, probe, resetHead);
   }
   zoneQueryAddPoint(&chara->position, &chara->zoneHit);
   charaSprayQuery(chara);

@@ -53,10 +53,11 @@ void calcVectorXYZ(Vector3* out, float x, float y, float z);
 // Registrations for the frame's collision pass. Each sweeps the head capsules from last frame's head
 // points to this frame's (kept in threeHeadPoints) and ends with the body segment's head cleared.
 void charaRegisterGround(CharaRecord* chara, const CharaProbeTemplate* probe);
-void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe);
+// With resetHead the head points are set to this frame's first, so that the capsules are not swept.
+void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead = 0);
 void charaRegisterGroundB(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead);
 void charaRegisterGroundC(CharaRecord* chara, const CharaProbeTemplate* probe);
-void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe);
+void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead = 0);
 // Every frame, from the character task: the posed body model, the own spot, the body points and the
 // body segment.
 void charaRegisterBody(CharaRecord* chara);

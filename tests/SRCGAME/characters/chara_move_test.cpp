@@ -434,6 +434,15 @@ TEST_F(CharaMoveFrameTest, RegistrationsPlaceTheProbesAndClearTheBodySegment) {
   c.knockWord = 1;
   charaRegisterAir(&c, &c.params->probes[2]);
   EXPECT_EQ(b.probeSegments[1]->hitMask, c.params->probes[2].kinds[0]);
+  // With the reset the head capsules are not swept from where the head points were.
+  b.threeHeadPoints[0] = {99.0f, 99.0f, 99.0f};
+  charaRegisterAir(&c, &c.params->probes[2], 1);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.x, b.capsules[0]->b.x);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.y, b.capsules[0]->b.y);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.z, b.capsules[0]->b.z);
+  b.threeHeadPoints[0] = {99.0f, 99.0f, 99.0f};
+  charaRegisterAir(&c, &c.params->probes[2]);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.x, 99.0f) << "swept from last frame's head point";
 
   charaRegisterGroundC(&c, &c.params->probes[4]);
   EXPECT_FLOAT_EQ(b.capsules[0]->radius, 6.0f);
