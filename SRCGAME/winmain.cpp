@@ -7,8 +7,10 @@
 
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/install.h"
+#include "SRCGAME/enemies/install.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stages/install.h"
 #include "UI/Install.h"
 
@@ -28,8 +30,10 @@ void Usage() {
 int WinMain() {
   InstallCharacters();
   InstallStages();
+  InstallEnemies();
   InstallFrontEnd();
   InstallEditionMenus();
+  InstallStagePlay();
   return gameMain();
 }
 

@@ -24,6 +24,8 @@ struct CharaHooks {
       warpGateMoverRegister;
   // Covers the screen with the full-screen fade.
   ServiceEntry<"screenFadeCover", void()> screenFadeCover;
+  // Starts the full-screen fade in the colour at a signed speed a frame (negative fades in).
+  ServiceEntry<"screenFadeStart", void(u32 argb, float speed)> screenFadeStart;
   // Nonzero while an attract demo's session runs.
   ServiceEntry<"demoPlayWord", s32()> demoPlayWord;
   // The running attract demo's record, null when none.

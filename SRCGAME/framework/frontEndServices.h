@@ -38,5 +38,8 @@ struct FrontEndServices {
   // Nonzero when the save record's option switches pad vibration off (the save record decides the byte's
   // meaning); empty, vibration is on.
   ServiceEntry<"vibrationOff", s32()> vibrationOff;
+  // Adds one to counter n (0..2) of the save record (bytes 0x360..0x362), held at 255, and answers the new
+  // count; empty, it answers 0 (nothing unlocks).
+  ServiceEntry<"saveRecordCounterAdd", s32(s32 n)> saveRecordCounterAdd;
 };
 FrontEndServices& frontEndServices();

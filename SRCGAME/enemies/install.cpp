@@ -1,0 +1,37 @@
+#include "SRCGAME/enemies/install.h"
+
+#include "SRCGAME/enemies/enemyGroup.h"
+#include "SRCGAME/enemies/enemyIds.h"
+#include "SRCGAME/enemies/enemyKindSlots.h"
+#include "SRCGAME/enemies/enemyManager.h"
+#include "SRCGAME/framework/enemyServices.h"
+#include "SRCGAME/stages/stageHooks.h"
+
+namespace {
+
+TaskRecord* GroupCreate(TaskRecord* parent, const void* list) {
+  return enemyGroupCreate(parent, static_cast<const EnemyPlacement*>(list));
+}
+void AttachSprayTarget(TaskRecord* group, const void* sprayTemplate, const void* textures) {
+  enemyGroupAttachSprayTarget(group, static_cast<const SprayTemplate*>(sprayTemplate), textures);
+}
+
+}  // namespace
+
+void InstallEnemies() {
+  StageHooks& stages = stageHooks();
+  stages.enemyGroupCreate = GroupCreate;
+  stages.enemyGroupSkipStep = enemyGroupSkipStep;
+  stages.enemyGroupRetire = enemyGroupRetire;
+  stages.enemyGroupAttachSprayTarget = AttachSprayTarget;
+  stages.enemyGroupDoneBits = enemyGroupDoneBits;
+  stages.enemyStageEventSet = enemyStageEventSet;
+  stages.enemyKindRequest = enemyKindRequest;
+  stages.enemyFreeTaskId = enemyFreeTaskId;
+  stages.enemySoundBanksLoad = enemySoundBanksLoad;
+  stages.enemyBoxMapSet = enemyBoxMapSet;
+
+  EnemyServices& framework = enemyServices();
+  framework.enemyAllocTaskId = enemyAllocTaskId;
+  framework.enemyKindLoaderExec = enemyKindLoaderExec;
+}

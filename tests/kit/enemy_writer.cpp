@@ -1,0 +1,106 @@
+#include "kit/enemy_writer.h"
+
+#include <cstring>
+
+#include "HOST/base/memory.h"
+#include "SRCGAME/framework/relocate.h"
+#include "kit/data_block.h"
+#include "kit/load_tables.h"
+#include "kit/pvr_writer.h"
+#include "kit/sound_bank_writer.h"
+
+namespace kit {
+
+namespace {
+
+constexpr int32_t kSoundArchive = 29;
+
+template <class T>
+std::vector<uint8_t> Bytes(const T& record) {
+  std::vector<uint8_t> b(sizeof record);
+  std::memcpy(b.data(), &record, sizeof record);
+  return b;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EnemyStandardData(const Point3& position, int32_t ax, int32_t ay, int32_t az, int32_t count) {
+  return Bytes(EnemyPlacementData{position, {ax, ay, az}, count});
+}
+std::vector<uint8_t> EnemyCountedData(const Point3& position, uint16_t count) {
+  EnemyPlacementDataCounted d{};
+  d.position = position;
+  std::memset(d.work, 0x77, sizeof d.work);
+  d.count = count;
+  return Bytes(d);
+}
+std::vector<uint8_t> EnemySingleData(const Point3& position, int32_t yaw) {
+  return Bytes(EnemyPlacementDataSingle{position, yaw});
+}
+
+EnemyPlacement* WriteEnemyPlacements(uint32_t at, const std::vector<EnemyPlacementSpec>& placements, bool end) {
+  auto* list = ImagePtr<EnemyPlacement>(at);
+  uint32_t data = at + static_cast<uint32_t>(sizeof(EnemyPlacement) * (placements.size() + 1));
+  for (size_t i = 0; i < placements.size(); ++i) {
+    const EnemyPlacementSpec& p = placements[i];
+    void* record = nullptr;
+    if (!p.data.empty()) {
+      record = ImagePtr(data);
+      std::memcpy(record, p.data.data(), p.data.size());
+      data += static_cast<uint32_t>((p.data.size() + 3) & ~size_t(3));
+    }
+    list[i] = EnemyPlacement{p.kind, p.triggerMode, p.value, p.count, record};
+  }
+  if (end) list[placements.size()] = EnemyPlacement{-1, 0, 0, 0, nullptr};
+  return list;
+}
+
+std::vector<uint8_t> EnemyTextureFile(int32_t kind) {
+  std::vector<uint8_t> file(kEnemyTextureStride * kEnemyKindTextures, 0);
+  for (int32_t j = 0; j < kEnemyKindTextures; ++j) {
+    const std::vector<uint8_t> pvr = MakePvrTexture(1, 1, 8, 8, static_cast<uint32_t>(kind * 8 + j + 1)).File();
+    std::memcpy(file.data() + kEnemyTextureStride * j, pvr.data(), std::min<size_t>(pvr.size(), kEnemyTextureStride));
+  }
+  return file;
+}
+
+std::vector<uint8_t> EnemyDataFile(int32_t kind) {
+  std::vector<uint8_t> file(64, 0);
+  const uint32_t mark = 0xE0000000u + static_cast<uint32_t>(kind);
+  std::memcpy(file.data(), &mark, 4);
+  return file;
+}
+
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language) {
+  std::vector<std::vector<uint8_t>> files;
+  for (int32_t kind = 0; kind < kEnemyBaseKindCount; ++kind) {
+    files.push_back(EnemyTextureFile(kind));
+    files.push_back(EnemyDataFile(kind));
+  }
+  return WriteRowArchive(dir, kEnemyArchive, files, language);
+}
+
+std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language) {
+  BankSound sound;
+  sound.count = 16;
+  sound.data = PcmBytes(std::vector<int16_t>(16, 500));
+  const std::vector<uint8_t> bank = BuildSoundBank({sound});
+  int32_t last = 0;
+  for (const EnemyKindRow& row : kEnemyKindRows) last = std::max(last, row.soundBank);
+  for (int32_t file : kEnemyStageBankFiles) last = std::max(last, file);
+  return WriteRowArchive(dir, kSoundArchive, std::vector<std::vector<uint8_t>>(last + 1, bank), language);
+}
+
+std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_t>& sizes) {
+  DataBlock block(16);
+  std::vector<uint32_t> table(kEnemyCommonEnd, 0);
+  for (const auto& [index, size] : sizes) table[index] = AddBytes(block, size, static_cast<uint8_t>(index));
+  FinishCommon(block, 0, table);
+  std::memcpy(ImagePtr(kCommonBlockAddress), block.bytes.data(), block.bytes.size());
+  commonBlockRelocate();
+  std::map<int32_t, void*> out;
+  for (const auto& [index, size] : sizes) out[index] = ImagePtr(kCommonBlockAddress + table[index]);
+  return out;
+}
+
+}  // namespace kit

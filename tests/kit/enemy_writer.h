@@ -1,0 +1,48 @@
+// The enemies' data for tests: placement lists with their data records in the console-memory image, the
+// enemy archive's kind files (each base kind's texture file and data block), the sound archive's bank
+// files that the kind table and the stage name, and the common data block's enemy entries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "KAPPO/kpTypes.h"
+#include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyTypes.h"
+#include "kit/temp_dir.h"
+
+namespace kit {
+
+struct EnemyPlacementSpec {
+  int32_t kind = 0;
+  int32_t triggerMode = 0;
+  uint32_t value = 0;
+  int32_t count = 0;
+  std::vector<uint8_t> data;  // the data record; none leaves the data pointer null
+};
+
+// Data records by family.
+std::vector<uint8_t> EnemyStandardData(const Point3& position, int32_t ax, int32_t ay, int32_t az, int32_t count);
+std::vector<uint8_t> EnemyCountedData(const Point3& position, uint16_t count);
+std::vector<uint8_t> EnemySingleData(const Point3& position, int32_t yaw);
+
+// Writes the placements at the nominal image address, ended by kind -1 unless end is false, and their data
+// records after them; answers the list.
+EnemyPlacement* WriteEnemyPlacements(uint32_t at, const std::vector<EnemyPlacementSpec>& placements, bool end = true);
+
+// Base kind k's two files: its texture file (kEnemyKindTextures 8x8 PVR textures, kEnemyTextureStride apart)
+// and its data block, whose first word is 0xE0000000 + k.
+std::vector<uint8_t> EnemyTextureFile(int32_t kind);
+std::vector<uint8_t> EnemyDataFile(int32_t kind);
+// The enemy archive with the files of every base kind.
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language = 1);
+// The sound-effect archive with a one-sound bank at every file the enemies load banks from.
+std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
+
+// Writes a common data block at its place with an entry of the given size for each index (the other
+// entries 0) and relocates it; answers each entry's address.
+std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_t>& sizes);
+
+}  // namespace kit
