@@ -214,7 +214,9 @@ void ctrlInit(TaskRecord* task, s32 spawnRecord) {
   if (type == kControllerRecorded || type == kControllerScripted || type == kControllerRecordedDone) {
     // A stream that is not there ends at the first step.
     const u8* start = static_cast<const u8*>(c->spawn.start);
-    if (ZT_CHECK_TEXT(start && FrameInImage(reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset)),
+    // The start record is checked with its first frame before the frame's address is formed (near the top of the
+    // address space it would wrap).
+    if (ZT_CHECK_TEXT(start && imageHolds(start, kStreamFrameOffset + sizeof(InputFrame)),
                       "the recorded stream lies in the image")) {
       c->streamPtr = reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset);
       c->holdLeft = c->streamPtr->repeatCount & kFrameRepeatMask;
