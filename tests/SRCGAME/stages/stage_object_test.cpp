@@ -360,6 +360,7 @@ TEST_F(ReactivePropTest, AKind64HitSparksAndChangesFormAfter90Frames) {
 TEST_F(StageObjectTest, ASparkBurstEndsAllSparksAtIts121stFrame) {
   TaskRecord* burst = objSparkBurstCreate(nullptr, 0.0f, 0.0f, 0.0f);
   ASSERT_NE(burst, nullptr);
+  const TaskId burstId = burst->id;
   taskExecFrame();  // state 0 makes the first spark
   ASSERT_NE(burst->child, nullptr);
   for (s32 f = 1; f < 120; ++f) {
@@ -371,7 +372,7 @@ TEST_F(StageObjectTest, ASparkBurstEndsAllSparksAtIts121stFrame) {
   EXPECT_EQ(reinterpret_cast<SparkBurstObject*>(burst)->state, 2);
   for (TaskRecord* c = burst->child; c; c = c->next) EXPECT_EQ(reinterpret_cast<StageObject*>(c)->state, 2);
   for (s32 f = 0; f < 6; ++f) taskExecFrame();
-  EXPECT_EQ(taskGet(burst->id), nullptr);
+  EXPECT_EQ(taskGet(burstId), nullptr);
 }
 
 TEST_F(StageObjectTest, OneShotEffectsPlayOnceAndEnd) {
