@@ -70,8 +70,8 @@ ControllerRecord* Create(TaskRecord* parent, const SkaterSpawnRecord& spawn, Tas
   return reinterpret_cast<ControllerRecord*>(task);
 }
 
-// A start record named by loaded data (a demo or stage stream) must lie inside the image.
-bool StartInImage(const void* start) { return imageHolds(start, sizeof(SkaterStartRecord)); }
+// A start record named by loaded data (a demo or stage stream) must lie inside the image, on a word boundary.
+bool StartInImage(const void* start) { return imageRecord(start, sizeof(SkaterStartRecord)); }
 
 TaskRecord* SpawnScripted(TaskRecord* parent, SkaterSegment* segments, s32 rival, s32* doneWord, u32 flags) {
   if (!ZT_CHECK_TEXT(rival >= 0 && rival < kRivalCount, "rival >= 0 && rival < 3")) return nullptr;

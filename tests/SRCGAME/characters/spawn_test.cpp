@@ -87,11 +87,12 @@ TEST_F(SpawnTest, ARivalNumberOutsideZeroToTwoIsRefused) {
 }
 
 // Segment lists and streams come from stage and demo files: a start that is missing, lies outside the image or
-// sits where its address would wrap makes no skater instead of being read.
+// sits where its address would wrap or off a word boundary makes no skater instead of being read.
 TEST_F(SpawnTest, StartsNotInTheImageMakeNoSkater) {
   const u32 imageEnd = host::kNominalImageBase + host::kImageSize;
   void* const starts[] = {nullptr, reinterpret_cast<void*>(uintptr_t{0xFFFFFFF0u}),
-                          reinterpret_cast<void*>(uintptr_t{imageEnd - 16})};
+                          reinterpret_cast<void*>(uintptr_t{imageEnd - 16}),
+                          reinterpret_cast<void*>(uintptr_t{kStreamArea + 1})};
   for (void* start : starts) {
     SCOPED_TRACE(reinterpret_cast<uintptr_t>(start));
     kit::RecordedReports().Clear();
