@@ -58,8 +58,8 @@ TaskRecord* MakeObject(TaskRecord* parent, s32 kindIndex, s32 first, s32 last, s
   const GroupObjectKind& kind = groupObjectKind(kindIndex);
   const s32 id = taskIdAlloc(first, last);
   if (id < 0) return nullptr;
-  TaskRecord* t = taskCreateArg(parent, kind.exec, kind.display, kind.init ? kind.init : PlainInit,
-                                kind.destroy ? kind.destroy : GroupDestroy, size, id,
+  TaskRecord* t = taskCreateArg(parent, kind.exec ? kind.exec : GroupNoop, kind.display,
+                                kind.init ? kind.init : PlainInit, kind.destroy ? kind.destroy : GroupDestroy, size, id,
                                 static_cast<s32>(reinterpret_cast<uintptr_t>(record)), flags);
   if (!t) taskIdFree(id);
   return t;

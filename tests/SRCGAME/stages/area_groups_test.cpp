@@ -13,6 +13,8 @@
 
 namespace {
 
+void Noop(TaskRecord*) {}
+
 using kit::StageRig;
 
 u8 g_save[111];
@@ -29,10 +31,10 @@ class GroupsTest : public stagetest::StageTest {
   void SetUp() override {
     StageTest::SetUp();
     StageRig::ClearCalls();
-    session = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, 108, kTaskIdSession, 0);
+    session = taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, 108, kTaskIdSession, 0);
     for (TaskId id :
          {kTaskIdCanGroups, kTaskIdCollectGroups, kTaskIdTokenGroups, kTaskIdSpotGroups, kTaskIdEnemyGroups})
-      taskCreate(session, nullptr, nullptr, nullptr, nullptr, 132, id, 0);
+      taskCreate(session, Noop, nullptr, nullptr, nullptr, 132, id, 0);
   }
   void TearDown() override {
     taskDestroyAll();
@@ -256,7 +258,7 @@ std::vector<s32> g_messageLanguages;
 void Message(TaskRecord*, s32, const char*, s32 language) { g_messageLanguages.push_back(language); }
 TaskRecord* GroupCreate(TaskRecord* parent, const void* list) {
   StageRig::Calls().push_back({"create", {reinterpret_cast<intptr_t>(list)}});
-  return taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, taskFindFreeId(1000, 1100), 0);
+  return taskCreate(parent, Noop, nullptr, nullptr, nullptr, 108, taskFindFreeId(1000, 1100), 0);
 }
 
 TEST_F(GroupsTest, TimedMessagesOfferTheirTextInTheirOwnLanguage) {

@@ -12,9 +12,12 @@
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/waitObject.h"
 #include "kit/load_tables.h"
+#include "kit/stage_rig.h"
 #include "stages_fixture.h"
 
 namespace {
+
+void Noop(TaskRecord*) {}
 
 using kit::FileEntry;
 using kit::KitLoadKind;
@@ -28,7 +31,7 @@ class AreaStreamTest : public stagetest::StageTest {
     areaSlotReleaseAll();
     areaStreamUseHeap(0);
     areaStreamSetAllocator(nullptr);
-    session = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, 108, kTaskIdSession, 0);
+    session = taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, 108, kTaskIdSession, 0);
   }
   void TearDown() override {
     areaSlotReleaseAll();
@@ -181,7 +184,7 @@ void* FailingTwice(u32 size) {
 }
 
 TEST_F(AreaStreamTest, HeapModeRetriesAFailedAllocationWithTheGroupsSuspended) {
-  TaskRecord* cans = taskCreate(session, nullptr, nullptr, nullptr, nullptr, 132, kTaskIdCanGroups, 0);
+  TaskRecord* cans = taskCreate(session, Noop, nullptr, nullptr, nullptr, 132, kTaskIdCanGroups, 0);
   float record[4] = {1, 2, 3, 0};
   void* list[] = {record, nullptr};
   void* lists[6] = {list, list, list, list, list, list};
@@ -218,7 +221,7 @@ class WaitObjectTest : public AreaStreamTest {
  protected:
   TaskRecord* FakeLoader() {
     areaSlotsInit(0);
-    return taskCreate(session, nullptr, nullptr, nullptr, nullptr, 128, areaLoaderTaskId(), 0);
+    return taskCreate(session, Noop, nullptr, nullptr, nullptr, 128, areaLoaderTaskId(), 0);
   }
   s32 State() { return reinterpret_cast<WaitObjectRecord*>(taskGet(kTaskIdWaitObject))->state; }
 };
@@ -248,7 +251,7 @@ TEST_F(WaitObjectTest, WithTheOtherLoaderIdRunningItPausesUntilTheLoaderEnds) {
 
 void FakeCutIn(TaskRecord* parent, void*) {
   kit::StageRig::Calls().push_back({"cutIn", {}});
-  taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, 31, 0);
+  taskCreate(parent, Noop, nullptr, nullptr, nullptr, 108, 31, 0);
 }
 
 TEST_F(WaitObjectTest, ItShowsItsCutInsOneAfterTheOtherBeforePausing) {
