@@ -10,6 +10,7 @@
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageData.h"
 #include "SRCGAME/stages/stageHooks.h"
+#include "SRCGAME/stages/stageObject.h"
 
 namespace {
 
