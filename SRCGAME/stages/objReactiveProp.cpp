@@ -129,8 +129,8 @@ void sway(ReactivePropInner* p) {
     return;
   }
   for (s32 k = 0; k < 2; ++k) p->speed[k] = clampf((p->speed[k] + p->push[k]) * 0.95f, -100.0f, 100.0f);
-  p->head.angle[0] += static_cast<s32>(p->speed[0]);
-  p->head.angle[2] += static_cast<s32>(p->speed[1]);
+  p->head.angle[0] = static_cast<s32>(static_cast<float>(p->head.angle[0]) + p->speed[0]);
+  p->head.angle[2] = static_cast<s32>(static_cast<float>(p->head.angle[2]) + p->speed[1]);
   const PlacementObject* record = static_cast<const PlacementObject*>(p->head.record);
   p->push[0] = static_cast<float>(record->angle[0] - p->head.angle[0]) * p->spring;
   p->push[1] = static_cast<float>(record->angle[2] - p->head.angle[2]) * p->spring;

@@ -396,7 +396,7 @@ class MotionActorTest : public StageObjectTest {
  protected:
   void SetUp() override {
     StageObjectTest::SetUp();
-    group = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, 108, kTaskIdMotionActors, 0);
+    group = MakeGroup();
     writer.Block({kit::Points({{0, 0.0f, 0.0f, 0.0f}, {9, 90.0f, 0.0f, 0.0f}})});
     motion = writer.Record();
   }
@@ -406,6 +406,10 @@ class MotionActorTest : public StageObjectTest {
                                 &actor);
   }
   MotionActor* A(TaskRecord* t) { return reinterpret_cast<MotionActor*>(t); }
+  static TaskRecord* MakeGroup() {
+    return taskCreate(
+        nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, 108, kTaskIdMotionActors, 0);
+  }
   TaskRecord* group = nullptr;
   kit::MotionWriter writer{kMotionPosition, 1, 10};
   const MotionRecord* motion = nullptr;
@@ -438,7 +442,7 @@ TEST_F(MotionActorTest, PlayModesLoopHoldAndEnd) {
     taskDestroyAll();
     taskInit();
     taskIdPoolReset();
-    group = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, 108, kTaskIdMotionActors, 0);
+    group = MakeGroup();
   }
 }
 
@@ -450,6 +454,7 @@ TEST_F(MotionActorTest, AnEndingActorGoesAndCanBeMadeAgainFromItsRecord) {
             nullptr);
   for (s32 i = 0; i < 15; ++i) taskExecFrame();
   EXPECT_EQ(actor.actor, nullptr);
+  EXPECT_NE(taskGet(kTaskIdMotionActors), nullptr);
   EXPECT_NE(objMotionActorCreate(&tree, nullptr, motion, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, &actor),
             nullptr);
 }
@@ -470,12 +475,22 @@ TEST_F(MotionActorTest, ThePassBySoundIsArmedOncePerApproach) {
   SetPlayer({5.0f, 0.0f, 0.0f});
   objMotionActorExec(t);
   EXPECT_EQ(a->armed, 0);
-  SetPlayer({4.0f, 0.0f, 0.0f});  // still inside: stays disarmed
+  ASSERT_NE(a->head.sound, nullptr);
+  SoundEffectTaskRecord* first = a->head.sound;
+  a->head.sound->finished = 1;
+  SetPlayer({4.0f, 0.0f, 0.0f});  // still inside: the finished sound goes, the trigger stays disarmed
   objMotionActorExec(t);
+  objMotionActorExec(t);
+  EXPECT_EQ(a->head.sound, nullptr);
   EXPECT_EQ(a->armed, 0);
   SetPlayer({50.0f, 0.0f, 0.0f});
   objMotionActorExec(t);
   EXPECT_EQ(a->armed, 1);
+  SetPlayer({0.0f, 0.0f, 5.0f});  // the next approach sounds again
+  objMotionActorExec(t);
+  EXPECT_EQ(a->armed, 0);
+  EXPECT_NE(a->head.sound, nullptr);
+  (void)first;
 }
 
 TEST_F(MotionActorTest, TheLampFlashRunsBetweenOneAndThree) {
