@@ -7,6 +7,7 @@
 #include "SRCGAME/framework/taskIdPool.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/graffitiSpot.h"
+#include "SRCGAME/stages/objToken.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageData.h"
 #include "SRCGAME/stages/stageHooks.h"
@@ -288,11 +289,11 @@ void** AreaSpots(s32 area) {
 
 GroupObjectKind& groupObjectKind(s32 kind) {
   static GroupObjectKind kinds[kGroupKindCount] = {
-      {},
-      {},
-      {},
-      {},
-      {},
+      {objPickupExec, objPickupDisplay, objPickupCreateInit, objPickupDestroy},
+      {objPickupExec, objPickupDisplay, objPickupCreateInitOnce, objPickupDestroy},
+      {objTokenExec, objTokenDisplay, objTokenInit, objTokenDestroy},
+      {objCollectExec, objCollectDisplay, objCollectInit, objTokenDestroy},
+      {objCollectExec, objCollectDisplay, objCollectInitDropped, objTokenDestroy},
       {graffitiSpotExec, nullptr, graffitiSpotInitPlain, graffitiSpotDestroy},
       {graffitiSpotExec, nullptr, graffitiSpotInitOutlined, graffitiSpotDestroy}};
   static GroupObjectKind none;

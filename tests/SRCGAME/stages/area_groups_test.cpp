@@ -8,6 +8,8 @@
 #include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/graffitiSpot.h"
+#include "SRCGAME/stages/placement.h"
+#include "SRCGAME/stages/stageObject.h"
 #include "kit/stage_rig.h"
 #include "stages_fixture.h"
 
@@ -165,6 +167,41 @@ TEST_F(GroupsTest, DropsGoIntoTheCurrentAreasGroup) {
   ASSERT_NE(drop, nullptr);
   EXPECT_GE(drop->id, 1693);
   EXPECT_LE(drop->id, 1948);
+}
+
+// A touch by the player takes a token (marked for the save) or a placed collectible (counted); a touch by
+// another task does nothing.
+TEST_F(GroupsTest, ThePlayersTouchTakesTokensAndCollectibles) {
+  TokenRecord token{{}, 0, 5, 0};
+  void* tokens[] = {&token, nullptr};
+  void* tokenLists[6] = {tokens};
+  CollectRecord c{{}, 0, 0};
+  void* collects[] = {&c, nullptr};
+  void* collectLists[5] = {collects};
+  tokenGroupSetup(nullptr, tokenLists);
+  collectGroupSetup(nullptr, collectLists);
+  tokenGroupOn(0);
+  collectGroupOn(0);
+  auto* t = reinterpret_cast<StageObject*>(Group(kTaskIdTokenGroups, 0)->child);
+  auto* k = reinterpret_cast<StageObject*>(Group(kTaskIdCollectGroups, 0)->child);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(k, nullptr);
+  ContactRecord other{0, 0, 300, 0, nullptr, nullptr};
+  t->contacts = k->contacts = &other;
+  Frame();
+  EXPECT_EQ(token.collected, 0);
+  EXPECT_EQ(c.collected, 0);
+  const s32 taken = placementCollectibleTaken();
+  ContactRecord player{0, 0, kTaskIdPlayer, 0, nullptr, nullptr};
+  t->contacts = k->contacts = &player;
+  Frame();
+  EXPECT_EQ(token.collected, 1);
+  EXPECT_EQ(tokenRunCollected(5), 1);
+  EXPECT_EQ(c.collected, 1);
+  EXPECT_EQ(placementCollectibleTaken(), taken + 1);
+  Frame(2);
+  EXPECT_EQ(Children(Group(kTaskIdTokenGroups, 0)), 0);
+  EXPECT_EQ(Children(Group(kTaskIdCollectGroups, 0)), 0);
 }
 
 // Spots: a graffiti group table of kit-made templates with required, skipped and special lists.
