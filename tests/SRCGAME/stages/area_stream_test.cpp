@@ -5,14 +5,17 @@
 
 #include <vector>
 
+#include "BRANKEL/adxf.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/loader.h"
 #include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/waitObject.h"
+#include "kit/afs_writer.h"
 #include "kit/load_tables.h"
 #include "kit/stage_rig.h"
+#include "kit/temp_dir.h"
 #include "stages_fixture.h"
 
 namespace {
@@ -173,6 +176,45 @@ TEST_F(AreaStreamTest, ReleaseAllLeavesTheSetUninitialised) {
   EXPECT_EQ(areaSlotState(1), 0);
   areaSlotRequest(session, 1);
   EXPECT_EQ(areaSlotState(1), 0) << "requests wait for the next init";
+}
+
+// Every file must fit the buffer in whole sectors: a file one sector larger than the buffer refuses the
+// slot's load in both modes, before task 7 starts.
+TEST_F(AreaStreamTest, AFileLargerThanTheBufferIsRefused) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs =
+      kit::BuildAfs({std::vector<uint8_t>(kAreaFixedBufferSize + 1, 1),
+                     std::vector<uint8_t>(kAreaHeapBufferSize + 1, 2), std::vector<uint8_t>(kAreaHeapBufferSize, 3)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  TextureMemGroupItem g[3][2] = {{{subs, ImageAddress(kImages)}, {nullptr, 0}},
+                                 {{subs, ImageAddress(kImages)}, {nullptr, 0}},
+                                 {{subs, ImageAddress(kImages)}, {nullptr, 0}}};
+  KitLoadKind streamed(21, {{true, {FileEntry(9, 0, 0, kLoadMemTextures, 4, g[0])}},
+                            {true, {FileEntry(9, 1, 0, kLoadMemTextures, 4, g[1])}},
+                            {true, {FileEntry(9, 2, 0, kLoadMemTextures, 4, g[2])}}});
+  struct Case {
+    s32 heap, slot;
+    bool loads;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{0, 1, true}, Case{1, 1, false}, Case{1, 2, true}}) {
+    areaSlotReleaseAll();
+    areaStreamUseHeap(c.heap);
+    areaSlotsInit(1);
+    asserts.clear();
+    areaSlotRequest(session, c.slot);
+    Frame();
+    EXPECT_EQ(taskGet(kTaskIdLoader) != nullptr, c.loads) << c.heap << " " << c.slot;
+    EXPECT_EQ(areaSlotState(c.slot), c.loads ? 1 : 0);
+    bool refused = false;
+    for (const std::string& a : asserts)
+      refused = refused || a.find("larger than the area data buffer") != std::string::npos;
+    EXPECT_EQ(refused, !c.loads);
+    if (TaskRecord* seven = taskGet(kTaskIdLoader)) taskKill(seven);
+    areaSlotRelease(c.slot);
+    Frame(2);
+  }
+  ADXF_InitPartitions();
 }
 
 // Heap mode: an allocation that fails twice suspends the object groups, retries every frame and brings
