@@ -7,6 +7,7 @@
 #include "SRCGAME/frontend/lcd.h"
 #include "SRCGAME/frontend/saveCatalogue.h"
 #include "SRCGAME/frontend/saveRecord.h"
+#include "SRCGAME/stages/stageHooks.h"
 
 void InstallFrontEnd() {
   FrontEndServices& services = frontEndServices();
@@ -23,4 +24,6 @@ void InstallFrontEnd() {
   services.saveRecordCounterAdd = saveRecordCounterAdd;
   // The vibration byte: 0 off, anything else on.
   services.vibrationOff = [] { return saveRecord().vibration == 0 ? s32{1} : s32{0}; };
+  // The tokens' saved bytes are the record's spot bytes.
+  stageHooks().saveTokenBytes = [] { return &saveRecord().spots[0]; };
 }

@@ -13,6 +13,7 @@
 #include "SRCGAME/frontend/install.h"
 #include "SRCGAME/frontend/saveRecord.h"
 #include "SRCGAME/stageplay/hudCounters.h"
+#include "SRCGAME/stages/stageHooks.h"
 #include "kit/reports.h"
 #include "kit/save_record_writer.h"
 
@@ -37,6 +38,7 @@ class SaveRecordTest : public testing::Test {
   void TearDown() override {
     saveRecord() = saveRecordInitialImage();
     frontEndServices() = FrontEndServices{};
+    stageHooksReset();
   }
 };
 
@@ -48,6 +50,8 @@ TEST_F(SaveRecordTest, ResetOfTheInitialImageIsTheNewGame) {
   EXPECT_EQ(saveRecord().carried[3], 0x3F);
   EXPECT_EQ(saveRecord().vibration, 0) << "a new record holds vibration off";
   EXPECT_EQ(frontEndServices().vibrationOff(), 1);
+  EXPECT_EQ(stageHooks().saveTokenBytes(), reinterpret_cast<u8*>(&saveRecord()) + 0x378)
+      << "the stages' tokens save into the spot bytes";
 }
 
 TEST_F(SaveRecordTest, ResetKeepsTheOptionAndUnusedBytesAndClearsTheRest) {
