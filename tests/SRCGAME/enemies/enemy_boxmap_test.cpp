@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"OneWayReversed", 3, {0, -10, 0, 10}, {5, 0, 3}, {-5, 0, 1}, 0, 0},
         // Equal absolute slopes never cross: parallel, at right angles, and a vertical line (slope 0)
         // against a flat one.
-        TriggerCase{"Parallel", 2, {0, 0, 10, 10}, {0, 1, 0}, {10, 0, 11}, 0, 0},
+        TriggerCase{"Parallel", 2, {0, 0, 10, 10}, {0, 0, 1}, {10, 0, 11}, 0, 0},
         TriggerCase{"RightAngle", 2, {0, 0, 10, 10}, {0, 0, 10}, {10, 0, 0}, 0, 0},
         TriggerCase{"VerticalAndFlat", 2, {0, -10, 0, 10}, {-5, 0, 2}, {5, 0, 2}, 0, 0},
         TriggerCase{"RadiusEdge", 4, {5}, {}, {3, 100, 4}, 0, 1},

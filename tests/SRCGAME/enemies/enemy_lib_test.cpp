@@ -179,7 +179,7 @@ TEST_F(EnemyLibView, DepthFadeBands) {
     const SphereRecord s{{0, 0, c.depth}, 5};
     EXPECT_EQ(enemyLibDepthFade(&s, c.near, c.far), c.result) << c.depth;
     if (c.result == 0) continue;
-    EXPECT_EQ(kpSet3DControl(0), c.result == 1 ? 0xC02u : 0xC22u) << c.depth;
+    EXPECT_EQ(kpGet3DControl(), c.result == 1 ? 0xC02u : 0xC22u) << c.depth;
     EXPECT_EQ(kpGetMaterialOverrideMask(), 0xFFFFFFFFu);
     EXPECT_EQ(kpGetMaterialOverrideValue(), 0x800u);
     if (c.result == 3) {
@@ -203,7 +203,7 @@ TEST_F(EnemyLibView, DepthFadeRadiusBands) {
     const SphereRecord s{{0, 0, c.depth}, 5};
     EXPECT_EQ(enemyLibDepthFadeRadius(&s, c.near, c.far, c.limit), c.result) << c.depth;
     if (c.result == 0) continue;
-    EXPECT_EQ(kpSet3DControl(0), c.result == 3 ? 0xC22u : 0xC02u) << c.depth;
+    EXPECT_EQ(kpGet3DControl(), c.result == 3 ? 0xC22u : 0xC02u) << c.depth;
     if (c.result == 3) {
       EXPECT_NEAR(kpGetConstantMaterial()[0], c.alpha, 1e-5f) << c.depth;
     }
