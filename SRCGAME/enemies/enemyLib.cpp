@@ -186,8 +186,10 @@ void enemyLibDrawCarried(ObjectNode* model, const ZbMotion* motion, float frame,
   enemyLibTurnToVector(angles, &v, 0x8000);
   ScopedMatrix level;
   kpTranslate(nullptr, points[0].x, points[0].y, points[0].z);
+  // The model's z axis is laid along the vector, so its front (-z) faces the second point; an X turn
+  // raises -z, so the pitch of the vector enters negated.
   kpRotateY(nullptr, angles[1]);
-  kpRotateX(nullptr, angles[0]);
+  kpRotateX(nullptr, -angles[0]);
   kpRotateZ(nullptr, 0x8000);
   kpSet3DControl(0);
   zbDrawMotion(model, motion, frame, 1);
