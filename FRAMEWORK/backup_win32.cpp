@@ -69,10 +69,11 @@ void Backup_ReadSlotTable(BackupSlotInfo* table, int language) {
     info.desc[0] = '\0';
     const std::string name = SlotPrefix(slot) + "ZUBTOK___SYS";
     if (!store.FileExists(name)) continue;
-    info.used = 1;
-    // A system file that is not whole blocks, or too large to be one of ours, is damaged: the load menu
-    // then says so instead of offering a slot whose load would be refused file by file.
+    // A system file that is not whole blocks, or too large to be one of ours, is damaged: such a slot holds
+    // no game that could be loaded, so it is not used (the menus show it as damaged, continue does not offer
+    // it and a new game may take it).
     info.corrupt = SizeFits(slot, store.GetFileSize(name)) ? 0 : 1;
+    info.used = info.corrupt ? 0 : 1;
     Backup_FormatSlotDate(info.desc, sizeof info.desc, store.GetFileTimestamp(name), language);
   }
 }

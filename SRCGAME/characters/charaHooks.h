@@ -44,6 +44,10 @@ struct CharaHooks {
   ServiceEntry<"sessionFlagE", s32()> sessionFlagE;
   ServiceEntry<"sessionSetState", TaskRecord*(s32 state)> sessionSetState;
   ServiceEntry<"sessionSetFlagE", void(s32 value)> sessionSetFlagE;
+
+  // Ends the area at once from outside (black background, the area's sub-tasks and the area task flagged
+  // for deletion); the run-end path calls it after deleting task 26.
+  ServiceEntry<"areaTaskEnd", void()> areaTaskEnd;
 };
 CharaHooks& charaHooks();
 // Puts every entry back to its start-up state (tests start over with it).

@@ -224,6 +224,8 @@ void enemyGroupSkipStep(TaskRecord* group) {
 
 u16 enemyGroupDoneBits(TaskRecord* group) { return IsGroup(group) ? GroupOf(group)->doneBits : 0; }
 
+SprayTarget* enemyGroupSprayTarget(TaskRecord* group) { return IsGroup(group) ? GroupOf(group)->sprayTarget : nullptr; }
+
 void enemyRecordInit(TaskRecord* task, s32 argument) {
   EnemyRecord* r = RecordOf(task);
   const auto* p = reinterpret_cast<const EnemyPlacement*>(static_cast<uintptr_t>(static_cast<u32>(argument)));

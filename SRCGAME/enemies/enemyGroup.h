@@ -16,6 +16,8 @@ void enemyGroupRetire(TaskRecord* group);
 void enemyGroupSkipStep(TaskRecord* group);
 // The group's done bits (0 for what is not a group).
 u16 enemyGroupDoneBits(TaskRecord* group);
+// The spray target the group holds for its records (null for none or not a group).
+SprayTarget* enemyGroupSprayTarget(TaskRecord* group);
 
 void enemyRecordInit(TaskRecord* task, s32 placement);
 void enemyRecordExec(TaskRecord* task);

@@ -31,6 +31,7 @@ void InstallEnemies() {
   stages.enemyGroupRetire = enemyGroupRetire;
   stages.enemyGroupAttachSprayTarget = AttachSprayTarget;
   stages.enemyGroupDoneBits = enemyGroupDoneBits;
+  stages.enemyGroupSprayTarget = enemyGroupSprayTarget;
   stages.enemyStageEventSet = enemyStageEventSet;
   stages.enemyKindRequest = enemyKindRequest;
   stages.enemyFreeTaskId = enemyFreeTaskId;

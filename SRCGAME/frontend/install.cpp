@@ -1,10 +1,12 @@
 #include "SRCGAME/frontend/install.h"
 
 #include "SRCGAME/framework/frontEndServices.h"
+#include "SRCGAME/frontend/backupTask.h"
 #include "SRCGAME/frontend/bootNotices.h"
 #include "SRCGAME/frontend/intro.h"
 #include "SRCGAME/frontend/lcd.h"
 #include "SRCGAME/frontend/saveCatalogue.h"
+#include "SRCGAME/frontend/saveRecord.h"
 
 void InstallFrontEnd() {
   FrontEndServices& services = frontEndServices();
@@ -14,4 +16,11 @@ void InstallFrontEnd() {
   services.lcdTaskCreate = lcdTaskCreate;
   services.lcdShowImage = lcdShowImage;
   services.lcdCycleImages = lcdCycleImages;
+  services.backupTaskIdle = backupTaskIdle;
+  services.backupTaskStart = backupTaskStart;
+  services.saveDataReset = saveDataReset;
+  services.saveRecord = saveRecordBytes;
+  services.saveRecordCounterAdd = saveRecordCounterAdd;
+  // The vibration byte: 0 off, anything else on.
+  services.vibrationOff = [] { return saveRecord().vibration == 0 ? s32{1} : s32{0}; };
 }

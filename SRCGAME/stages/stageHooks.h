@@ -8,6 +8,7 @@
 #include "SRCGAME/framework/services.h"
 
 struct SoundEffectTaskRecord;
+struct SprayTarget;
 
 struct StageHooks {
   // 1 while the event-script manager task runs, else 0.
@@ -48,6 +49,45 @@ struct StageHooks {
   ServiceEntry<"enemyLibAngleDiff", s32(s32 a, s32 b)> enemyLibAngleDiff;
   // The index of the box map's box holding the point, -1 for none.
   ServiceEntry<"enemyBoxMapFind", s32(const void* boxMap, const Point3* point)> enemyBoxMapFind;
+
+  // The stage play's and the enemies' entries that the area task and the placement commands call (filled
+  // by their install calls).
+  // Starts event script n (the manager task, null when none); the flagged form sets the manager's flag bit 0.
+  ServiceEntry<"eventScriptStart", TaskRecord*(s32 event)> eventScriptStart;
+  ServiceEntry<"eventScriptStartFlagged", TaskRecord*(s32 event)> eventScriptStartFlagged;
+  // Shows a cut-in record through the frozen world (cut-in task 31 under the parent).
+  ServiceEntry<"sessionCutInStart", void(TaskRecord* parent, void* cutIn)> sessionCutInStart;
+  // Sets the first session end flag word.
+  ServiceEntry<"sessionSetFlagA", void(s32 value)> sessionSetFlagA;
+  // Asks the session task 25 for a state (the session's own refusals apply); answers the task.
+  ServiceEntry<"sessionRequestState", TaskRecord*(s32 state)> sessionRequestState;
+  // The session score.
+  ServiceEntry<"sessionScoreGet", s32()> sessionScoreGet;
+  // The address of the run's one-byte feat flag (null while there is none).
+  ServiceEntry<"runFeatFlag", u8*()> runFeatFlag;
+  // The stage runner's scene and stage indexes, now and next, and its step to the next scene.
+  ServiceEntry<"stageRunnerSetScene", void(s32 index)> stageRunnerSetScene;
+  ServiceEntry<"stageRunnerSetStage", void(s32 index)> stageRunnerSetStage;
+  ServiceEntry<"stageRunnerNext", void()> stageRunnerNext;
+  ServiceEntry<"stageRunnerSetNextScene", void(s32 index)> stageRunnerSetNextScene;
+  ServiceEntry<"stageRunnerSetNextStage", void(s32 index)> stageRunnerSetNextStage;
+  // The notice panel, task 90: made under the parent when missing (answers it); notice n with three values.
+  ServiceEntry<"noticePanelCreate", TaskRecord*(TaskRecord* parent)> noticePanelCreate;
+  ServiceEntry<"noticePanelShowValues", s32(s32 notice, float a, float b, float c)> noticePanelShowValues;
+  // The route guide, task 2558: made under the parent unless it exists (then null); its route (null
+  // clears it); its current target (id, value, mark index; the mark index is also the answer); its state
+  // word (bit 0 once the route's end is reached, bit 1 while a route is active).
+  ServiceEntry<"routeGuideStart", TaskRecord*(TaskRecord* parent)> routeGuideStart;
+  ServiceEntry<"routeGuideSetRoute", void(const void* route)> routeGuideSetRoute;
+  ServiceEntry<"routeGuideGetTarget", s32(s32* id, s32* value, s32* mark)> routeGuideGetTarget;
+  ServiceEntry<"routeGuideState", s32(TaskRecord* guide)> routeGuideState;
+  // Starts an enemy appearance scene under the parent for the route guide's target.
+  ServiceEntry<"enemyAppearSceneStart", TaskRecord*(TaskRecord* parent, s32 id, s32 value, s32 entry)>
+      enemyAppearSceneStart;
+  // The spray target the group was given (null for none): placement command 3 keeps it.
+  ServiceEntry<"enemyGroupSprayTarget", SprayTarget*(TaskRecord* group)> enemyGroupSprayTarget;
+  // Makes a path-walker group task under the parent for a placed walker list (null when none could be made).
+  ServiceEntry<"pathWalkersCreate", TaskRecord*(TaskRecord* parent, const void* walkers)> pathWalkersCreate;
 };
 StageHooks& stageHooks();
 // Puts every entry back to its start-up state (tests start over with it).

@@ -148,7 +148,7 @@ TEST_F(BackupSlots, TruncatedBadlyNamedAndUnreadableFilesAreRefused) {
   kit::WriteSlotFile(fx.folder(), 4, "A_NAME_LONGER_THAN_17", good);
   kit::WriteSlotFile(fx.folder(), 4, "DEEPER/ZUBTOK___LAR", good);
   buReadSlotTable();
-  EXPECT_EQ(buExGetSlotUsed(4), 1);
+  EXPECT_EQ(buExGetSlotUsed(4), 0) << "damaged: no game to load";
   EXPECT_EQ(buExGetSlotCorrupt(4), 1);
   buSlotSelect(4);
   EXPECT_EQ(Names(), std::vector<std::string>{"ZUBTOK___SMA"});
@@ -228,7 +228,8 @@ TEST_F(BackupSlots, TheSlotTableDescribesTheSystemFilesDate) {
 }
 
 // A system file that is not whole 512-byte blocks, or is larger than 1 MB, is damaged: its slot is listed
-// as used and corrupt (with its date), so the load menu says so rather than offering it.
+// as corrupt and not used (no game in it can be loaded), so the menus show it as damaged and continue does
+// not count it.
 TEST_F(BackupSlots, ADamagedSystemFileMarksItsSlotCorrupt) {
   struct Case {
     size_t size;
@@ -244,11 +245,11 @@ TEST_F(BackupSlots, ADamagedSystemFileMarksItsSlotCorrupt) {
     kit::WriteSlotFile(fx.folder(), slot, "ZUBTOK___SYS", Pattern(c.size, 3));
     BackupSlotInfo table[BACKUP_SAVE_SLOTS];
     Backup_ReadSlotTable(table, 0);
-    EXPECT_EQ(table[slot].used, 1);
+    EXPECT_EQ(table[slot].used, c.corrupt ? 0 : 1);
     EXPECT_EQ(table[slot].corrupt, c.corrupt);
-    EXPECT_EQ(std::strlen(table[slot].desc), 16u) << "the date is still shown";
+    EXPECT_EQ(std::strlen(table[slot].desc), 16u) << "the date is still kept";
     buReadSlotTable();
-    EXPECT_EQ(buExGetSlotUsed(slot), 1);
+    EXPECT_EQ(buExGetSlotUsed(slot), c.corrupt ? 0 : 1);
     EXPECT_EQ(buExGetSlotCorrupt(slot), c.corrupt);
   }
 }

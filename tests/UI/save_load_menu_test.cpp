@@ -71,8 +71,8 @@ TEST_F(SaveLoadMenuTest, TenRowsWithTheTextsOfTheSlotTable) {
     EXPECT_EQ(row->pulse, 1);
     ASSERT_NE(row->label, nullptr);
     EXPECT_EQ(row->label->colour, 0xFFFFFF00u);
-    // A damaged system file still counts as a used slot in the store's table: it shows its date.
-    const std::u16string expected = buExGetSlotUsed(s) ? Widened(buExGetSlotDesc(s)) : u"---";
+    // A damaged system file leaves its slot unused: the row says it is damaged.
+    const std::u16string expected = buExGetSlotUsed(s) ? Widened(buExGetSlotDesc(s)) : s == 6 ? u"Damaged" : u"---";
     EXPECT_EQ(ReadText(row->label->Image()), expected);
   }
   EXPECT_FALSE(ReadText(menu->buttons[1]->label->Image()).empty());

@@ -287,6 +287,8 @@ TEST_F(EnemyTest, TheGroupsSprayTargetGoesToItsFirstRecord) {
   Frame();
   Frame();
   EXPECT_EQ(records[1]->sprayTarget, g->sprayTarget) << "the next record takes it over";
+  EXPECT_EQ(enemyGroupSprayTarget(group), g->sprayTarget) << "the placement command keeps the group's target";
+  EXPECT_EQ(enemyGroupSprayTarget(stage_), nullptr) << "not a group";
   g->sprayTarget = nullptr;
 }
 

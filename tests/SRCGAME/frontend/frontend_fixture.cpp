@@ -44,3 +44,22 @@ extern "C" bool __wrap__Z15GameIsMovieDonev() {
   return false;
 }
 extern "C" void __wrap__Z13GameStopMoviev() { ++fetest::Movie().stops; }
+
+// The game's allocator, wrapped at link time: the blocks it holds.
+extern "C" void* __real__Z10dvMemAllocj(u32 size);
+extern "C" void __real__Z9dvMemFreePv(void* block);
+namespace fetest {
+int& LiveBlocks() {
+  static int live = 0;
+  return live;
+}
+}  // namespace fetest
+extern "C" void* __wrap__Z10dvMemAllocj(u32 size) {
+  void* block = __real__Z10dvMemAllocj(size);
+  if (block) ++fetest::LiveBlocks();
+  return block;
+}
+extern "C" void __wrap__Z9dvMemFreePv(void* block) {
+  if (block) --fetest::LiveBlocks();
+  __real__Z9dvMemFreePv(block);
+}

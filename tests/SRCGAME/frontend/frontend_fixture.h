@@ -37,6 +37,9 @@ FadeScript& Fade();
 
 void InstallFakeFade();
 
+// Blocks of the game's allocator (dvMemAlloc) not freed yet.
+int& LiveBlocks();
+
 class FrontEndTest : public drawtest::DrawTest {
  protected:
   void SetUp() override {

@@ -1,0 +1,3 @@
+#include "SRCGAME/frontend/hideout.h"
+
+s32 hideoutNoticeShown[3];

@@ -1,0 +1,95 @@
+#include "stage_calls.h"
+
+#include "KAPPO/kpTypes.h"
+#include "SRCGAME/framework/task.h"
+#include "kit/stage_rig.h"
+
+struct ObjectNode;
+struct StageCollisionGrid;
+struct SkaterSegment;
+
+namespace stagetest {
+Answers& Answer() {
+  static Answers answers;
+  return answers;
+}
+}  // namespace stagetest
+
+namespace {
+bool Fake() { return stagetest::Answer().fake; }
+template <class... A>
+void Record(const char* name, A... args) {
+  kit::StageRig::Calls().push_back({name, {(intptr_t)(args)...}});
+}
+}  // namespace
+
+extern "C" {
+u32 __real__Z14kpSetBackColorj(u32 argb);
+void __real__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid, s32 owner);
+void __real__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node);
+TaskRecord* __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
+TaskRecord* __real__Z19charaSpawnScriptedBP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
+void __real__Z16area4MoverCreateiff(s32 slot, float frame, float speed);
+void __real__Z19objMotionActorStartP10TaskRecord(TaskRecord* actor);
+TaskRecord* __real__Z16waitObjectCreateP10TaskRecordPKPvi(TaskRecord* parent, void* const* list, s32 max);
+s32 __real__Z17graffitiSpotInUseii(s32 area, s32 spot);
+s32 __real__Z17graffitiSpotsDonev();
+s32 __real__Z21graffitiSpotsAreaDonei(s32 area);
+void __real__Z13areaGroupDropPK6Point3i(const Point3* p, s32 value);
+void __real__Z16collectGroupDropPK6Point3i(const Point3* p, s32 value);
+
+u32 __wrap__Z14kpSetBackColorj(u32 argb) {
+  Record("kpSetBackColor", argb);
+  return __real__Z14kpSetBackColorj(argb);
+}
+void __wrap__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid, s32 owner) {
+  Record("collisionSetStage", grid, owner);
+  __real__Z17collisionSetStageP18StageCollisionGridi(grid, owner);
+}
+void __wrap__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node) {
+  Record("kpCnkEasyDrawObject", node);
+  if (!Fake()) __real__Z19kpCnkEasyDrawObjectP10ObjectNode(node);
+}
+TaskRecord* __wrap__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord* holder, SkaterSegment* s,
+                                                                          s32 slot, s32* done) {
+  Record("charaSpawnScripted", holder, s, slot, done);
+  return Fake() ? nullptr : __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(holder, s, slot, done);
+}
+TaskRecord* __wrap__Z19charaSpawnScriptedBP10TaskRecordP13SkaterSegmentiPi(TaskRecord* holder, SkaterSegment* s,
+                                                                           s32 slot, s32* done) {
+  Record("charaSpawnScriptedB", holder, s, slot, done);
+  return Fake() ? nullptr : __real__Z19charaSpawnScriptedBP10TaskRecordP13SkaterSegmentiPi(holder, s, slot, done);
+}
+void __wrap__Z16area4MoverCreateiff(s32 slot, float frame, float speed) {
+  Record("area4MoverCreate", slot, static_cast<intptr_t>(frame * 100.0f), static_cast<intptr_t>(speed * 100.0f));
+  if (!Fake()) __real__Z16area4MoverCreateiff(slot, frame, speed);
+}
+void __wrap__Z19objMotionActorStartP10TaskRecord(TaskRecord* actor) {
+  Record("objMotionActorStart", actor);
+  if (!Fake()) __real__Z19objMotionActorStartP10TaskRecord(actor);
+}
+TaskRecord* __wrap__Z16waitObjectCreateP10TaskRecordPKPvi(TaskRecord* parent, void* const* list, s32 max) {
+  Record("waitObjectCreate", parent, list, max);
+  return Fake() ? nullptr : __real__Z16waitObjectCreateP10TaskRecordPKPvi(parent, list, max);
+}
+s32 __wrap__Z17graffitiSpotInUseii(s32 area, s32 spot) {
+  Record("graffitiSpotInUse", area, spot);
+  return Fake() ? stagetest::Answer().spotInUse : __real__Z17graffitiSpotInUseii(area, spot);
+}
+s32 __wrap__Z17graffitiSpotsDonev() {
+  Record("graffitiSpotsDone");
+  return Fake() ? stagetest::Answer().spotsDone : __real__Z17graffitiSpotsDonev();
+}
+s32 __wrap__Z21graffitiSpotsAreaDonei(s32 area) {
+  if (!Fake()) return __real__Z21graffitiSpotsAreaDonei(area);
+  return area >= 0 && area < 6 ? stagetest::Answer().areaDone[area] : 0;
+}
+void __wrap__Z13areaGroupDropPK6Point3i(const Point3* p, s32 value) {
+  Record("areaGroupDrop", p, value);
+  if (!Fake()) __real__Z13areaGroupDropPK6Point3i(p, value);
+}
+void __wrap__Z16collectGroupDropPK6Point3i(const Point3* p, s32 value) {
+  Record("collectGroupDrop", p, value);
+  if (!Fake()) __real__Z16collectGroupDropPK6Point3i(p, value);
+}
+}
