@@ -9,9 +9,9 @@
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/asmfuncs.h"
 #include "SRCGAME/characters/chara.h"
+#include "SRCGAME/enemies/enemyGroup.h"
 #include "SRCGAME/enemies/enemyManager.h"
 #include "SRCGAME/enemies/enemyTypes.h"
-#include "SRCGAME/enemies/enemyGroup.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ MapView View(const BoxMap* map) {
 const EnemyBoxLink* Links(const BoxMap* map, const EnemyBox& box, s32* n) {
   *n = 0;
   if (box.linkCount <= 0 || !box.links) return nullptr;
-  if (!host::PointerFromDataOk(map->boxes, box.links, static_cast<uint64_t>(box.linkCount) * sizeof(EnemyBoxLink),
-                               4)) {
+  if (!host::PointerFromDataOk(map->boxes, box.links, static_cast<uint64_t>(box.linkCount) * sizeof(EnemyBoxLink), 4)) {
     ReportMap(map, "box map links outside the image");
     return nullptr;
   }
@@ -186,8 +185,7 @@ s32 enemyBoxMapFind(const BoxMap* map, const Point3* point) {
   if (m.matrix) kpCalcPoint(m.matrix, point, &p);
   for (s32 i = 0; i < m.count; ++i) {
     const EnemyBox& b = m.boxes[i];
-    if (b.min.x <= p.x && p.x < b.max.x && b.min.y <= p.y && p.y < b.max.y && b.min.z <= p.z && p.z < b.max.z)
-      return i;
+    if (b.min.x <= p.x && p.x < b.max.x && b.min.y <= p.y && p.y < b.max.y && b.min.z <= p.z && p.z < b.max.z) return i;
   }
   return -1;
 }
@@ -235,8 +233,7 @@ void enemyRoutePlan(s32 targetBox, EnemyRecord* record) {
   const MapView m = View(enemyBoxMap);
   const s32 box = record->boxIndex;
   if (box < 0 || box >= m.count || !record->routeCursor) return;
-  if (record->routeCursor->flag == 0 && record->routeCursor->box >= 0)
-    record->routeCursor = record->routeCursor->next;
+  if (record->routeCursor->flag == 0 && record->routeCursor->box >= 0) record->routeCursor = record->routeCursor->next;
   g_searchStart = record->routeCursor;
   if (enemyRouteSearch(record, record->routeCursor, box, -1, targetBox))
     SkipBehind(record);
@@ -337,7 +334,7 @@ s32 enemyRouteSearchAway(EnemyRecord* record, RouteNode* p, s32 a, s32 fromBox, 
 }
 
 const EnemyTriggerFn enemyTriggerTable[kEnemyTriggerModes] = {
-    enemyTriggerQuad,   enemyTriggerViewCone, enemyTriggerCrossLine, enemyTriggerCrossLineOneWay,
+    enemyTriggerQuad,   enemyTriggerViewCone,  enemyTriggerCrossLine, enemyTriggerCrossLineOneWay,
     enemyTriggerRadius, enemyTriggerLocalQuad,
 };
 

@@ -37,9 +37,9 @@ static_assert(sizeof(BoxMap) == 12 && offsetof(BoxMap, matrix) == 8);
 
 // A node of a record's route ring.
 struct RouteNode {
-  s32 box;             // -1: the route ends here
+  s32 box;              // -1: the route ends here
   const Point3* point;  // a box centre or a portal point
-  s32 flag;            // 1: a portal point
+  s32 flag;             // 1: a portal point
   RouteNode* next;
 };
 static_assert(sizeof(RouteNode) == 16);

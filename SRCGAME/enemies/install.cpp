@@ -18,9 +18,7 @@ TaskRecord* GroupCreate(TaskRecord* parent, const void* list) {
 void AttachSprayTarget(TaskRecord* group, const void* sprayTemplate, const void* textures) {
   enemyGroupAttachSprayTarget(group, static_cast<const SprayTemplate*>(sprayTemplate), textures);
 }
-s32 BoxMapFind(const void* map, const Point3* point) {
-  return enemyBoxMapFind(static_cast<const BoxMap*>(map), point);
-}
+s32 BoxMapFind(const void* map, const Point3* point) { return enemyBoxMapFind(static_cast<const BoxMap*>(map), point); }
 
 }  // namespace
 

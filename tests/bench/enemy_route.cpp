@@ -55,8 +55,8 @@ Fixture& fixture() {
 }
 
 void Report(benchmark::State& state) {
-  state.counters["ns_per_record_frame"] = benchmark::Counter(
-      double(state.iterations()) * kRecords * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_record_frame"] = benchmark::Counter(double(state.iterations()) * kRecords * kFrames,
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RouteStep(benchmark::State& state) {
@@ -77,8 +77,7 @@ BENCHMARK(BM_RouteStep);
 s32 PlainFind(const EnemyBox* boxes, s32 count, const Point3& p) {
   for (s32 i = 0; i < count; ++i) {
     const EnemyBox& b = boxes[i];
-    if (b.min.x <= p.x && p.x < b.max.x && b.min.y <= p.y && p.y < b.max.y && b.min.z <= p.z && p.z < b.max.z)
-      return i;
+    if (b.min.x <= p.x && p.x < b.max.x && b.min.y <= p.y && p.y < b.max.y && b.min.z <= p.z && p.z < b.max.z) return i;
   }
   return -1;
 }

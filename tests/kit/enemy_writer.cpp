@@ -112,8 +112,9 @@ BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, co
     EnemyBox& out = box[i];
     out.min = b.min;
     out.max = b.max;
-    out.centre = b.hasCentre ? b.centre
-                             : Point3{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, (b.min.z + b.max.z) * 0.5f};
+    out.centre = b.hasCentre
+                     ? b.centre
+                     : Point3{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, (b.min.z + b.max.z) * 0.5f};
     out.linkCount = static_cast<int32_t>(b.links.size());
     out.links = nullptr;
     if (!b.links.empty()) {

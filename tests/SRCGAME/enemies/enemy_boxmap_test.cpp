@@ -72,12 +72,12 @@ TEST_F(BoxMapTest, LookupTakesMinInclusiveMaxExclusiveAndTheFirstBox) {
     Point3 p;
     s32 box;
   } cases[] = {
-      {{0, 0, 0}, 0},     // min corner
-      {{10, 0, 5}, 1},    // max face of box 0: the neighbour
-      {{7, 0, 5}, 0},     // in boxes 0 and 2: the lower index
-      {{12, 0, 5}, 1},    // in boxes 1 and 2
-      {{20, 0, 5}, -1},   // max face of the last box
-      {{5, 10, 5}, -1},   // max y
+      {{0, 0, 0}, 0},    // min corner
+      {{10, 0, 5}, 1},   // max face of box 0: the neighbour
+      {{7, 0, 5}, 0},    // in boxes 0 and 2: the lower index
+      {{12, 0, 5}, 1},   // in boxes 1 and 2
+      {{20, 0, 5}, -1},  // max face of the last box
+      {{5, 10, 5}, -1},  // max y
       {{5, 0, -0.1f}, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(enemyBoxMapFind(map, &c.p), c.box) << c.p.x << " " << c.p.y << " " << c.p.z;
@@ -334,30 +334,29 @@ const std::vector<float> kLocal{0, 0, 10, 0, 0, 2, 10, 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TriggerTest,
-    ::testing::Values(
-        TriggerCase{"QuadFirstTriangle", 0, kQuad, {}, {2, 50, 2}, 0, 1},
-        TriggerCase{"QuadSecondTriangle", 0, kQuad, {}, {8, 0, 8}, 0, 1},
-        TriggerCase{"QuadEdge", 0, kQuad, {}, {10, 0, 5}, 0, 1},
-        TriggerCase{"QuadOutside", 0, kQuad, {}, {11, 0, 5}, 0, 0},
-        TriggerCase{"ConeAhead", 1, {4096, 20}, {}, {0, 5, 10}, 0, 1},
-        TriggerCase{"ConeTooWide", 1, {4096, 20}, {}, {10, 0, 10}, 0, 0},
-        TriggerCase{"ConeTooFar", 1, {4096, 20}, {}, {0, 0, 30}, 0, 0},
-        TriggerCase{"ConeBehind", 1, {4096, 20}, {}, {0, 0, -10}, 0, 0},
-        TriggerCase{"Crossing", 2, {0, -10, 0, 10}, {-5, 0, 1}, {5, 0, 3}, 0, 1},
-        TriggerCase{"CrossingReversed", 2, {0, -10, 0, 10}, {5, 0, 3}, {-5, 0, 1}, 0, 1},
-        TriggerCase{"CrossingShort", 2, {0, -10, 0, 10}, {-5, 0, 1}, {-1, 0, 3}, 0, 0},
-        TriggerCase{"OneWay", 3, {0, -10, 0, 10}, {-5, 0, 1}, {5, 0, 3}, 0, 1},
-        TriggerCase{"OneWayReversed", 3, {0, -10, 0, 10}, {5, 0, 3}, {-5, 0, 1}, 0, 0},
-        // Equal absolute slopes never cross: parallel, at right angles, and a vertical line (slope 0)
-        // against a flat one.
-        TriggerCase{"Parallel", 2, {0, 0, 10, 10}, {0, 0, 1}, {10, 0, 11}, 0, 0},
-        TriggerCase{"RightAngle", 2, {0, 0, 10, 10}, {0, 0, 10}, {10, 0, 0}, 0, 0},
-        TriggerCase{"VerticalAndFlat", 2, {0, -10, 0, 10}, {-5, 0, 2}, {5, 0, 2}, 0, 0},
-        TriggerCase{"RadiusEdge", 4, {5}, {}, {3, 100, 4}, 0, 1},
-        TriggerCase{"RadiusOut", 4, {5}, {}, {4, 0, 4}, 0, 0},
-        TriggerCase{"LocalQuadTurned", 5, kLocal, {}, {95, 0, 99}, 0x8000, 1},
-        TriggerCase{"LocalQuadUnturnedPlace", 5, kLocal, {}, {105, 0, 101}, 0x8000, 0},
-        TriggerCase{"LocalQuadUnturned", 5, kLocal, {}, {105, 0, 101}, 0, 1}),
+    ::testing::Values(TriggerCase{"QuadFirstTriangle", 0, kQuad, {}, {2, 50, 2}, 0, 1},
+                      TriggerCase{"QuadSecondTriangle", 0, kQuad, {}, {8, 0, 8}, 0, 1},
+                      TriggerCase{"QuadEdge", 0, kQuad, {}, {10, 0, 5}, 0, 1},
+                      TriggerCase{"QuadOutside", 0, kQuad, {}, {11, 0, 5}, 0, 0},
+                      TriggerCase{"ConeAhead", 1, {4096, 20}, {}, {0, 5, 10}, 0, 1},
+                      TriggerCase{"ConeTooWide", 1, {4096, 20}, {}, {10, 0, 10}, 0, 0},
+                      TriggerCase{"ConeTooFar", 1, {4096, 20}, {}, {0, 0, 30}, 0, 0},
+                      TriggerCase{"ConeBehind", 1, {4096, 20}, {}, {0, 0, -10}, 0, 0},
+                      TriggerCase{"Crossing", 2, {0, -10, 0, 10}, {-5, 0, 1}, {5, 0, 3}, 0, 1},
+                      TriggerCase{"CrossingReversed", 2, {0, -10, 0, 10}, {5, 0, 3}, {-5, 0, 1}, 0, 1},
+                      TriggerCase{"CrossingShort", 2, {0, -10, 0, 10}, {-5, 0, 1}, {-1, 0, 3}, 0, 0},
+                      TriggerCase{"OneWay", 3, {0, -10, 0, 10}, {-5, 0, 1}, {5, 0, 3}, 0, 1},
+                      TriggerCase{"OneWayReversed", 3, {0, -10, 0, 10}, {5, 0, 3}, {-5, 0, 1}, 0, 0},
+                      // Equal absolute slopes never cross: parallel, at right angles, and a vertical line (slope 0)
+                      // against a flat one.
+                      TriggerCase{"Parallel", 2, {0, 0, 10, 10}, {0, 0, 1}, {10, 0, 11}, 0, 0},
+                      TriggerCase{"RightAngle", 2, {0, 0, 10, 10}, {0, 0, 10}, {10, 0, 0}, 0, 0},
+                      TriggerCase{"VerticalAndFlat", 2, {0, -10, 0, 10}, {-5, 0, 2}, {5, 0, 2}, 0, 0},
+                      TriggerCase{"RadiusEdge", 4, {5}, {}, {3, 100, 4}, 0, 1},
+                      TriggerCase{"RadiusOut", 4, {5}, {}, {4, 0, 4}, 0, 0},
+                      TriggerCase{"LocalQuadTurned", 5, kLocal, {}, {95, 0, 99}, 0x8000, 1},
+                      TriggerCase{"LocalQuadUnturnedPlace", 5, kLocal, {}, {105, 0, 101}, 0x8000, 0},
+                      TriggerCase{"LocalQuadUnturned", 5, kLocal, {}, {105, 0, 101}, 0, 1}),
     [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BoxMapTest, TheSkipFlagCompletesTheStepWithoutATest) {

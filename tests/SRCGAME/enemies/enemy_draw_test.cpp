@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "SRCGAME/enemies/enemyLib.h"
-#include "SRCGAME/framework/zb_fixture.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/framework/zb_fixture.h"
 #include "kit/zb_motion_writer.h"
 
 namespace {

@@ -81,11 +81,10 @@ TEST(EnemyLib, SlideYawTurnsAlongTheWallToEitherSide) {
     s32 side;
     s32 expected;
   } cases[] = {
-      {&wall, 0, 1, 0},            // heading - n negative: n - m
-      {&wall, 0, 0, 0x8000},       // n + 0x4000
-      {&wall, 0x6000, 1, 0x8000},  // positive: n + m
-      {&wall, 0x6000, 0, 0},
-      {&none, 0x100, 1, 0x4100},   // a zero normal adds m
+      {&wall, 0, 1, 0},                                       // heading - n negative: n - m
+      {&wall, 0, 0, 0x8000},                                  // n + 0x4000
+      {&wall, 0x6000, 1, 0x8000},                             // positive: n + m
+      {&wall, 0x6000, 0, 0},      {&none, 0x100, 1, 0x4100},  // a zero normal adds m
       {&none, 0x100, 0, -0x3F00},
   };
   for (const auto& c : cases) {
@@ -147,12 +146,12 @@ TEST_F(EnemyLibView, ViewDistanceWidensCloseToTheCamera) {
     float degrees, d, limit;
     bool seen;
   } cases[] = {
-      {0, 50, 100, true},      {0, 150, 100, false},  // beyond the limit
-      {20, 150, 500, true},                           // within 1.1 x half the angle (24.75)
-      {26, 150, 500, false},   {26, 60, 500, true},   // wider close by
-      {35, 1, 500, true},                             // up to 1.6 x at distance 0 (36)
-      {37, 1, 500, false},     {35, 50, 500, false},  // (1 - 0.5) x 0.5 + 1.1 = 1.35: 30.4
-      {180, 10, 500, false},                          // behind
+      {0, 50, 100, true},    {0, 150, 100, false},  // beyond the limit
+      {20, 150, 500, true},                         // within 1.1 x half the angle (24.75)
+      {26, 150, 500, false}, {26, 60, 500, true},   // wider close by
+      {35, 1, 500, true},                           // up to 1.6 x at distance 0 (36)
+      {37, 1, 500, false},   {35, 50, 500, false},  // (1 - 0.5) x 0.5 + 1.1 = 1.35: 30.4
+      {180, 10, 500, false},                        // behind
   };
   for (const auto& c : cases) {
     const Point3 p = At(c.degrees, c.d);
@@ -170,9 +169,9 @@ TEST_F(EnemyLibView, DepthFadeBands) {
     s32 result;
     float alpha;
   } cases[] = {
-      {50, 100, 200, 1, 0},   {99.9f, 100, 200, 1, 0}, {100, 100, 200, 3, 0}, {150, 100, 200, 3, -0.5f},
-      {200, 100, 200, 3, -1}, {201, 100, 200, 0, 0},   {-20, 100, 200, 0, 0},
-      {100, 100, 100, 1, 0},  // an empty band: opaque, no division
+      {50, 100, 200, 1, 0},      {99.9f, 100, 200, 1, 0}, {100, 100, 200, 3, 0},
+      {150, 100, 200, 3, -0.5f}, {200, 100, 200, 3, -1},  {201, 100, 200, 0, 0},
+      {-20, 100, 200, 0, 0},     {100, 100, 100, 1, 0},  // an empty band: opaque, no division
   };
   for (const auto& c : cases) {
     kpSet3DControl(0);
@@ -194,9 +193,9 @@ TEST_F(EnemyLibView, DepthFadeRadiusBands) {
     s32 result;
     float alpha;
   } cases[] = {
-      {50, 100, 200, 300, 1, 0},   {100, 100, 200, 300, 2, 0},  {399, 100, 200, 300, 2, 0},
-      {400, 100, 200, 300, 3, 0},  {500, 100, 200, 300, 3, -0.5f}, {600, 100, 200, 300, 3, -1},
-      {601, 100, 200, 300, 0, 0},  {300, 100, 200, 200, 2, 0},  // limit equal to far: opaque
+      {50, 100, 200, 300, 1, 0},  {100, 100, 200, 300, 2, 0},     {399, 100, 200, 300, 2, 0},
+      {400, 100, 200, 300, 3, 0}, {500, 100, 200, 300, 3, -0.5f}, {600, 100, 200, 300, 3, -1},
+      {601, 100, 200, 300, 0, 0}, {300, 100, 200, 200, 2, 0},  // limit equal to far: opaque
   };
   for (const auto& c : cases) {
     kpSet3DControl(0);

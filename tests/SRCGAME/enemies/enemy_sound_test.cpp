@@ -59,7 +59,7 @@ TEST_F(EnemySoundTest, SoundIdsChooseTheBank) {
       {enemySoundId(23, 0), 11, 49, 5},
       {enemySoundId(24, 0), 12, 33, 5},
       {enemySoundId(1, 0), 13, kEnemyKindRows[1].soundBank, 5},
-      {enemySoundId(2, 0), -1, 0, 0},   // a kind without a bank of its own
+      {enemySoundId(2, 0), -1, 0, 0},  // a kind without a bank of its own
       {enemySoundCommon(3), 15, -1, 0},
       {enemySoundId(3, 0), -1, 0, 0},   // never had a slot
       {enemySoundId(25, 0), -1, 0, 0},  // no sound-bank row
