@@ -122,7 +122,8 @@ TEST_F(EnemySoundTest, FootstepLevelsFollowTheMovingCount) {
     std::vector<s32> squads;
     s32 level;
   } frames[] = {{{1}, 0}, {{1}, 0}, {{3}, 1}, {{2, 2}, 2}, {{}, -1}, {{1, 1}, 1}};
-  SoundEffectTaskRecord* last = nullptr;
+  SoundEffectTaskRecord* last = nullptr;  // compared, never followed: a replaced sound is gone
+  s32 lastLevel = -1;
   for (const auto& f : frames) {
     for (s32 n : f.squads) enemySoundReportGroup(&near, n);
     Frame();
@@ -130,15 +131,17 @@ TEST_F(EnemySoundTest, FootstepLevelsFollowTheMovingCount) {
     if (f.level < 0) {
       EXPECT_EQ(Loop()->footstep, nullptr);
       last = nullptr;
+      lastLevel = -1;
       continue;
     }
     ASSERT_NE(Loop()->footstep, nullptr);
     EXPECT_EQ(Loop()->footstep->kind, 15);
     EXPECT_EQ(Loop()->footstep->soundNumber, 3 + f.level);
-    if (last && last->soundNumber == 3 + f.level) {
+    if (last && lastLevel == f.level) {
       EXPECT_EQ(Loop()->footstep, last);  // kept while the level stays
     }
     last = Loop()->footstep;
+    lastLevel = f.level;
   }
 }
 
