@@ -41,19 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   to.z = in.Float();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
-  const u32 map = block.Offset(mapAt);
-  u32 boxesAt = 0, unused;
-  const bool boxes = block.Pointer(map + offsetof(BoxMap, boxes), &boxesAt);
-  block.Pointer(map + offsetof(BoxMap, matrix), &unused);
-  if (boxes)
-    for (u32 at = boxesAt + offsetof(EnemyBox, links); block.Holds(at, 4); at += sizeof(EnemyBox))
-      block.Pointer(at, &unused);
+  // Every pointer word stays as the block has it: the reader refuses those that leave the image.
   static Matrix44 stack[16];
   kpInitMatrix(stack, 16, 0);
   kpUnitMatrix(nullptr);
 
   const auto* boxMap = static_cast<const BoxMap*>(block.At(mapAt));
-  if (!block.Holds(map, sizeof(BoxMap))) return 0;
   enemyBoxMapSet(boxMap);
   volatile s32 sink = enemyBoxMapFind(boxMap, &from) + enemyBoxMapFind(boxMap, &to);
   if (boxMap->count <= kRouteMapLimit) {
