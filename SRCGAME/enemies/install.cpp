@@ -1,9 +1,12 @@
 #include "SRCGAME/enemies/install.h"
 
+#include "SRCGAME/enemies/enemyBoxMap.h"
 #include "SRCGAME/enemies/enemyGroup.h"
 #include "SRCGAME/enemies/enemyIds.h"
 #include "SRCGAME/enemies/enemyKindSlots.h"
+#include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyManager.h"
+#include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/framework/enemyServices.h"
 #include "SRCGAME/stages/stageHooks.h"
 
@@ -15,6 +18,7 @@ TaskRecord* GroupCreate(TaskRecord* parent, const void* list) {
 void AttachSprayTarget(TaskRecord* group, const void* sprayTemplate, const void* textures) {
   enemyGroupAttachSprayTarget(group, static_cast<const SprayTemplate*>(sprayTemplate), textures);
 }
+s32 BoxMapFind(const void* map, const Point3* point) { return enemyBoxMapFind(static_cast<const BoxMap*>(map), point); }
 
 }  // namespace
 
@@ -31,6 +35,10 @@ void InstallEnemies() {
   stages.enemyFreeTaskId = enemyFreeTaskId;
   stages.enemySoundBanksLoad = enemySoundBanksLoad;
   stages.enemyBoxMapSet = enemyBoxMapSet;
+  stages.enemyPlaySoundAt = enemyPlaySoundAt;
+  stages.enemyLibTurnToVector = enemyLibTurnToVector;
+  stages.enemyLibAngleDiff = enemyLibAngleDiff;
+  stages.enemyBoxMapFind = BoxMapFind;
 
   EnemyServices& framework = enemyServices();
   framework.enemyAllocTaskId = enemyAllocTaskId;

@@ -7,6 +7,7 @@
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/services.h"
 
+struct SoundEffectTaskRecord;
 struct SprayTarget;
 
 struct StageHooks {
@@ -41,6 +42,15 @@ struct StageHooks {
   ServiceEntry<"enemyBoxMapFind", s32(const void* boxMap, const Point3* point)> enemyBoxMapFind;
   // Sets the box map the enemies steer by (null for none).
   ServiceEntry<"enemyBoxMapSet", void(const void* boxMap)> enemyBoxMapSet;
+  // Plays an enemy sound by its packed id at the position (null when none plays).
+  ServiceEntry<"enemyPlaySoundAt", SoundEffectTaskRecord*(TaskRecord* parent, const Point3* position, s32 soundId)>
+      enemyPlaySoundAt;
+  // Turns pitch and yaw of the angle triple toward the vector by at most step each.
+  ServiceEntry<"enemyLibTurnToVector", void(s32* angles, const Vector3* vector, s32 step)> enemyLibTurnToVector;
+  // b - a as a signed 16-bit angle.
+  ServiceEntry<"enemyLibAngleDiff", s32(s32 a, s32 b)> enemyLibAngleDiff;
+  // The index of the box map's box holding the point, -1 for none.
+  ServiceEntry<"enemyBoxMapFind", s32(const void* boxMap, const Point3* point)> enemyBoxMapFind;
 
   // The stage play's and the enemies' entries that the area task and the placement commands call (filled
   // by their install calls).

@@ -103,4 +103,58 @@ std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_
   return out;
 }
 
+BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, const Matrix44* matrix) {
+  auto* map = ImagePtr<BoxMap>(at);
+  auto* box = ImagePtr<EnemyBox>(at + sizeof(BoxMap));
+  uint32_t next = at + static_cast<uint32_t>(sizeof(BoxMap) + sizeof(EnemyBox) * boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const EnemyBoxSpec& b = boxes[i];
+    EnemyBox& out = box[i];
+    out.min = b.min;
+    out.max = b.max;
+    out.centre = b.hasCentre
+                     ? b.centre
+                     : Point3{(b.min.x + b.max.x) * 0.5f, (b.min.y + b.max.y) * 0.5f, (b.min.z + b.max.z) * 0.5f};
+    out.linkCount = static_cast<int32_t>(b.links.size());
+    out.links = nullptr;
+    if (!b.links.empty()) {
+      auto* links = ImagePtr<EnemyBoxLink>(next);
+      std::memcpy(links, b.links.data(), sizeof(EnemyBoxLink) * b.links.size());
+      out.links = links;
+      next += static_cast<uint32_t>(sizeof(EnemyBoxLink) * b.links.size());
+    }
+  }
+  const Matrix44* m = nullptr;
+  if (matrix) {
+    auto* place = ImagePtr<Matrix44>(next);
+    *place = *matrix;
+    m = place;
+  }
+  *map = BoxMap{static_cast<int32_t>(boxes.size()), boxes.empty() ? nullptr : box, m};
+  return map;
+}
+
+std::vector<EnemyBoxSpec> EnemyBoxGrid(int32_t w, int32_t d, float size) {
+  std::vector<EnemyBoxSpec> boxes(static_cast<size_t>(w * d));
+  for (int32_t z = 0; z < d; ++z)
+    for (int32_t x = 0; x < w; ++x) {
+      EnemyBoxSpec& b = boxes[static_cast<size_t>(z * w + x)];
+      const float x0 = static_cast<float>(x) * size, z0 = static_cast<float>(z) * size;
+      b.min = {x0, -size, z0};
+      b.max = {x0 + size, size, z0 + size};
+      const float mx = x0 + size * 0.5f, mz = z0 + size * 0.5f;
+      if (x > 0) b.links.push_back({z * w + x - 1, {x0, 0.0f, mz}});
+      if (x + 1 < w) b.links.push_back({z * w + x + 1, {x0 + size, 0.0f, mz}});
+      if (z > 0) b.links.push_back({(z - 1) * w + x, {mx, 0.0f, z0}});
+      if (z + 1 < d) b.links.push_back({(z + 1) * w + x, {mx, 0.0f, z0 + size}});
+    }
+  return boxes;
+}
+
+uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes) {
+  void* place = ImagePtr(at);
+  std::memcpy(place, data, bytes);
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(place));
+}
+
 }  // namespace kit

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KAPPO/kpTypes.h"
+#include "SRCGAME/enemies/enemyBoxMap.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 #include "kit/temp_dir.h"
@@ -44,5 +45,23 @@ std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
 // Writes a common data block at its place with an entry of the given size for each index (the other
 // entries 0) and relocates it; answers each entry's address.
 std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_t>& sizes);
+
+// A box of a box map: its corners (the centre is their middle unless given) and its links.
+struct EnemyBoxSpec {
+  Point3 min{};
+  Point3 max{};
+  std::vector<EnemyBoxLink> links;
+  bool hasCentre = false;
+  Point3 centre{};
+};
+
+// Writes the map record at the image address, then its boxes, its link arrays and the matrix (when given);
+// answers the map.
+BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, const Matrix44* matrix = nullptr);
+// A grid of w x d boxes of the size on the x-z plane from the origin (y from -size to size), box
+// z * w + x linked to its four neighbours through the middles of the shared faces.
+std::vector<EnemyBoxSpec> EnemyBoxGrid(int32_t w, int32_t d, float size);
+// Copies trigger data to the image address; answers the placement value that points at them.
+uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes);
 
 }  // namespace kit

@@ -1,3 +1,4 @@
+#include "SRCGAME/enemies/enemyBoxMap.h"
 #include "enemies_fixture.h"
 
 namespace {
@@ -211,7 +212,15 @@ TEST_F(EnemyTest, RecordInitReadsThePlacementByFamily) {
     EXPECT_EQ(r->triggerData, 7u);
     EXPECT_EQ(r->player, &player_->task);
     EXPECT_EQ(r->lastTargetBox, -1);
-    EXPECT_EQ(r->routeRing, nullptr) << "no ring is made yet";
+    if (c.box == -1) {
+      // The standard and single families carry a route ring, its first node on the record's box.
+      ASSERT_NE(r->routeRing, nullptr);
+      EXPECT_EQ(r->routeCursor, r->routeRing);
+      EXPECT_EQ(r->routeRing->box, c.box);
+      EXPECT_EQ(r->routeRing[kRouteRingNodes - 1].next, r->routeRing);
+    } else {
+      EXPECT_EQ(r->routeRing, nullptr);
+    }
     EXPECT_EQ(r->boxIndex, c.box) << "no box map";
     taskKill(task);
     Frame();

@@ -1,0 +1,45 @@
+// Seeds of the enemies' loaded records: box maps from the kit's enemy writer, written into the image and
+// taken as console blocks.
+#include <vector>
+
+#include "KAPPO/kpMatrix.h"
+#include "common/console_block.h"
+#include "common/fuzz_support.h"
+#include "kit/enemy_writer.h"
+#include "seeds/seeds.h"
+
+namespace {
+
+constexpr u32 kMapAt = 0x20400000;
+
+size_t MapBytes(const std::vector<kit::EnemyBoxSpec>& boxes, bool matrix) {
+  size_t n = sizeof(BoxMap) + sizeof(EnemyBox) * boxes.size();
+  for (const kit::EnemyBoxSpec& b : boxes) n += sizeof(EnemyBoxLink) * b.links.size();
+  return n + (matrix ? sizeof(Matrix44) : 0);
+}
+
+fuzz::Bytes Input(const std::vector<kit::EnemyBoxSpec>& boxes, const Matrix44* matrix, const Point3& from,
+                  const Point3& to) {
+  const BoxMap* map = kit::WriteEnemyBoxMap(kMapAt, boxes, matrix);
+  fuzz::FuzzInputWriter w;
+  w.Word(0).Float(from.x).Float(from.y).Float(from.z).Float(to.x).Float(to.y).Float(to.z);
+  return w.Rest(fuzz::ConsoleBlockOf(map, MapBytes(boxes, matrix != nullptr))).bytes();
+}
+
+}  // namespace
+
+ZT_FUZZ_SEEDS(enemy_box_map) {
+  fuzz::MapImage();
+  const std::vector<kit::EnemyBoxSpec> row = kit::EnemyBoxGrid(4, 1, 10.0f);
+  out.Add("row-two-hops", Input(row, nullptr, {5, 0, 5}, {25, 0, 5}));
+  out.Add("row-same-box", Input(row, nullptr, {5, 0, 5}, {6, 0, 6}));
+  const std::vector<kit::EnemyBoxSpec> grid = kit::EnemyBoxGrid(3, 3, 10.0f);
+  out.Add("grid-corner-to-corner", Input(grid, nullptr, {5, 0, 5}, {25, 0, 25}));
+  Matrix44 m;
+  kpUnitMatrix(&m);
+  kpTranslate(&m, -100.0f, 0.0f, 0.0f);
+  out.Add("row-with-matrix", Input(row, &m, {105, 0, 5}, {135, 0, 5}));
+  std::vector<kit::EnemyBoxSpec> dead = row;
+  dead[1].links = {{0, {10, 0, 5}}, {99, {0, 0, 0}}};
+  out.Add("dead-end-and-bad-link", Input(dead, nullptr, {5, 0, 5}, {35, 0, 5}));
+}
