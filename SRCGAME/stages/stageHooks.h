@@ -38,8 +38,6 @@ struct StageHooks {
   ServiceEntry<"enemyFreeTaskId", s32(s32 id)> enemyFreeTaskId;
   // Loads the stage's two enemy sound banks once, under the parent.
   ServiceEntry<"enemySoundBanksLoad", void(TaskRecord* parent)> enemySoundBanksLoad;
-  // Not negative when the box map holds the point.
-  ServiceEntry<"enemyBoxMapFind", s32(const void* boxMap, const Point3* point)> enemyBoxMapFind;
   // Sets the box map the enemies steer by (null for none).
   ServiceEntry<"enemyBoxMapSet", void(const void* boxMap)> enemyBoxMapSet;
   // Plays an enemy sound by its packed id at the position (null when none plays).
