@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "BRANKEL/dvSystem.h"
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/frontend/hideoutData.h"
@@ -21,22 +20,20 @@
 namespace {
 
 constexpr TaskId kFlow = 6;
+// The flow task stands in with an exec that does nothing (a task without an exec ends).
+void FlowIdle(TaskRecord*) {}
 
 class Hideout : public fetest::FrontEndTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dvMapMemory());
     FrontEndTest::SetUp();
+    std::memset(ImagePtr(kHideoutDataAddress), 0, 0x10000);
     saveRecord() = saveRecordInitialImage();
     std::memset(hideoutNoticeShown, 0, sizeof hideoutNoticeShown);
     hideoutLastScreen = 2;
-    flow_ = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
+    flow_ = taskCreate(nullptr, FlowIdle, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
     ASSERT_NE(flow_, nullptr);
     flowSetExitCode(-1);
-  }
-  void TearDown() override {
-    FrontEndTest::TearDown();
-    dvUnmapMemory();
   }
   // Every notice's situation past: the room is the start screen.
   void NoNotice() { saveRecord().cleared[1] = 1; }
@@ -78,7 +75,7 @@ TEST_F(Hideout, TheStartScreenFollowsTheStudioTheLastScreenAndTheNotices) {
     saveRecord().characterStates[3] = static_cast<u8>(c.state3);
     std::memcpy(hideoutNoticeShown, c.shown, sizeof c.shown);
     hideoutLastScreen = c.lastScreen;
-    flow_ = taskCreate(nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
+    flow_ = taskCreate(nullptr, FlowIdle, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
     flowSetExitCode(c.exitCode);
     HideoutMenuRecord* m = Start();
     ASSERT_NE(m, nullptr);
@@ -340,7 +337,9 @@ TEST_F(HideoutRoom, TheCameraRunsThroughTheWrapFrameAcrossPositionZero) {
   float last = cam->frame;
   while (cam->state == 2) {
     Frame();
-    if (cam->state == 2) EXPECT_GT(cam->frame, last);
+    if (cam->state == 2) {
+      EXPECT_GT(cam->frame, last);
+    }
     last = cam->frame;
   }
   EXPECT_EQ(cam->frame, 0.0f);
