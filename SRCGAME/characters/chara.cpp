@@ -128,8 +128,7 @@ void CreateCollision(CharaRecord* chara) {
   for (CollisionCapsule*& k : c.capsules) k = collisionAllocCapsule(id);
   if (chara->collisionDef) c.model = collisionCreateModel(kCollisionGroup, kCollisionMask, 0, chara->collisionDef);
   if (CollisionDefNode* mesh = CommonMeshDefinition()) c.meshModel = collisionCreateMeshModel(mesh);
-  for (auto& set : c.sideSegments)
-    for (CollisionSegment*& s : set) s = collisionAllocSegment(id);
+  for (CollisionSegment*& s : c.sideSegments) s = collisionAllocSegment(id);
   for (CollisionSegment*& s : c.stepSegments) s = collisionAllocSegment(id);
   chara->bodySegment = collisionAllocSegment(id);
 }
@@ -340,11 +339,10 @@ void charaDestroy(TaskRecord* task) {
     if (s) collisionFreeSegment(s);
     s = nullptr;
   }
-  for (auto& set : c.sideSegments)
-    for (CollisionSegment*& s : set) {
-      if (s) collisionFreeSegment(s);
-      s = nullptr;
-    }
+  for (CollisionSegment*& s : c.sideSegments) {
+    if (s) collisionFreeSegment(s);
+    s = nullptr;
+  }
   for (CollisionSegment*& s : c.stepSegments) {
     if (s) collisionFreeSegment(s);
     s = nullptr;

@@ -96,14 +96,18 @@ struct CharaCollisionBlock {
   ContactRecord* nearLists[2];
   CollisionModel* model;
   CollisionMeshModel* meshModel;
-  CollisionSegment* sideSegments[2][3];
-  ContactRecord* sideContacts[2][3];
-  CollisionSegment* stepSegments[3];  // the three extra ground probes on ground of a step
+  // The two sets of three further probe segments: the side probes, and the extra ground probes on ground
+  // of a step.
+  CollisionSegment* sideSegments[3];
+  CollisionSegment* stepSegments[3];
+  ContactRecord* sideContacts[3];
   ContactRecord* stepContacts[3];
-  Point3 bodyOrigin;  // the frame's origin at the last registration
-  u32 registered;     // kProbe... bits of the colliders registered this frame
-  s32 followWord;     // set while a rail volume is followed by other means
-  u32 work[6];
+  Point3 bodyOrigin;            // the frame's origin at the last registration
+  u32 registered;               // kProbe... bits of the colliders registered this frame
+  s32 followWord;               // set while a rail volume is followed by other means
+  Point3 sideLowerPoints[3];    // the side probes' lower ends at their last registration
+  s32 groundWork[2];            // cleared whenever a classification finds no ground under the probes
+  ContactRecord* meshContacts;  // the mesh model's contacts
 };
 static_assert(sizeof(CharaCollisionBlock) == 236);
 
@@ -206,13 +210,13 @@ struct CharaRecord {
   s32 holdBraking;
   s32 stopMarker;
   s32 hitHeading;
-  s32 work444;
+  s32 modeClass;  // the class of the mode's frame
   s32 actionHold;
   float slopeWeight;  // the slope blend of the ramp player, approached every frame
   float pinWeight;
   s32 jumpLock;
   u32 surfaceData[6];
-  s32 work488;
+  s32 sideProbesKept;  // the side probes were registered last frame: their lower ends are current
   s32 jumpHeading;
   s32 lockTargetHeading;
   s32 lockTurnRate;

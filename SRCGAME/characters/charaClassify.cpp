@@ -15,6 +15,11 @@
 namespace {
 
 constexpr s32 kSideProbeKind = 129;
+// The side probes stand beside the back feet and ahead of the board, in the skater's frame (x, z).
+constexpr float kSideProbeAt[3][2] = {{2.5f, -2.5f}, {-2.5f, -2.5f}, {0.0f, 8.0f}};
+constexpr s32 kPosedBodyPoint = 18;
+constexpr float kMeshReach = 5.0f;
+constexpr s32 kStepGround = 12;
 constexpr s32 kLevelAxisLimit = 10922;
 constexpr s32 kMarkerId = 8;
 constexpr s32 kNoCarryId = 61;
@@ -55,9 +60,6 @@ void Shift(Point3& p, const Vector3& d) { p = {p.x + d.x, p.y + d.y, p.z + d.z};
 
 // Not yet built: the spray-target query. The character finds no spot in reach.
 void charaSprayQuery(CharaRecord*) {}
-// Not yet built: the mesh probes. Only the side segments are registered.
-void charaProbeSidesMesh(CharaRecord* chara) { charaProbeSides(chara); }
-void charaProbeSidesMeshTilt(CharaRecord* chara) { charaProbeSides(chara); }
 
 namespace {
 
@@ -93,6 +95,37 @@ void FindMarker(CharaRecord* chara) {
 
 s32 PushOuts(CharaRecord* chara);
 
+bool HoldsStep(const ContactRecord* list) {
+  for (const ContactRecord* r = list; r; r = r->next)
+    if (r->code == kStepGround) return true;
+  return false;
+}
+
+// On a step the first side probe that has lost it (the first when none has) pushes the skater toward
+// itself: the level way from the position to the probe's lower end, in the skater's frame, where the
+// registrations apply the ground push. Only probes registered last frame push.
+void StepPush(CharaRecord* chara) {
+  const CharaCollisionBlock& c = chara->collision;
+  // Lower ends a frame did not register would push by wherever the probes last stood.
+  if (!chara->sideProbesKept) return;
+  s32 probe = 0;
+  for (s32 i = 0; i < 3; ++i) {
+    if (!HoldsStep(c.sideContacts[i])) {
+      probe = i;
+      break;
+    }
+  }
+  const Point3& lower = c.sideLowerPoints[probe];
+  const Vector3 way{lower.x - chara->position.x, 0.0f, lower.z - chara->position.z};
+  Vector3 push;
+  {
+    ScopedMatrix level(true);
+    rotateMatrixY(-(chara->heading + 0x8000));
+    calcVector(&way, &push);
+  }
+  chara->groundPush = {chara->groundPush.x + push.x, chara->groundPush.y, chara->groundPush.z + push.z};
+}
+
 enum class Variant { kGround, kRail };
 
 s32 Classify(CharaRecord* chara, const s32* ground, Variant variant) {
@@ -108,6 +141,7 @@ s32 Classify(CharaRecord* chara, const s32* ground, Variant variant) {
   if (!contact) {
     charaLateralToPush(chara);
     chara->position = c.bodyOrigin;
+    c.groundWork[0] = c.groundWork[1] = 0;
     return charaClassNoGround(chara);
   }
   chara->groundObjectId = id;
@@ -145,6 +179,7 @@ s32 Classify(CharaRecord* chara, const s32* ground, Variant variant) {
   chara->groundAxisHeading = (n.x == 0.0f && n.z == 0.0f) ? chara->heading : calcAngle2D(-n.x, -n.z);
   chara->groundY = chara->position.y;
   chara->lateralOffset = id == kNoCarryId ? Vector3{} : contact->motion;
+  if (id == kStepGround) StepPush(chara);
   if (rail && variant == Variant::kRail) return 19;
   const s32 klass = charaClassNearObject(chara);
   return rail && klass == 8 ? 19 : klass;
@@ -233,7 +268,7 @@ s32 charaAirFit(CharaRecord* chara) {
   s32 hits = 0;
   s16 id = 0;
   for (s32 i = 0; i < 3; ++i) {
-    sides[i] = GroundContact(c.sideContacts[0][i], kGroundAll, &id);
+    sides[i] = GroundContact(c.sideContacts[i], kGroundAll, &id);
     if (sides[i]) ++hits;
   }
   const SegmentContact* main = GroundContact(c.probeContacts[kProbeSegFoot], kGroundAll, &id);
@@ -256,6 +291,7 @@ s32 charaAirFit(CharaRecord* chara) {
   }
   chara->groundY = chara->position.y;
   PushOuts(chara);
+  c.groundWork[0] = c.groundWork[1] = 0;
   return main ? 1 : 0;
 }
 
@@ -424,12 +460,12 @@ void charaProbeStep(CharaRecord* chara) {
   charaSprayQuery(chara);
 }
 
-void charaProbeStepB(CharaRecord* chara) {
+void charaProbeStepB(CharaRecord* chara, s32 resetHead) {
   const CharaProbeTemplate* probe = &chara->params->probes[2];
   if (chara->jumpHeading) {
-    charaRegisterAirPlumb(chara, probe);
+    charaRegisterAirPlumb(chara, probe, resetHead);
   } else {
-    charaRegisterAir(chara, probe);
+    charaRegisterAir(chara, probe, resetHead);
   }
   zoneQueryAddPoint(&chara->position, &chara->zoneHit);
   charaSprayQuery(chara);
@@ -445,27 +481,62 @@ void charaProbeStepD(CharaRecord* chara) {
   charaSprayQuery(chara);
 }
 
-void charaProbeSides(CharaRecord* chara) {
+namespace {
+
+// The side probes, and with a tilt the mesh model at the body point: null for none.
+enum class SideMesh { kNone, kLevel, kTilted };
+
+void SideProbes(CharaRecord* chara, SideMesh mesh) {
   CharaCollisionBlock& c = chara->collision;
-  ScopedMatrix level(true);
-  const Point3& p = chara->position;
-  const Vector3& o = chara->lateralOffset;
-  translateMatrix(p.x + o.x, p.y + o.y, p.z + o.z);
-  rotateMatrixX(chara->angleX);
-  rotateMatrixZ(chara->angleZ);
-  rotateMatrixY(chara->heading + 0x8000);
-  translateMatrixVec(&chara->groundPush);
-  translateMatrixZ(chara->speed);
-  const float at[3][2] = {{2.5f, -2.5f}, {-2.5f, -2.5f}, {0.0f, 8.0f}};
-  for (s32 i = 0; i < 3; ++i) {
-    const Point3 top{at[i][0], 3.0f, at[i][1]};
-    const Point3 bottom{at[i][0], -2.0f, at[i][1]};
-    Point3 a, b;
-    calcPoint(&top, &a);
-    calcPoint(&bottom, &b);
-    if (c.sideSegments[0][i]) {
-      collisionEntrySegment(c.sideSegments[0][i], &a, &b, &c.sideContacts[0][i], chara->task.id, kSideProbeKind);
+  {
+    ScopedMatrix level(true);
+    const Point3& p = chara->position;
+    const Vector3& o = chara->lateralOffset;
+    translateMatrix(p.x + o.x, p.y + o.y, p.z + o.z);
+    rotateMatrixX(chara->angleX);
+    rotateMatrixZ(chara->angleZ);
+    rotateMatrixY(chara->heading + 0x8000);
+    translateMatrixVec(&chara->groundPush);
+    translateMatrixZ(chara->speed);
+    for (s32 i = 0; i < 3; ++i) {
+      const Point3 top{kSideProbeAt[i][0], 3.0f, kSideProbeAt[i][1]};
+      const Point3 bottom{kSideProbeAt[i][0], -2.0f, kSideProbeAt[i][1]};
+      Point3 a;
+      calcPoint(&top, &a);
+      calcPoint(&bottom, &c.sideLowerPoints[i]);
+      if (c.sideSegments[i]) {
+        collisionEntrySegment(c.sideSegments[i], &a, &c.sideLowerPoints[i], &c.sideContacts[i], chara->task.id,
+                              kSideProbeKind);
+      }
     }
   }
   c.registered |= kProbeSides;
+  if (mesh == SideMesh::kNone || !c.meshModel) return;
+
+  ScopedMatrix level(true);
+  const Point3& p = chara->position;
+  const Vector3& o = chara->lateralOffset;
+  Point3 at = chara->posedPoints[kPosedBodyPoint];
+  if (mesh == SideMesh::kTilted) {
+    // A body point pulled far from the skater by a hold is taken at most this far from the position.
+    Vector3 way{at.x - p.x, at.y - p.y, at.z - p.z};
+    const float length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
+    if (length > kMeshReach) {
+      const float k = kMeshReach / length;
+      at = {p.x + way.x * k, p.y + way.y * k, p.z + way.z * k};
+    }
+  }
+  translateMatrix(at.x + o.x, at.y + o.y, at.z + o.z);
+  rotateMatrixX(chara->angleX);
+  rotateMatrixZ(chara->angleZ);
+  rotateMatrixY(chara->heading);
+  if (mesh == SideMesh::kTilted) rotateMatrixX(static_cast<s32>(chara->pinWeight * 32768.0f));
+  collisionEntryMeshModel(c.meshModel, nullptr, 0.0f, &c.meshContacts, chara->task.id, nullptr);
+  c.registered |= kProbeMesh;
 }
+
+}  // namespace
+
+void charaProbeSides(CharaRecord* chara) { SideProbes(chara, SideMesh::kNone); }
+void charaProbeSidesMesh(CharaRecord* chara) { SideProbes(chara, SideMesh::kLevel); }
+void charaProbeSidesMeshTilt(CharaRecord* chara) { SideProbes(chara, SideMesh::kTilted); }

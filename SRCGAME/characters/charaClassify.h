@@ -32,7 +32,8 @@ ContactRecord* charaTargetSearch(ContactRecord* list, const s32* ids);
 
 // Probe steps: a probe set of the kind's parameters through a registration, then the spray query.
 void charaProbeStep(CharaRecord* chara);
-void charaProbeStepB(CharaRecord* chara);
+// With resetHead the head capsules start this frame's sweep where they end (a skater stopped by a wall).
+void charaProbeStepB(CharaRecord* chara, s32 resetHead = 0);
 void charaProbeStepC(CharaRecord* chara, s32 resetHead);
 void charaProbeStepD(CharaRecord* chara);
 void charaSprayQuery(CharaRecord* chara);

@@ -20,3 +20,27 @@ void charaTakeDamage(CharaRecord* chara, s32 amount, s32 withVoice) {
     chara->defeated = 1;
   }
 }
+
+// Not yet built: the contact handler and its reactions. Nothing touches the skater and no reaction takes
+// a frame.
+s32 charaContact(CharaRecord*, s32* direction, float* strength, s32) {
+  if (direction) *direction = 0;
+  if (strength) *strength = 0.0f;
+  return 0;
+}
+s32 charaReactComputer(CharaRecord*, s32, float) { return 0; }
+s32 charaReactHit(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode5(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode6(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode7(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode8(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode9(CharaRecord*, s32, float) { return 0; }
+s32 charaReactPush(CharaRecord*, s32, float) { return 0; }
+s32 charaReactComputerB(CharaRecord*, s32, float) { return 0; }
+s32 charaReactHitB(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode5B(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode6B(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode7B(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode8B(CharaRecord*, s32, float) { return 0; }
+s32 charaReactCode9B(CharaRecord*, s32, float) { return 0; }
+s32 charaReactPushB(CharaRecord*, s32, float) { return 0; }

@@ -286,7 +286,7 @@ void charaRegisterGround(CharaRecord* chara, const CharaProbeTemplate* probe) {
   EndRegistration(chara);
 }
 
-void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe) {
+void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead) {
   {
     ScopedMatrix level(true);
     const Point3& p = chara->position;
@@ -299,6 +299,7 @@ void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe) {
     AirSegments(chara, probe);
     Point3 heads[3];
     HeadPoints(probe, heads);
+    if (resetHead) HeadPoints(probe, chara->collision.threeHeadPoints);
     Capsules(chara, probe, heads, HeadRadius(chara));
   }
   EndRegistration(chara);
@@ -351,7 +352,7 @@ void charaRegisterGroundC(CharaRecord* chara, const CharaProbeTemplate* probe) {
   EndRegistration(chara);
 }
 
-void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe) {
+void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead) {
   CharaCollisionBlock& c = chara->collision;
   {
     ScopedMatrix level(true);
@@ -370,6 +371,7 @@ void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe) 
     Segment(chara, kProbeSegPlumb, top, bottom, kPlumbKind, kProbePlumb);
     Point3 heads[3];
     HeadPoints(probe, heads);
+    if (resetHead) HeadPoints(probe, c.threeHeadPoints);
     Capsules(chara, probe, heads, HeadRadius(chara));
   }
   EndRegistration(chara);
@@ -424,9 +426,9 @@ void charaClearUnregistered(CharaRecord* chara) {
   if (!(r & kProbeSteps))
     for (ContactRecord*& head : c.stepContacts) head = nullptr;
   if (!(r & kProbeSides))
-    for (ContactRecord*& head : c.sideContacts[0]) head = nullptr;
-  if (!(r & kProbeSidesB))
-    for (ContactRecord*& head : c.sideContacts[1]) head = nullptr;
+    for (ContactRecord*& head : c.sideContacts) head = nullptr;
+  chara->sideProbesKept = (r & kProbeSides) ? 1 : 0;
+  if (!(r & kProbeMesh)) c.meshContacts = nullptr;
   if (!(r & kProbeBodyModel)) chara->contactList = nullptr;
   if (!(r & kProbeBodySegment)) chara->bodySegmentContacts = nullptr;
   c.nearLists[0] = c.nearLists[1] = nullptr;

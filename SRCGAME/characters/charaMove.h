@@ -30,7 +30,7 @@ enum CharaProbeBit : u32 {
   kProbeCapsules = 0x8,    // the three head capsules
   kProbeSteps = 0x10,      // the three step probes
   kProbeSides = 0x20,      // the side probes
-  kProbeSidesB = 0x40,     // the second side probe set
+  kProbeMesh = 0x40,       // the mesh model of the side probes
   kProbeBodyModel = 0x80,  // the body model
   kProbeBodySegment = 0x100,
 };
@@ -53,10 +53,11 @@ void calcVectorXYZ(Vector3* out, float x, float y, float z);
 // Registrations for the frame's collision pass. Each sweeps the head capsules from last frame's head
 // points to this frame's (kept in threeHeadPoints) and ends with the body segment's head cleared.
 void charaRegisterGround(CharaRecord* chara, const CharaProbeTemplate* probe);
-void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe);
+// With resetHead the head points are set to this frame's first, so that the capsules are not swept.
+void charaRegisterAir(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead = 0);
 void charaRegisterGroundB(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead);
 void charaRegisterGroundC(CharaRecord* chara, const CharaProbeTemplate* probe);
-void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe);
+void charaRegisterAirPlumb(CharaRecord* chara, const CharaProbeTemplate* probe, s32 resetHead = 0);
 // Every frame, from the character task: the posed body model, the own spot, the body points and the
 // body segment.
 void charaRegisterBody(CharaRecord* chara);

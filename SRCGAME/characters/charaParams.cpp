@@ -83,8 +83,9 @@ constexpr KindRow kKindRows[16] = {
 // the third), the same for every kind, from the skater's build: about 15 units tall, the head capsules of
 // radius 3 standing at the feet, the hips and the head. The ground probes reach from 6 above the feet to 6
 // below the ground, more than a frame's fall at the top speed on the steepest ramp; the front probe sits a
-// little ahead so that a step is met before the feet reach it; the air foot probe hangs 2 below the feet
-// (the back probe of the air set is not read). Kind words: segments meet faces of bit 0x1,
+// little ahead so that a step is met before the feet reach it; the air foot probe hangs 0.5 below the feet,
+// above the ground in the take-off frame, when the frame rises by the jump's first vertical speed (the back
+// probe of the air set is not read). Kind words: segments meet faces of bit 0x1,
 // capsules faces of bit 0x2.
 constexpr s32 kProbeSegmentKind = 0x1;
 constexpr s32 kProbeCapsuleKind = 0x2;
@@ -93,7 +94,7 @@ constexpr CharaProbeTemplate kProbeSets[5] = {
      {kProbeSegmentKind, kProbeCapsuleKind}},
     {{{0.0f, 8.0f, 2.0f}, {0.0f, -8.0f, -2.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
      {kProbeSegmentKind, kProbeCapsuleKind}},
-    {{{0.0f, -2.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
+    {{{0.0f, -0.5f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
      {kProbeSegmentKind, kProbeCapsuleKind}},
     {{{0.0f, 6.0f, 0.0f}, {0.0f, -6.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {0.0f, 13.0f, 0.0f}},
      {kProbeSegmentKind, kProbeCapsuleKind}},

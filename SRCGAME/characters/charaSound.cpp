@@ -6,3 +6,12 @@ void charaSoundSpray(CharaRecord*) {}
 TaskRecord* charaLoopRoll(CharaRecord*) { return nullptr; }
 TaskRecord* charaLoopCue0(CharaRecord*) { return nullptr; }
 void charaEffectRoll(CharaRecord*) {}
+void charaVoicePick56(CharaRecord*) {}
+void charaVoicePick56b(CharaRecord*) {}
+void charaVoicePick01(CharaRecord*) {}
+void charaVoicePick789(CharaRecord*) {}
+void charaEffectNear53(CharaRecord*) {}
+void charaEffectNear54(CharaRecord*) {}
+void charaEffectCue12(CharaRecord*) {}
+void charaEffectCue7(CharaRecord*) {}
+void charaEffectGroundHit(CharaRecord*) {}

@@ -13,3 +13,15 @@ TaskRecord* charaLoopRoll(CharaRecord* chara);
 TaskRecord* charaLoopCue0(CharaRecord* chara);
 // The push sound of a foot touching the ground.
 void charaEffectRoll(CharaRecord* chara);
+// The voice picks: the bump and knock voices, the piece voice and the stroke voice of a jump.
+void charaVoicePick56(CharaRecord* chara);
+void charaVoicePick56b(CharaRecord* chara);
+void charaVoicePick01(CharaRecord* chara);
+void charaVoicePick789(CharaRecord* chara);
+// The effect sounds: a near object met softly (53) or hard (54), the brake (cue 12), the crash (cue 7)
+// and the landing.
+void charaEffectNear53(CharaRecord* chara);
+void charaEffectNear54(CharaRecord* chara);
+void charaEffectCue12(CharaRecord* chara);
+void charaEffectCue7(CharaRecord* chara);
+void charaEffectGroundHit(CharaRecord* chara);

@@ -11,3 +11,11 @@ void charaComboReset(CharaRecord* chara);
 void charaTrickAirA(CharaRecord* chara, s32 index);
 void charaTrickAirB(CharaRecord* chara, s32 index);
 void charaTrickAirC(CharaRecord* chara, s32 index);
+// Ends the running combo, scoring it.
+void charaComboEnd(CharaRecord* chara);
+// Scores the trick of the given table entry and value into the combo.
+void charaTrickScore(CharaRecord* chara, s32 entry, s32 value);
+// Starts the "180" trick of a flick-back jump.
+void charaTrick180(CharaRecord* chara);
+// Enters the wall ride on the wall object the classification found.
+void charaEnterWallRide(CharaRecord* chara);

@@ -24,9 +24,11 @@ ZoneState g_zones;
 float g_coneInverseCosine = 0.0f;
 float g_coneTangent = 0.0f;
 
-bool inAnyVolume(const Point3* p, const PlaneVolume* volumes, s32 count) {
+// holder is the record that names the volumes.
+bool inAnyVolume(const Point3* p, const void* holder, const PlaneVolume* volumes, s32 count) {
   if (!volumes || count <= 0) return false;
-  if (!ZT_CHECK_TEXT(loadedArrayHolds(volumes, u64(count) * sizeof(PlaneVolume)), "zone volumes inside the image"))
+  if (!ZT_CHECK_TEXT(loadedPointerOk(holder, volumes, u64(count) * sizeof(PlaneVolume)),
+                     "zone volumes inside the image"))
     return false;
   for (s32 i = 0; i < count; ++i) {
     if (pointInPlaneVolume(p, &volumes[i])) return true;
@@ -81,18 +83,21 @@ void cameraZoneReset() {
 void cameraZoneDisable() { g_zones.lookup = false; }
 
 void cameraZoneUpdate() {
-  if (!g_zones.lookup || !g_zones.table || !g_zones.table->zones) return;
+  const CameraZoneTable* table = g_zones.table;
+  if (!g_zones.lookup || !table) return;
+  if (!ZT_CHECK_TEXT(loadedPointerOk(table, table, sizeof *table), "zone table inside the image")) return;
+  if (!table->zones) return;
   const Point3* p = &g_zones.point;
-  const s32 count = g_zones.table->count;
-  // A table whose zones run past the image's end is not looked at.
+  const s32 count = table->count;
+  // A table whose zones lie outside the image, or run past its end, is not looked at.
   if (count <= 0 ||
-      !ZT_CHECK_TEXT(loadedArrayHolds(g_zones.table->zones, u64(count) * sizeof(CameraZone)), "zones inside the image"))
+      !ZT_CHECK_TEXT(loadedPointerOk(table, table->zones, u64(count) * sizeof(CameraZone)), "zones inside the image"))
     return;
   for (s32 i = 0; i < count; ++i) {
-    const CameraZone& zone = g_zones.table->zones[i];
+    const CameraZone& zone = table->zones[i];
     if (!pointInBox(p, &zone.box)) continue;
-    if (!inAnyVolume(p, zone.volumes, zone.volumeCount)) continue;
-    if (inAnyVolume(p, zone.excluded, zone.excludedCount)) continue;
+    if (!inAnyVolume(p, &zone, zone.volumes, zone.volumeCount)) continue;
+    if (inAnyVolume(p, &zone, zone.excluded, zone.excludedCount)) continue;
     g_zones.area = zone.area;
     g_zones.section = zone.section;
     return;
@@ -181,10 +186,10 @@ s32 drawModelCulledScaledTiny(ChunkModel* model) { return drawIfInFront<kpCnkTin
 
 s32 pointInVolumeSetA(const Point3* point, const PlaneVolumeSets* sets) {
   if (!point || !sets) return 0;
-  return inAnyVolume(point, sets->volumesA, sets->countA) ? 1 : 0;
+  return inAnyVolume(point, sets, sets->volumesA, sets->countA) ? 1 : 0;
 }
 
 s32 pointInVolumeSetB(const Point3* point, const PlaneVolumeSets* sets) {
   if (!point || !sets) return 0;
-  return inAnyVolume(point, sets->volumesB, sets->countB) ? 1 : 0;
+  return inAnyVolume(point, sets, sets->volumesB, sets->countB) ? 1 : 0;
 }

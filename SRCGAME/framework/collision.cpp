@@ -104,18 +104,26 @@ void collisionEntryCapsule(CollisionCapsule* capsule, const Point3* reference, c
 
 namespace {
 
-// Whether the object tree meets each node once: the pass walks it for every collider, and one that loops
-// would be walked for ever.
-bool objectTreeMetOnce(const CollisionObjectNode* root) {
+// Whether the object tree can be walked: the pass walks it for every collider, so it must meet each node
+// once (one that loops would be walked for ever), and every node and mesh record that loaded data names
+// must lie in the image.
+bool objectTreeUsable(const CollisionObjectNode* root) {
+  if (!ZT_CHECK_TEXT(collisionFollows(root, root, sizeof *root), "object tree node inside the image")) return false;
   std::vector<const CollisionObjectNode*> pending{root};
   std::unordered_set<const CollisionObjectNode*> met;
   while (!pending.empty()) {
     const CollisionObjectNode* node = pending.back();
     pending.pop_back();
     if (!node) continue;
-    if (!met.insert(node).second) return false;
+    if (!ZT_CHECK_TEXT(met.insert(node).second, "object tree meets each node once")) return false;
+    const bool group = node->kind == kCollisionObjectGroup;
+    const bool linked =
+        collisionFollows(node, node->sibling, sizeof *node) &&
+        (group ? collisionFollows(node, node->child, sizeof *node)
+               : node->kind != kCollisionObjectMesh || collisionFollows(node, node->mesh, sizeof(ObjectMesh)));
+    if (!ZT_CHECK_TEXT(linked, "object tree node inside the image")) return false;
     pending.push_back(node->sibling);
-    if (node->kind == kCollisionObjectGroup) pending.push_back(node->child);
+    if (group) pending.push_back(node->child);
   }
   return true;
 }
@@ -124,7 +132,7 @@ bool objectTreeMetOnce(const CollisionObjectNode* root) {
 
 void collisionEntryObject(CollisionObjectNode* root, ContactRecord** head, TaskId owner) {
   if (!startEntry(root, head)) return;
-  if (!ZT_CHECK_TEXT(objectTreeMetOnce(root), "object tree meets each node once")) return;
+  if (!objectTreeUsable(root)) return;
   append(S.objects, root, head, owner);
 }
 
@@ -167,6 +175,9 @@ s32 collisionEntryMeshModelKpMotion(CollisionMeshModel* model, const MotionRecor
 }
 
 void collisionSetStage(StageCollisionGrid* grid, TaskId owner) {
+  // A grid in loaded data lies whole in the image; one that does not is not walked.
+  if (!ZT_CHECK_TEXT(collisionFollows(grid, grid, sizeof *grid), "stage collision grid inside the image"))
+    grid = nullptr;
   S.stage = grid;
   S.stageOwner = owner;
 }

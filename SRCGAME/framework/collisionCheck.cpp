@@ -207,8 +207,7 @@ void testObjectNodes(Pair& p, const CollisionObjectNode* node) {
       const ObjectMesh* mesh = node->mesh;
       // A mesh without faces, or whose faces run past the image's end, gives no contacts.
       if (!mesh || !mesh->faces || mesh->faceCount == 0) continue;
-      if (!ZT_CHECK_TEXT(!collisionInImage(mesh->faces, 1) ||
-                             collisionInImage(mesh->faces, mesh->faceCount * u32{sizeof(MeshFace)}),
+      if (!ZT_CHECK_TEXT(collisionFollows(mesh, mesh->faces, u64(mesh->faceCount) * sizeof(MeshFace)),
                          "object mesh faces lie in the image")) {
         continue;
       }
@@ -274,9 +273,7 @@ void testStage(Pair& p, const StageCollisionGrid* grid) {
       const u16 key = static_cast<u16>(gridCellKey(row, col));
       // An empty cell may still hold a count; entries that run past the image's end are not read.
       if (!cell.entries || cell.count == 0) continue;
-      if (!ZT_CHECK_TEXT(!collisionInImage(cell.entries, 1) ||
-                             (cell.count <= host::kImageSize / sizeof(GridCellEntry) &&
-                              collisionInImage(cell.entries, cell.count * u32{sizeof(GridCellEntry)})),
+      if (!ZT_CHECK_TEXT(collisionFollows(grid, cell.entries, u64(cell.count) * sizeof(GridCellEntry)),
                          "grid cell entries lie in the image")) {
         continue;
       }
@@ -287,6 +284,8 @@ void testStage(Pair& p, const StageCollisionGrid* grid) {
           continue;
         }
         if (!entry.face) continue;
+        if (!ZT_CHECK_TEXT(collisionFollows(&entry, entry.face, sizeof(MeshFace)), "grid entry face inside the image"))
+          continue;
         const MeshFace& face = *entry.face;
         if (faceCounts(p, face) && collisionImageFaceValid(&face, entry.vertices)) {
           testStrip(p, face, entry.vertices, nullptr, false);

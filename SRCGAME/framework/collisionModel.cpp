@@ -27,33 +27,50 @@ u32 meshBytes(const MeshDef* mesh) {
   return sizeof(CollisionMesh) + 2u * mesh->vertexCount * sizeof(Point3) + mesh->faceCount * sizeof(MeshFace);
 }
 
-// A shape or mesh node without its definition record carries no shape: data that names none gives none.
+u32 shapeRecordBytes(const CollisionDefNode* d) {
+  return d->kind == kCollisionShapeMesh ? u32{sizeof(MeshDef)} : shapeBytes(d);
+}
+
+// A shape or mesh node without its definition record carries no shape: data that names none, or names
+// one outside the image, gives none.
 bool hasShape(const CollisionDefNode* d) {
-  return ZT_CHECK_TEXT(d->shape != nullptr, "collision definition node of a shape kind has its shape");
+  if (!ZT_CHECK_TEXT(d->shape != nullptr, "collision definition node of a shape kind has its shape")) return false;
+  return ZT_CHECK_TEXT(collisionFollows(d, d->shape, shapeRecordBytes(d)), "collision shape record inside the image");
 }
 
 // A mesh whose counts name arrays it lacks, or arrays that run past the image's end, gives no mesh.
-bool arrayUsable(const void* array, u64 bytes) {
+bool arrayUsable(const MeshDef* mesh, const void* array, u64 bytes) {
   if (bytes == 0) return true;
-  return array && (!collisionInImage(array, 1) || (bytes <= host::kImageSize && collisionInImage(array, u32(bytes))));
+  return array && collisionFollows(mesh, array, bytes);
 }
 bool hasMesh(const CollisionDefNode* d) {
   if (d->kind != kCollisionShapeMesh || !hasShape(d)) return false;
   const auto* mesh = static_cast<const MeshDef*>(d->shape);
-  return ZT_CHECK_TEXT(arrayUsable(mesh->vertices, u64(mesh->vertexCount) * sizeof(Point3)) &&
-                           arrayUsable(mesh->faces, u64(mesh->faceCount) * sizeof(MeshFace)),
+  return ZT_CHECK_TEXT(arrayUsable(mesh, mesh->vertices, u64(mesh->vertexCount) * sizeof(Point3)) &&
+                           arrayUsable(mesh, mesh->faces, u64(mesh->faceCount) * sizeof(MeshFace)),
                        "mesh definition arrays lie in the image");
 }
 
-// Whether the tree meets each of its nodes once: one that loops would be counted and laid out for ever.
-bool definitionMetOnce(const CollisionDefNode* root) {
+// Whether the tree can be walked: it meets each of its nodes once (one that loops would be counted and
+// laid out for ever), and every node and tracked-point list that loaded data names lies in the image.
+bool definitionUsable(const CollisionDefNode* root) {
+  if (!ZT_CHECK_TEXT(collisionFollows(root, root, sizeof(CollisionDefNode)),
+                     "collision definition node inside the image"))
+    return false;
   std::vector<const CollisionDefNode*> pending{root};
   std::unordered_set<const CollisionDefNode*> met;
   while (!pending.empty()) {
     const CollisionDefNode* d = pending.back();
     pending.pop_back();
     if (!d) continue;
-    if (!met.insert(d).second) return false;
+    if (!ZT_CHECK_TEXT(met.insert(d).second, "collision definition meets each node once")) return false;
+    if (!ZT_CHECK_TEXT(collisionFollows(d, d->sibling, sizeof(CollisionDefNode)) &&
+                           collisionFollows(d, d->child, sizeof(CollisionDefNode)),
+                       "collision definition node inside the image"))
+      return false;
+    if (!ZT_CHECK_TEXT(collisionFollows(d, d->tracked, sizeof(TrackedPointList)),
+                       "tracked point list inside the image"))
+      return false;
     pending.push_back(d->sibling);
     pending.push_back(d->child);
   }
@@ -74,7 +91,7 @@ void layOutModel(CollisionDefNode* d, CollisionModelNode*& node, u8*& shapes) {
     CollisionModelNode* c = node++;
     c->kind = static_cast<s16>(d->kind);
     c->attribute = d->attribute;
-    if (shapeBytes(d) && d->shape) {
+    if (shapeBytes(d) && hasShape(d)) {
       c->shape = shapes;
       shapes += shapeBytes(d);
     } else if (shapeBytes(d)) {
@@ -179,6 +196,11 @@ void poseMeshNodes(CollisionMeshModel* model, const CollisionDefNode* d, MeshMod
   }
 }
 
+// A face's index list lies whole in the image, on a 2-byte boundary.
+bool indexesUsable(const MeshFace* face, u32 count) {
+  return collisionInImage(face->indexes, count * 2u) && (reinterpret_cast<uintptr_t>(face->indexes) & 1) == 0;
+}
+
 const Point3 kOrigin{0.0f, 0.0f, 0.0f};
 
 void grow(AxisBox* box, const Point3& p) {
@@ -197,9 +219,14 @@ bool collisionInImage(const void* address, u32 bytes) {
   return at >= host::kImageBase && at + bytes <= u64{host::kImageBase} + host::kImageSize;
 }
 
+bool collisionFollows(const void* record, const void* target, u64 bytes, uintptr_t alignment) {
+  if (!host::PointerFromDataOk(record, target, bytes, alignment)) return false;
+  return !target || !collisionInImage(target, 1) || (bytes <= host::kImageSize && collisionInImage(target, u32(bytes)));
+}
+
 bool collisionMeshFaceValid(const MeshFace* face, u32 vertexCount) {
   const u32 count = (face->word & kMeshFaceTriangleCount) + 2u;
-  if (!ZT_CHECK_TEXT(collisionInImage(face->indexes, count * 2u), "mesh face index list lies in the image")) {
+  if (!ZT_CHECK_TEXT(indexesUsable(face, count), "mesh face index list lies in the image")) {
     return false;
   }
   for (u32 i = 0; i < count; ++i) {
@@ -213,9 +240,11 @@ bool collisionMeshFaceValid(const MeshFace* face, u32 vertexCount) {
 
 bool collisionImageFaceValid(const MeshFace* face, const Point3* vertices) {
   const u32 count = (face->word & kMeshFaceTriangleCount) + 2u;
-  if (!ZT_CHECK_TEXT(collisionInImage(face->indexes, count * 2u), "mesh face index list lies in the image")) {
+  if (!ZT_CHECK_TEXT(indexesUsable(face, count), "mesh face index list lies in the image")) {
     return false;
   }
+  if (!ZT_CHECK_TEXT((reinterpret_cast<uintptr_t>(vertices) & 3) == 0, "mesh face vertices on a 4-byte boundary"))
+    return false;
   const s64 base = static_cast<s64>(reinterpret_cast<uintptr_t>(vertices));
   for (u32 i = 0; i < count; ++i) {
     const s64 at = base + s64{face->indexes[i]} * s64{sizeof(Point3)};
@@ -227,7 +256,7 @@ bool collisionImageFaceValid(const MeshFace* face, const Point3* vertices) {
 }
 
 CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDefNode* definition) {
-  if (!ZT_CHECK_TEXT(definitionMetOnce(definition), "collision definition meets each node once")) return nullptr;
+  if (!definitionUsable(definition)) return nullptr;
   s32 nodes = 0;
   u32 shapes = 0;
   countNodes(definition, &nodes, &shapes, false);
@@ -250,7 +279,7 @@ CollisionModel* collisionCreateModel(s32 group, s32 mask, s32 kind, CollisionDef
 }
 
 CollisionMeshModel* collisionCreateMeshModel(CollisionDefNode* definition) {
-  if (!ZT_CHECK_TEXT(definitionMetOnce(definition), "collision definition meets each node once")) return nullptr;
+  if (!definitionUsable(definition)) return nullptr;
   s32 nodes = 0;
   u32 meshes = 0;
   countNodes(definition, &nodes, &meshes, true);
@@ -286,12 +315,11 @@ void collisionPoseMeshModel(CollisionMeshModel* model) {
 
 void collisionWriteTrackedPoints(const TrackedPointList* list) {
   Point3* out = collisionState.trackedOutput;
-  if (!list || !out || !list->entries || list->count == 0) return;
+  if (!list || !out) return;
+  if (!ZT_CHECK_TEXT(collisionFollows(list, list, sizeof *list), "tracked point list inside the image")) return;
+  if (!list->entries || list->count == 0) return;
   const u64 bytes = u64(list->count) * sizeof(TrackedPoint);
-  if (!ZT_CHECK_TEXT(!collisionInImage(list->entries, 1) ||
-                         (bytes <= host::kImageSize && collisionInImage(list->entries, static_cast<u32>(bytes))),
-                     "tracked points lie in the image"))
-    return;
+  if (!ZT_CHECK_TEXT(collisionFollows(list, list->entries, bytes), "tracked points lie in the image")) return;
   for (u32 i = 0; i < list->count; ++i) {
     const TrackedPoint& entry = list->entries[i];
     // The output array is the caller's: an index the data gives is kept within the largest one the game

@@ -10,6 +10,10 @@ void collisionPoseMeshModel(CollisionMeshModel* model);
 
 // Whether [address, address + bytes) lies in the console-memory image.
 bool collisionInImage(const void* address, u32 bytes);
+// Whether a pointer read from record may be followed to bytes bytes: from loaded data it must name a
+// place inside the image again (at the given alignment), and an array that starts in the image must end
+// there. Null passes; the program's own records (outside the image) may point anywhere outside it.
+bool collisionFollows(const void* record, const void* target, u64 bytes, uintptr_t alignment = 4);
 // The face's index list lies in the image and each of its indexes names one of count vertices.
 bool collisionMeshFaceValid(const MeshFace* face, u32 vertexCount);
 // The face's index list lies in the image and each vertex it names (array + index x 12) does too.

@@ -178,9 +178,11 @@ bool SubListReadable(const TextureMemSubItem* sub, bool inImage) {
 bool FillNames(TextureList* list, const u32* data) {
   auto* entries = static_cast<TextureNameEntry*>(TranslateConsolePtr(list->entries));
   if (!entries || !data) return true;
-  if (!ZT_CHECK_TEXT(list->count <= kMaxListEntries, "texture list of at most 1024 entries")) return false;
+  // The count as checked: loaded entries may overlap the list and change it while they are named.
+  const u32 count = list->count;
+  if (!ZT_CHECK_TEXT(count <= kMaxListEntries, "texture list of at most 1024 entries")) return false;
   kpAllowTextureInfoArray(g_infos, kMaxListEntries);
-  for (u32 j = 0; j < list->count; ++j) {
+  for (u32 j = 0; j < count; ++j) {
     kpInitTextureInfo(&g_infos[j], AddressPtr<void>(data[j]), 0, 0, 0);
     kpSetTextureName(&entries[j], &g_infos[j], 0, kMemoryTexture);
   }
@@ -195,12 +197,15 @@ Progress LoadTextureItems(LoaderTaskRecord* loader, bool budget) {
   const bool inImage = imageHolds(loader->groupStart, 8);
   while (ItemReadable(loader->groupCursor, inImage) && loader->groupCursor->list) {
     TextureGroupItem* item = loader->groupCursor;
-    if (ListUsable(item->list, item->data, inImage) && FillNames(item->list, item->data)) {
+    // The list and data as checked: naming the entries may overwrite loaded records that overlap them,
+    // so the retry checks them again.
+    TextureList* list = item->list;
+    const u32* data = item->data;
+    if (ListUsable(list, data, inImage) && FillNames(list, data)) {
       if (!musicStreamSettled()) return Progress::kWaiting;
-      if (kpLoadTexture(item->list) < 0) {
+      if (kpLoadTexture(list) < 0) {
         kpGarbageTexture(kTextureTableSize);
-        FillNames(item->list, item->data);
-        if (kpLoadTexture(item->list) < 0) {
+        if (!ListUsable(list, data, inImage) || !FillNames(list, data) || kpLoadTexture(list) < 0) {
           kpCalcTexture(0);
           kpCalcTexture(1);
         }

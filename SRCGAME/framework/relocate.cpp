@@ -293,11 +293,15 @@ TextureGroupItem* texBlockRelocate(void* block) {
       Offset(base, offsetof(PtexBlockHeader, group), base, sizeof(TextureGroupItem), "texture group inside the image");
   const bool tabled =
       Offset(base, offsetof(PtexBlockHeader, table), base, sizeof(PtexTextureRecord), "texture table inside the image");
-  if (grouped) TextureGroup(Word(base, offsetof(PtexBlockHeader, group)), base);
+  // The group and the table as they were checked: records that overlap the header may rebase its words
+  // once more while they are walked.
+  const u32 group = grouped ? Word(base, offsetof(PtexBlockHeader, group)) : 0;
+  const u32 table = tabled ? Word(base, offsetof(PtexBlockHeader, table)) : 0;
+  if (grouped) TextureGroup(group, base);
   if (tabled)
-    RecordTable(Word(base, offsetof(PtexBlockHeader, table)), sizeof(PtexTextureRecord), 1 + kPtexSlotCount, base,
-                sizeof(TextureList), "texture record inside the image");
-  return grouped ? static_cast<PtexBlockHeader*>(block)->group : nullptr;
+    RecordTable(table, sizeof(PtexTextureRecord), 1 + kPtexSlotCount, base, sizeof(TextureList),
+                "texture record inside the image");
+  return grouped ? At<TextureGroupItem>(group) : nullptr;
 }
 
 void playBlockRelocate(void* block) {
@@ -358,12 +362,13 @@ TextureGroupItem* commonBlockRelocate() {
       Offset(base, offsetof(CommonBlockHeader, table), base, u64(count) * 4, "common pointer table inside the image");
   const bool grouped = Offset(base, offsetof(CommonBlockHeader, group), base, sizeof(TextureGroupItem),
                               "common texture group inside the image");
-  if (grouped) TextureGroup(Word(base, offsetof(CommonBlockHeader, group)), base);
-  if (tabled) {
-    const u32 table = Word(base, offsetof(CommonBlockHeader, table));
+  // As for 'PTEX' blocks: the group and the table as they were checked.
+  const u32 group = grouped ? Word(base, offsetof(CommonBlockHeader, group)) : 0;
+  const u32 table = tabled ? Word(base, offsetof(CommonBlockHeader, table)) : 0;
+  if (grouped) TextureGroup(group, base);
+  if (tabled)
     for (s32 i = 0; i < count; ++i) Offset(table, 4 * u32(i), base, 4, "common data inside the image");
-  }
-  return grouped ? At<CommonBlockHeader>(base)->group : nullptr;
+  return grouped ? At<TextureGroupItem>(group) : nullptr;
 }
 
 void* commonDataEntry(s32 index) {

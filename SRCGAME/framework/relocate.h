@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/types.h"
 #include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpTex.h"
@@ -180,6 +181,12 @@ inline bool imageHolds(const void* p, u64 bytes) {
 // Whether an array of bytes bytes that loaded data names may be read: one that starts inside the image
 // must end there (a count in the data decides its length); one outside it is the program's own.
 inline bool loadedArrayHolds(const void* p, u64 bytes) { return !imageHolds(p, 1) || imageHolds(p, bytes); }
+// Whether a pointer read from record may be followed to bytes bytes: one read from loaded data must name
+// a place inside the image again, on a 4-byte boundary (host::PointerFromDataOk), and an array that starts
+// in the image must end there. Null passes.
+inline bool loadedPointerOk(const void* record, const void* target, u64 bytes) {
+  return host::PointerFromDataOk(record, target, bytes, 4) && loadedArrayHolds(target, bytes);
+}
 // The same for a record read through its fields, which must also lie on a 4-byte boundary.
 inline bool imageRecord(const void* p, u64 bytes) {
   return imageHolds(p, bytes) && (reinterpret_cast<uintptr_t>(p) & 3) == 0;

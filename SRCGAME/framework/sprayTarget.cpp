@@ -49,8 +49,10 @@ u32 vertexCount(const void* vertexList) {
 u32 colouredRecordWords(const void* vertexList) {
   const u32 type = *static_cast<const u8*>(vertexList) & 0x3Fu;
   const u32 words = type == kCnkVertexColour ? 4 : type == kCnkVertexNormalColour ? 7 : 0;
-  if (words && !ZT_CHECK_TEXT(loadedArrayHolds(vertexList, kChunkHeadBytes + u64(vertexCount(vertexList)) * words * 4),
-                              "spray vertex records inside the image"))
+  if (words &&
+      !ZT_CHECK_TEXT(loadedArrayHolds(vertexList, kChunkHeadBytes) &&
+                         loadedArrayHolds(vertexList, kChunkHeadBytes + u64(vertexCount(vertexList)) * words * 4),
+                     "spray vertex records inside the image"))
     return 0;
   return words;
 }
@@ -76,18 +78,28 @@ u64 treeBytes(const ObjectNode* node) {
   return bytes;
 }
 
-// Whether every node of the tree is met once: a tree that loops (or shares a part) would be copied for
-// ever.
-bool treeMetOnce(const ObjectNode* root) {
+// Whether the tree can be copied: every node is met once (a tree that loops, or shares a part, would be
+// copied for ever), and every node, model and vertex list that loaded data names lies in the image.
+bool treeUsable(const SprayTemplate* source, const ObjectNode* root) {
+  if (!ZT_CHECK_TEXT(loadedPointerOk(source, root, sizeof *root), "spray node inside the image")) return false;
   std::vector<const ObjectNode*> pending{root};
   std::unordered_set<const ObjectNode*> met;
   while (!pending.empty()) {
     const ObjectNode* node = pending.back();
     pending.pop_back();
     if (!node) continue;
-    if (!met.insert(node).second) return false;
-    pending.push_back(translated<const ObjectNode>(node->sibling));
-    pending.push_back(translated<const ObjectNode>(node->child));
+    if (!ZT_CHECK_TEXT(met.insert(node).second, "spray node tree meets each node once")) return false;
+    const auto* sibling = translated<const ObjectNode>(node->sibling);
+    const auto* child = translated<const ObjectNode>(node->child);
+    const auto* model = translated<const ChunkModel>(node->model);
+    if (!ZT_CHECK_TEXT(loadedPointerOk(node, sibling, sizeof *sibling) && loadedPointerOk(node, child, sizeof *child),
+                       "spray node inside the image") ||
+        !ZT_CHECK_TEXT(loadedPointerOk(node, model, sizeof *model), "spray model inside the image") ||
+        !ZT_CHECK_TEXT(!model || loadedPointerOk(model, translated<const void>(model->vertexList), 1),
+                       "spray vertex list inside the image"))
+      return false;
+    pending.push_back(sibling);
+    pending.push_back(child);
   }
   return true;
 }
@@ -144,23 +156,26 @@ u32 stepColour(u32 code, const SprayTarget* target) {
   return 0xFFFFFFFFu;
 }
 
-void colourModel(ChunkModel* model, const u32* codes, const SprayTarget* target) {
+void colourModel(ChunkModel* model, const SprayStepNode* step, const u32* codes, const SprayTarget* target) {
   u8* list = static_cast<u8*>(model->vertexList);
   if (!list) return;
   const u32 words = colouredRecordWords(list);
   if (!words) return;
   const u32 count = vertexCount(list);
-  if (!ZT_CHECK_TEXT(loadedArrayHolds(codes, u64(count) * 4), "spray step codes inside the image")) return;
+  if (!ZT_CHECK_TEXT(loadedPointerOk(step, codes, u64(count) * 4), "spray step codes inside the image")) return;
   u32* records = reinterpret_cast<u32*>(list + kChunkHeadBytes);
   for (u32 i = 0; i < count; ++i) records[i * words + words - 1] = stepColour(codes[i], target);
 }
 
-// Where the step-code tree has no node for a part of the copied tree, that part keeps its colours.
-void colourTree(ObjectNode* node, const SprayStepNode* step, const SprayTarget* target) {
+// Where the step-code tree has no node for a part of the copied tree, that part keeps its colours; a step
+// node that loaded data names outside the image ends the walk there. holder is the record that names step.
+void colourTree(ObjectNode* node, const void* holder, const SprayStepNode* step, const SprayTarget* target) {
   for (; node && step; node = node->sibling, step = translated<const SprayStepNode>(step->sibling)) {
+    if (!ZT_CHECK_TEXT(loadedPointerOk(holder, step, sizeof *step), "spray step node inside the image")) return;
     const u32* codes = translated<const u32>(step->codes);
-    if (node->model && codes) colourModel(node->model, codes, target);
-    colourTree(node->child, translated<const SprayStepNode>(step->child), target);
+    if (node->model && codes) colourModel(node->model, step, codes, target);
+    colourTree(node->child, step, translated<const SprayStepNode>(step->child), target);
+    holder = step;
   }
 }
 
@@ -182,17 +197,20 @@ SprayTarget* sprayTargetCreateOutlined(const SprayTemplate* source) { return spr
 
 SprayTarget* sprayTargetCreate(const SprayTemplate* source, s32 outline) {
   if (!source) return nullptr;
+  if (!ZT_CHECK_TEXT(loadedPointerOk(source, source, sizeof *source), "spray template inside the image"))
+    return nullptr;
   // Counts without their arrays count as none, and so do arrays that the count runs past the image's end.
   s32 items = source->items && source->itemCount > 0 ? source->itemCount : 0;
   s32 volumes = source->volumes && source->volumeCount > 0 ? source->volumeCount : 0;
-  if (!ZT_CHECK_TEXT(loadedArrayHolds(translated<const void>(source->items), u64(items) * sizeof(SprayItem)),
+  if (!ZT_CHECK_TEXT(loadedPointerOk(source, translated<const void>(source->items), u64(items) * sizeof(SprayItem)),
                      "spray items inside the image"))
     items = 0;
-  if (!ZT_CHECK_TEXT(loadedArrayHolds(translated<const void>(source->volumes), u64(volumes) * sizeof(SprayVolume)),
-                     "spray volumes inside the image"))
+  if (!ZT_CHECK_TEXT(
+          loadedPointerOk(source, translated<const void>(source->volumes), u64(volumes) * sizeof(SprayVolume)),
+          "spray volumes inside the image"))
     volumes = 0;
   const ObjectNode* nodes = translated<const ObjectNode>(source->nodes);
-  if (!ZT_CHECK_TEXT(treeMetOnce(nodes), "spray node tree meets each node once")) nodes = nullptr;
+  if (!treeUsable(source, nodes)) nodes = nullptr;
   const u64 bytes =
       sizeof(SprayTarget) + u64(items) * sizeof(SprayItem) + u64(volumes) * sizeof(SprayVolume) + treeBytes(nodes);
   if (bytes > 0xFFFFFFFFu) return nullptr;
@@ -254,7 +272,7 @@ void sprayTargetUpdate(SprayTarget* target) {
 
 void sprayTargetUpdateColors(SprayTarget* target) {
   if (!target) return;
-  colourTree(target->nodes, translated<const SprayStepNode>(target->source->steps), target);
+  colourTree(target->nodes, target->source, translated<const SprayStepNode>(target->source->steps), target);
 }
 
 void sprayTargetEntry(SprayTarget* target, s32* flag) {

@@ -105,6 +105,7 @@ const ZoneParameters* copyParameters(const ZoneParameters& parameters) {
 
 void volumeTriggerAddList(const VolumeTriggerList* list) {
   if (!list || g_triggers.listCount >= kVolumeTriggerListMax) return;
+  if (!ZT_CHECK_TEXT(loadedPointerOk(list, list, sizeof *list), "volume trigger list inside the image")) return;
   g_triggers.lists[g_triggers.listCount++] = list;
 }
 
@@ -121,7 +122,7 @@ void volumeTriggerCheckAll() {
     for (s32 l = 0; l < g_triggers.listCount; ++l) {
       const VolumeTriggerList* list = g_triggers.lists[l];
       if (!list->triggers || list->count <= 0) continue;
-      if (!ZT_CHECK_TEXT(loadedArrayHolds(list->triggers, u64(list->count) * sizeof(VolumeTrigger)),
+      if (!ZT_CHECK_TEXT(loadedPointerOk(list, list->triggers, u64(list->count) * sizeof(VolumeTrigger)),
                          "volume triggers inside the image"))
         continue;
       for (s32 t = 0; t < list->count; ++t) {
@@ -139,6 +140,8 @@ void volumeTriggerReset() {
 
 VolumeObject* volumeObjectCreate(const VolumeObjectTemplate* source) {
   if (!source) return nullptr;
+  if (!ZT_CHECK_TEXT(loadedPointerOk(source, source, sizeof *source), "moving volume template inside the image"))
+    return nullptr;
   auto* object = static_cast<VolumeObject*>(dvMemAlloc(sizeof(VolumeObject)));
   if (!object) return nullptr;
   std::memset(object, 0, sizeof *object);

@@ -237,7 +237,7 @@ TEST_F(CharaClassifyTest, TheAirFitDropsOntoThePlaneOfTheSideProbes) {
   for (int i = 0; i < 3; ++i) {
     const Point3 v[3] = {at[i], at[i], at[i]};
     sides[i].Segment(0, 1.0f, at[i], v, {0, 1, 0});
-    c().collision.sideContacts[0][i] = sides[i].Head();
+    c().collision.sideContacts[i] = sides[i].Head();
   }
   c().position = {4, 9, 1};
   EXPECT_EQ(charaAirGroundResult(&c()), 0) << "no main ground contact";
@@ -245,7 +245,7 @@ TEST_F(CharaClassifyTest, TheAirFitDropsOntoThePlaneOfTheSideProbes) {
   EXPECT_FLOAT_EQ(c().groundY, c().position.y);
   EXPECT_NEAR(c().angleZ, Units(26.565f), 30);
 
-  c().collision.sideContacts[0][2] = nullptr;
+  c().collision.sideContacts[2] = nullptr;
   Ground(0, -1.0f, {0.0f, 0.8f, 0.6f});
   EXPECT_EQ(charaAirGroundResult(&c()), 1);
   EXPECT_FLOAT_EQ(c().position.y, -1.0f);
@@ -278,3 +278,67 @@ TEST_F(CharaClassifyTest, TheWallRideFindsTheEdgeByItsSide) {
 }
 
 }  // namespace
+
+TEST_F(CharaClassifyTest, OnAStepTheFirstSideProbeThatLostItPushes) {
+  // Heading 0: the skater's frame is turned half a turn, so its +x is world -x and its +z world -z. The
+  // lower ends stand where the side probes put them: (2.5, -2.5), (-2.5, -2.5), (0, 8) in that frame.
+  const Point3 lower[3] = {{-2.5f, -2, 2.5f}, {2.5f, -2, 2.5f}, {0, -2, -8}};
+  const Vector3 push[3] = {{2.5f, 0, -2.5f}, {-2.5f, 0, -2.5f}, {0, 0, 8}};
+  struct Case {
+    const char* name;
+    bool onStep[3];
+    s32 want;
+  } cases[] = {
+      {"all on the step: the first", {true, true, true}, 0},
+      {"the first lost it", {false, true, true}, 0},
+      {"the second lost it", {true, false, true}, 1},
+      {"only the front lost it", {true, true, false}, 2},
+      {"the second and the front lost it", {true, false, false}, 1},
+  };
+  for (const Case& k : cases) {
+    Fresh();
+    kit::ContactListWriter sides[3];
+    for (s32 i = 0; i < 3; ++i) {
+      const Point3 v[3] = {{-10, 1, -10}, {10, 1, -10}, {-10, 1, 10}};
+      sides[i].Segment(k.onStep[i] ? 12 : 0, 1.0f, {lower[i].x, 1, lower[i].z}, v, {0, 1, 0});
+      c().collision.sideContacts[i] = sides[i].Head();
+      c().collision.sideLowerPoints[i] = lower[i];
+    }
+    c().groundPush = {0.5f, 0, 0};
+    c().sideProbesKept = 1;
+    Ground(12, 0.0f);
+    EXPECT_EQ(charaClassGround(&c()), 8) << k.name;
+    EXPECT_NEAR(c().groundPush.x, 0.5f + push[k.want].x, 1e-4f) << k.name;
+    EXPECT_NEAR(c().groundPush.z, push[k.want].z, 1e-4f) << k.name;
+    EXPECT_FLOAT_EQ(c().groundPush.y, 0.0f) << k.name;
+  }
+  // Side probes the last frame did not register push nothing: their lower ends are stale.
+  Fresh();
+  c().collision.sideLowerPoints[0] = {100, -2, 100};
+  Ground(12, 0.0f);
+  charaClassGround(&c());
+  EXPECT_FLOAT_EQ(c().groundPush.x, 0.0f);
+  EXPECT_FLOAT_EQ(c().groundPush.z, 0.0f);
+  // Off a step nothing is pushed.
+  Fresh();
+  c().sideProbesKept = 1;
+  Ground(0, 0.0f);
+  charaClassGround(&c());
+  EXPECT_FLOAT_EQ(c().groundPush.x, 0.0f);
+  EXPECT_FLOAT_EQ(c().groundPush.z, 0.0f);
+}
+
+TEST_F(CharaClassifyTest, NoGroundAndTheAirFitClearTheGroundWorkWords) {
+  c().collision.groundWork[0] = 7;
+  c().collision.groundWork[1] = 9;
+  EXPECT_EQ(charaClassGround(&c()), 0);
+  EXPECT_EQ(c().collision.groundWork[0], 0);
+  EXPECT_EQ(c().collision.groundWork[1], 0);
+  c().collision.groundWork[0] = c().collision.groundWork[1] = 3;
+  Ground(0, 0.0f);
+  charaClassGround(&c());
+  EXPECT_EQ(c().collision.groundWork[0], 3) << "a skater on the ground keeps them";
+  charaAirGround(&c());
+  EXPECT_EQ(c().collision.groundWork[0], 0);
+  EXPECT_EQ(c().collision.groundWork[1], 0);
+}

@@ -434,6 +434,15 @@ TEST_F(CharaMoveFrameTest, RegistrationsPlaceTheProbesAndClearTheBodySegment) {
   c.knockWord = 1;
   charaRegisterAir(&c, &c.params->probes[2]);
   EXPECT_EQ(b.probeSegments[1]->hitMask, c.params->probes[2].kinds[0]);
+  // With the reset the head capsules are not swept from where the head points were.
+  b.threeHeadPoints[0] = {99.0f, 99.0f, 99.0f};
+  charaRegisterAir(&c, &c.params->probes[2], 1);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.x, b.capsules[0]->b.x);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.y, b.capsules[0]->b.y);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.z, b.capsules[0]->b.z);
+  b.threeHeadPoints[0] = {99.0f, 99.0f, 99.0f};
+  charaRegisterAir(&c, &c.params->probes[2]);
+  EXPECT_FLOAT_EQ(b.capsules[0]->a.x, 99.0f) << "swept from last frame's head point";
 
   charaRegisterGroundC(&c, &c.params->probes[4]);
   EXPECT_FLOAT_EQ(b.capsules[0]->radius, 6.0f);
@@ -449,18 +458,21 @@ TEST_F(CharaMoveTest, HeadsAFrameDidNotRegisterAreCleared) {
   CharaCollisionBlock& b = c().collision;
   for (ContactRecord*& h : b.probeContacts) h = &dummy;
   for (ContactRecord*& h : b.capsuleContacts) h = &dummy;
-  for (auto& set : b.sideContacts)
-    for (ContactRecord*& h : set) h = &dummy;
+  for (ContactRecord*& h : b.sideContacts) h = &dummy;
+  b.meshContacts = &dummy;
   c().contactList = c().bodySegmentContacts = &dummy;
   b.registered = kProbeSides | kProbeBodyModel | kProbeBodySegment;
   charaClearUnregistered(&c());
   for (ContactRecord* h : b.probeContacts) EXPECT_EQ(h, nullptr);
   for (ContactRecord* h : b.capsuleContacts) EXPECT_EQ(h, nullptr);
-  for (ContactRecord* h : b.sideContacts[0]) EXPECT_EQ(h, &dummy);
-  for (ContactRecord* h : b.sideContacts[1]) EXPECT_EQ(h, nullptr);
+  for (ContactRecord* h : b.sideContacts) EXPECT_EQ(h, &dummy);
+  EXPECT_EQ(b.meshContacts, nullptr) << "the mesh model was not registered";
+  EXPECT_EQ(c().sideProbesKept, 1) << "the side probes' lower ends are this frame's";
   EXPECT_EQ(c().contactList, &dummy);
   EXPECT_EQ(c().bodySegmentContacts, &dummy);
   EXPECT_EQ(b.registered, 0u);
+  charaClearUnregistered(&c());
+  EXPECT_EQ(c().sideProbesKept, 0) << "a frame without the side probes";
 }
 
 TEST_F(CharaMoveTest, TheRailVolumeFollowTurnsByAtMost910) {

@@ -221,6 +221,7 @@ TEST_F(CharaRecordTest, TheStickTestsOverCraftedHistories) {
 TEST_F(CharaRecordTest, TheHistoriesAndTheRelativeAngleWithoutACamera) {
   CharaRecord* c = Make(1, kControllerPad, 0);
   ASSERT_EQ(c->cameraTask, nullptr);
+  c->modeFn = nullptr;  // no mode turns the heading: only the histories are looked at
   c->heading = 0x7000;
   padState.held = 0x80;  // the directional pad's right: angle 0x40
   taskExecFrame();
@@ -524,6 +525,7 @@ TEST_F(PadSceneTest, ThePlayerRunsFromTheScriptedPad) {
   Scene().startPos = {0.0f, 5.0f, 0.0f};
   ASSERT_NE(charaSpawnPlayer(nullptr, 2, nullptr, nullptr), nullptr);
   CharaRecord* c = Chara(106);
+  c->modeFn = nullptr;  // no stage to skate on: the skater stays where it was spawned
   TaskRecord* ctrl = &Ctrl(102)->task;
   EXPECT_EQ(c->models.mainModel, playDataModel(2));
   EXPECT_EQ(charaIsHumanPlayer(c), 1);

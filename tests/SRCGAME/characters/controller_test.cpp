@@ -228,6 +228,7 @@ class ScriptedTest : public CharaTest {
     const SkaterSpawnRecord spawn = SpawnRecord(&playerStart, kControllerNone, 0);
     MakeController(spawn, ctrlExec);
     ASSERT_NE(Chara(106), nullptr);
+    Chara(106)->modeFn = nullptr;  // no stage to skate on: the player stays where the test puts it
   }
   void* Stream(u32 at, Point3 position, std::vector<InputFrame> frames) {
     return kit::PlaceStream(at, Start(0, position), frames);

@@ -6,6 +6,7 @@
 #include "SRCGAME/framework/relocate.h"
 #include "kit/audio_rig.h"
 #include "kit/data_block.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/sound_bank_writer.h"
 #include "loader_fixture.h"
 
@@ -253,6 +254,60 @@ TEST_F(LoaderTest, MemoryTextureGroupsInTheImageEndWhereTheImageDoes) {
   textureMemGroupRelease(4);
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
   EXPECT_EQ(textureGroupTableB()[0].used, 0);
+}
+
+TEST_F(LoaderTest, ABlockWhoseGroupOverlapsItsHeaderLoadsNoTextures) {
+  // The fuzz input's script (kind 8 index 8: character 8's 'PTEX' block, file 16 of row 4, at player slot
+  // 1) and its one file, whose texture group at offset 1 overlaps the header: the walk over the group
+  // rebases the header's group word once more, out of the image. The loader takes the group relocation
+  // checked, which is off a 4-byte boundary, and loads nothing from it.
+  const std::vector<unsigned char> input = kit::FuzzRegression("loader", "ptex-group-overlapping-its-header");
+  ASSERT_GE(input.size(), 8u);
+  std::vector<Bytes> files(18, Bytes(32, 0));
+  files[16] = Bytes(input.end() - 8, input.end());
+  Archive(4, files);
+  Start(Script({{8, 8}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("texture group item inside the image"));
+}
+
+TEST_F(LoaderTest, TextureEntriesOverlappingTheirListAreNamedForTheCountChecked) {
+  // A 'PTEX' block whose one texture list names itself as its entries: naming entry 0 writes the list's
+  // entries and count words. Only the one entry the count gave is named; the word after it stays.
+  kit::DataBlock ptex(12);
+  const u32 pvr = ptex.Append(kit::MakePvrTexture(1, 1, 8, 8, 1).File());
+  const u32 data = ptex.Words({pvr});
+  const u32 list = ptex.Words({0, 1, 0, 0x5A5A5A5Au});
+  ptex.Word(list, list);
+  const u32 group = ptex.Words({list, data, 0, 0});
+  kit::FinishPtex(ptex, group, {});
+  std::vector<Bytes> files(36, Bytes(32, 0));
+  files[0] = ptex.bytes;
+  Archive(4, files);
+  Start(Script({{5, 0}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(W(kPlayerSlotBase[0] + list + 12), 0x5A5A5A5Au);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
+}
+
+TEST_F(LoaderTest, ARetryAfterNamingOverwroteTheGroupUsesTheListChecked) {
+  // The list's one entry ends on the group item's list word, which naming it clears; the texels are not a
+  // texture, so the load fails and is retried after garbage collection, on the list that was checked.
+  kit::DataBlock ptex(12);
+  const u32 texels = kit::AddBytes(ptex, 32, 0);
+  const u32 data = ptex.Words({texels});
+  const u32 entries = kit::AddBytes(ptex, 8, 0);
+  const u32 group = ptex.Words({0, data, 0, 0});
+  const u32 list = ptex.Words({entries, 1});
+  ptex.Word(group, list);
+  kit::FinishPtex(ptex, group, {});
+  std::vector<Bytes> files(36, Bytes(32, 0));
+  files[0] = ptex.bytes;
+  Archive(4, files);
+  Start(Script({{5, 0}}));
+  EXPECT_LT(RunLoader(), 200);
+  EXPECT_EQ(kpCountUsedTextures(), 0);
 }
 
 TEST_F(LoaderTest, SoundBanksGoToTheSoundDriverAndTheBankSlotFlagForcesType5) {

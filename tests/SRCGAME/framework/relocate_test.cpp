@@ -480,6 +480,31 @@ TEST_F(RelocateTest, WordsOffA4ByteBoundaryAreRelocatedAsStored) {
   EXPECT_FALSE(Reported());
 }
 
+TEST_F(RelocateTest, BlockHeadersOverlappedByTheirGroupAnswerTheGroupAsChecked) {
+  // A group at offset 1 overlaps the header: its first item's data word is the header's group word, which
+  // the walk rebases once more, out of the image. The block answers the group it checked.
+  struct Case {
+    const char* what;
+    u32 nominal;
+    u32 header;  // bytes of the header
+    TextureGroupItem* (*relocate)(void* block);
+  } cases[] = {
+      {"'PTEX' block", kPlayerSlotBase[1], 12, texBlockRelocate},
+      {"common block", kCommonBlockAddress, 16, [](void*) { return commonBlockRelocate(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::RecordedReports().Clear();
+    DataBlock b(c.header);
+    b.Word(0, 0xCF1E415Fu);
+    b.Word(4, 1);
+    Place(c.nominal, b);
+    TextureGroupItem* group = c.relocate(ImagePtr(c.nominal));
+    EXPECT_EQ(group, reinterpret_cast<TextureGroupItem*>(ImagePtr(c.nominal + 1)));
+    EXPECT_NE(W(c.nominal + 4), ImageAddress(c.nominal + 1)) << "the header's word was rebased again";
+  }
+}
+
 TEST_F(RelocateTest, DataTreeWalksChildrenAndTheNextChain) {
   DataBlock b(16);
   const u32 d = kit::AddBytes(b, 4);

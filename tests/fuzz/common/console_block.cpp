@@ -21,25 +21,6 @@ ConsoleBlock::ConsoleBlock(const Bytes& bytes) : size_(bytes.size() & ~size_t(3)
   }
 }
 
-bool ConsoleBlock::Pointer(u32 field, u32* offset) {
-  if (field >= size_) return false;  // the margin: zeros
-  if (!Holds(field, 4)) {
-    // A field across the block's end would read as a pointer of its first bytes.
-    std::memset(data_ + field, 0, size_ - field);
-    return false;
-  }
-  u32 v;
-  std::memcpy(&v, data_ + field, 4);
-  const u32 base = static_cast<u32>(reinterpret_cast<uintptr_t>(data_));
-  if (v >= base && v - base < size_ && (v - base) % 4 == 0) {
-    *offset = v - base;
-    return true;
-  }
-  v = 0;
-  std::memcpy(data_ + field, &v, 4);
-  return false;
-}
-
 Bytes ConsoleBlockOf(const void* start, size_t bytes) {
   const u8* p = static_cast<const u8*>(start);
   Bytes out(p, p + bytes);

@@ -4,14 +4,10 @@
 //
 // Block layout: any records at any offsets; a word (4-byte aligned) of the form 0x8C000000 + n is a
 // pointer to block offset n (taken modulo the block's size, rounded down to a multiple of 4, as the files
-// keep their records aligned), every other word stays as it is. The block
-// is placed flush with the image's end, followed by a margin of zeros: the loader's relocation leaves
-// only pointers whose record lies in the image, so a record near the block's end reads the margin, while
-// a count or an index that runs further faults at once.
-//
-// The readers take a pointer outside the image for the program's own memory (their tests build records
-// there), so a target keeps the pointer fields of the records it hands over to what a stored file holds:
-// each such field that does not name a place in the block after the translation is taken as none (0).
+// keep their records aligned). Every other word stays as it is, so a record may also name a place outside
+// the image, or an odd one inside it: the readers refuse to follow such a pointer from loaded data. The
+// block is placed flush with the image's end, followed by a margin of zeros, so a record near the block's
+// end reads the margin, while a count or an index that runs further faults at once.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +30,6 @@ class ConsoleBlock {
   void* At(u32 offset) const { return size_ ? data_ + Offset(offset) : nullptr; }
   // The block offset of the record a root offset names (modulo the size, 4-byte aligned).
   u32 Offset(u32 offset) const { return size_ ? (offset % static_cast<u32>(size_) & ~3u) : 0; }
-  // Keeps the pointer field at block offset field (when it lies in the block) to a place in the block or
-  // 0; answers whether it names a place, and its block offset.
-  bool Pointer(u32 field, u32* offset);
-  // Whether bytes bytes from block offset at lie in the block.
-  bool Holds(u32 at, u32 bytes) const { return at <= size_ && size_ - at >= bytes; }
 
  private:
   u8* data_;

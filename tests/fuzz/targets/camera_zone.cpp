@@ -1,7 +1,5 @@
 // Camera-zone tables of the stage's data (common/console_block.h): the zone lookup for a camera point.
 // Input: the table's block offset, the camera point (floats), then the block.
-#include <cstring>
-
 #include "SRCGAME/framework/cameraZone.h"
 #include "common/console_block.h"
 #include "common/fuzz_input.h"
@@ -18,17 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   point.z = in.Float();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
+  // Every pointer word stays as the block has it: the lookup refuses those that leave the image.
   const u32 table = block.Offset(tableAt);
-  u32 zones = 0;
-  if (block.Pointer(table + offsetof(CameraZoneTable, zones), &zones)) {
-    s32 count;
-    std::memcpy(&count, block.data() + table + offsetof(CameraZoneTable, count), 4);
-    for (s32 i = 0; i < count && zones + i * sizeof(CameraZone) < block.size(); ++i) {
-      u32 unused;
-      block.Pointer(zones + i * sizeof(CameraZone) + offsetof(CameraZone, volumes), &unused);
-      block.Pointer(zones + i * sizeof(CameraZone) + offsetof(CameraZone, excluded), &unused);
-    }
-  }
   cameraZoneReset();
   cameraZoneSetTable(static_cast<const CameraZoneTable*>(block.At(table)));
   cameraZoneSetPoint(&point);

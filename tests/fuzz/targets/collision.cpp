@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <set>
-#include <vector>
 
 #include "KAPPO/kpMatrix.h"
 #include "common/console_block.h"
@@ -34,78 +31,6 @@ Point3 ReadPoint(fuzz::FuzzInput& in) {
   return p;
 }
 
-// The pointer fields of the faces of a mesh: its vertex and face arrays and each face's index list.
-void KeepMesh(fuzz::ConsoleBlock& block, u32 verticesField, u32 facesField, u32 faceCount) {
-  u32 vertices, faces;
-  block.Pointer(verticesField, &vertices);
-  if (!block.Pointer(facesField, &faces)) return;
-  for (u32 i = 0; i < faceCount && faces + i * sizeof(MeshFace) < block.size(); ++i)
-    block.Pointer(faces + i * sizeof(MeshFace) + offsetof(MeshFace, indexes), &vertices);
-}
-
-u16 Half(const fuzz::ConsoleBlock& block, u32 at) {
-  u16 v;
-  std::memcpy(&v, block.data() + at, 2);
-  return v;
-}
-
-// The pointer fields of a definition tree: links, shapes (a mesh's arrays) and tracked-point lists.
-void KeepDefinition(fuzz::ConsoleBlock& block, u32 root) {
-  std::vector<u32> pending{root};
-  std::set<u32> seen;
-  while (!pending.empty()) {
-    const u32 node = pending.back();
-    pending.pop_back();
-    if (!seen.insert(node).second || node >= block.size()) continue;
-    u32 at;
-    if (block.Pointer(node + offsetof(CollisionDefNode, shape), &at) &&
-        Half(block, node + offsetof(CollisionDefNode, kind)) == kCollisionShapeMesh)
-      KeepMesh(block, at + offsetof(MeshDef, vertices), at + offsetof(MeshDef, faces),
-               Half(block, at + offsetof(MeshDef, faceCount)));
-    if (block.Pointer(node + offsetof(CollisionDefNode, tracked), &at))
-      block.Pointer(at + offsetof(TrackedPointList, entries), &at);
-    if (block.Pointer(node + offsetof(CollisionDefNode, child), &at)) pending.push_back(at);
-    if (block.Pointer(node + offsetof(CollisionDefNode, sibling), &at)) pending.push_back(at);
-  }
-}
-
-void KeepObjects(fuzz::ConsoleBlock& block, u32 root) {
-  std::vector<u32> pending{root};
-  std::set<u32> seen;
-  while (!pending.empty()) {
-    const u32 node = pending.back();
-    pending.pop_back();
-    if (!seen.insert(node).second || node >= block.size()) continue;
-    u32 at;
-    const bool mesh = static_cast<s16>(Half(block, node + offsetof(CollisionObjectNode, kind))) == kCollisionObjectMesh;
-    if (block.Pointer(node + offsetof(CollisionObjectNode, child), &at)) {
-      if (!mesh)
-        pending.push_back(at);
-      else
-        KeepMesh(block, at + offsetof(ObjectMesh, vertices), at + offsetof(ObjectMesh, faces),
-                 Half(block, at + offsetof(ObjectMesh, faceCount)));
-    }
-    if (block.Pointer(node + offsetof(CollisionObjectNode, sibling), &at)) pending.push_back(at);
-  }
-}
-
-void KeepGrid(fuzz::ConsoleBlock& block, u32 grid) {
-  for (u32 c = 0; c < kGridSide * kGridSide && block.Holds(grid + (c + 1) * sizeof(GridCell), 0); ++c) {
-    const u32 cell = grid + c * sizeof(GridCell);
-    u32 entries;
-    if (!block.Pointer(cell + offsetof(GridCell, entries), &entries)) continue;
-    u32 count;
-    std::memcpy(&count, block.data() + cell + offsetof(GridCell, count), 4);
-    for (u32 e = 0; e < count && entries + e * sizeof(GridCellEntry) < block.size(); ++e) {
-      const u32 entry = entries + e * sizeof(GridCellEntry);
-      u32 at;
-      block.Pointer(entry + offsetof(GridCellEntry, vertices), &at);
-      if (block.Pointer(entry + offsetof(GridCellEntry, face), &at))
-        block.Pointer(at + offsetof(MeshFace, indexes), &at);
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,12 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Point3 start = ReadPoint(in), end = ReadPoint(in);
   const Point3 a = ReadPoint(in), b = ReadPoint(in);
   const float radius = std::fabs(ReadFloat(in)) / 8.0f;
+  // Every pointer word stays as the block has it: the readers refuse those that leave the image.
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
-  if (flags & 1) KeepDefinition(block, block.Offset(modelAt));
-  if (flags & 2) KeepDefinition(block, block.Offset(meshAt));
-  if (flags & 4) KeepObjects(block, block.Offset(objectAt));
-  if (flags & 8) KeepGrid(block, block.Offset(gridAt));
 
   static Matrix44 stack[32];
   kpInitMatrix(stack, 32, 0);

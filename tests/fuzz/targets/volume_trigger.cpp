@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   point.z = in.Float();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
-  u32 unused;
-  block.Pointer(block.Offset(listAt) + offsetof(VolumeTriggerList, triggers), &unused);
+  // Every pointer word stays as the block has it: the check refuses those that leave the image.
   static Matrix44 stack[32];
   kpInitMatrix(stack, 32, 0);
   kpUnitMatrix(nullptr);

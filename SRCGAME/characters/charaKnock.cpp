@@ -1,0 +1,16 @@
+#include "SRCGAME/characters/charaKnock.h"
+
+#include "SRCGAME/characters/charaMode.h"
+
+// Not yet built: the knock-back modes. Every knock-down, bounce and pit fall returns the skater to the
+// base mode with entry 1.
+void charaKnockDown(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownHard(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownAny(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownAnyHard(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownForward(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownForwardB(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaKnockDownCrash(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaBounceBack(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaBounceAny(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaPitFall(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
