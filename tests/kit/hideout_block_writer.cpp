@@ -29,11 +29,22 @@ void HideoutBlock::Strings(const std::vector<std::string>& texts) {
   Slot(hideoutslot::kStrings, table);
 }
 
+namespace {
+DataBlock Relocated(const DataBlock& block, const std::map<uint32_t, uint32_t>& slots,
+                    const std::vector<uint32_t>& entries, uint32_t base) {
+  DataBlock b = block;
+  for (const auto& [slot, offset] : slots) b.Word(slot, base + offset);
+  for (uint32_t entry : entries) b.Word(entry, base + b.Word(entry));
+  return b;
+}
+}  // namespace
+
+std::vector<uint8_t> HideoutBlock::FileBytes() const {
+  return Relocated(block_, slots_, textEntries_, 0x8C800000u).bytes;
+}
+
 void HideoutBlock::Install() const {
-  const uint32_t base = ImageAddress(kHideoutDataAddress);
-  DataBlock b = block_;
-  for (const auto& [slot, offset] : slots_) b.Word(slot, base + offset);
-  for (uint32_t entry : textEntries_) b.Word(entry, base + b.Word(entry));
+  const DataBlock b = Relocated(block_, slots_, textEntries_, ImageAddress(kHideoutDataAddress));
   std::memcpy(ImagePtr(kHideoutDataAddress), b.bytes.data(), b.bytes.size());
 }
 

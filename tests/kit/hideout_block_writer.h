@@ -24,6 +24,9 @@ class HideoutBlock {
   // Copies the block to its place in the image, relocating the slots and text entries; the image must be
   // mapped.
   void Install() const;
+  // The block as the game's file holds it: slots and text entries as console addresses (0x8C800000 plus
+  // the offset).
+  std::vector<uint8_t> FileBytes() const;
 
  private:
   DataBlock block_;
