@@ -437,3 +437,23 @@ TEST_F(HideoutRoom, TheBarsAreHeldAtTheirHeightAndDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HideoutRoom, TheRoomDrawsWithAPartlyAbsentBlock) {
+  // The room model without its motion, a camera motion outside the image, and the labels: drawing them
+  // faults nowhere, and the camera keeps its frame.
+  kit::HideoutBlock b;
+  b.Slot(hideoutslot::kRoomModel, kit::AddNode(b.block(), 0));
+  b.RawSlot(hideoutslot::kRoomCamera, 0x12345678u);
+  b.Strings({"Map", "Departure", "Store", "Extras", "Tools", "Choice", "Music"});
+  b.Install();
+  HideoutRoomRecord* r = Open(6);
+  WaitState(2);
+  EXPECT_EQ(r->label, 0);
+  EXPECT_STREQ(hideoutString(hideoutPositionLabel(r->label)), "Tools");
+  Frames(5);
+  EXPECT_EQ(r->camera->frame, 0.0f);
+}
+
+}  // namespace
