@@ -3,6 +3,7 @@
 #include "SRCGAME/framework/frontEndServices.h"
 #include "SRCGAME/frontend/backupTask.h"
 #include "SRCGAME/frontend/bootNotices.h"
+#include "SRCGAME/frontend/hideout.h"
 #include "SRCGAME/frontend/intro.h"
 #include "SRCGAME/frontend/lcd.h"
 #include "SRCGAME/frontend/saveCatalogue.h"
@@ -13,6 +14,8 @@ void InstallFrontEnd() {
   FrontEndServices& services = frontEndServices();
   services.IntroRecord = introSequence;
   services.bootNoticeExec = bootNoticeExec;
+  services.hideoutMenuCreate = hideoutMenuCreate;
+  services.hideoutLastScreen = [] { return &hideoutLastScreen; };
   services.saveCatalogueStart = saveCatalogueStart;
   services.lcdTaskCreate = lcdTaskCreate;
   services.lcdShowImage = lcdShowImage;

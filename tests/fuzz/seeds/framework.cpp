@@ -12,11 +12,13 @@
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/volume.h"
+#include "SRCGAME/frontend/hideoutData.h"
 #include "common/console_block.h"
 #include "common/fuzz_support.h"
 #include "kit/chunk_writer.h"
 #include "kit/collision_writer.h"
 #include "kit/data_block.h"
+#include "kit/hideout_block_writer.h"
 #include "kit/record_lists.h"
 #include "kit/spray_writer.h"
 #include "seeds/seeds.h"
@@ -293,4 +295,16 @@ ZT_FUZZ_SEEDS(text) {
   out.Add("plain", input(0, 48, "STAGE CLEAR 12345"));
   out.Add("escapes", input(1, 64, "PRESS $bA TO $c[3]START$n$mNEXT LINE\nTHIRD"));
   out.Add("two-byte", input(2, 96, std::string("\x82\xA0\x83\x41 $b") + "\x81"));
+}
+
+ZT_FUZZ_SEEDS(hideout_block) {
+  kit::HideoutBlock b;
+  const uint32_t model = kit::AddBytes(b.block(), 64);
+  b.Slot(hideoutslot::kRoomModel, model);
+  b.Slot(hideoutslot::kArrows, kit::AddBytes(b.block(), 32));
+  b.RawSlot(hideoutslot::kRoomMotion, 0xFFFFFFFFu);
+  b.Strings({"Graffiti", "Departure", "Store", "Extras", "Tools", "Choice", "Music"});
+  out.Add("strings", b.FileBytes());
+  kit::HideoutBlock empty;
+  out.Add("empty-table", empty.FileBytes());
 }
