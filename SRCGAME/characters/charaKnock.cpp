@@ -11,6 +11,15 @@ void charaKnockDownAnyHard(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaKnockDownForward(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaKnockDownForwardB(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaKnockDownCrash(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaSlideBack83(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaSlideBack79(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaSlideForward82(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaSlideForward80(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaThrowBack(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaThrowForward(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaThrowForwardLevel(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaDropBack(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
+void charaDropForward(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaBounceBack(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaBounceAny(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
 void charaPitFall(CharaRecord* chara) { charaSetBaseMode(chara, 1); }
