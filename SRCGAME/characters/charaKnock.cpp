@@ -285,7 +285,7 @@ void charaBounceAny(CharaRecord* chara) { Bounce(chara, Abs(chara->speed * 0.3f)
 
 void charaPitFall(CharaRecord* chara) {
   if (!chara->zoneHit) return;
-  std::memcpy(chara->pitBlock, chara->zoneHit, sizeof(PitZone));
+  std::memmove(chara->pitBlock, chara->zoneHit, sizeof(PitZone));
   chara->pitFrames = 30;
   chara->cameraRequest = 0;
   chara->action = 90;

@@ -14,6 +14,7 @@
 #include "HOST/input/scripted_input.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaAir.h"
+#include "SRCGAME/characters/charaKnock.h"
 #include "SRCGAME/characters/charaMode.h"
 #include "SRCGAME/characters/charaMove.h"
 #include "SRCGAME/characters/charaParams.h"
@@ -703,7 +704,7 @@ TEST_F(SkateStepTest, APitZoneInTheAirEndsTheFrame) {
   c().jumpVerticalSpeed = 1.0f;
   c().zoneHit = zone;
   charaModeAir(&c());
-  EXPECT_EQ(c().modeFn, charaModeBase) << "the pit fall";
+  EXPECT_EQ(c().modeFn, charaModePitDrift) << "the pit fall";
   EXPECT_EQ(c().jumpPhaseFrames, 0) << "no air step after it";
 }
 
