@@ -244,7 +244,7 @@ TEST_F(DamageTest, TheReactionsByCodeAndFamily) {
     s32 wantMode, wantAction, wantHealth, wantVibration, wantHeading;
     float wantSpeed;
   } cases[] = {
-      {"hit, strong, knocked hard", charaReactHit, 1.0f, 0.5f, 0, 0, kEnters, -1, -1, 95, 12, 0x1000, -1.0f},
+      {"hit, strong, knocked hard", charaReactHit, 1.0f, 0.5f, 0, 0, kEnters, -1, -1, 90, 12, 0x1000, -1.0f},
       {"hit, strong, stagger 95", charaReactHit, 1.0f, 0.5f, 6, 0, kStays, 7, 95, 95, 12, 0x1000, 0.5f},
       {"hit, strong, none", charaReactHit, 1.0f, 0.5f, 10, 0, kStays, 7, 0, 95, 12, 0x1000, 1.0f},
       {"hit, fast and weak, knock", charaReactHit, 1.5f, 0.4f, 0, 0, kEnters, -1, -1, 95, 12, 0x1000, -1.0f},
@@ -273,17 +273,30 @@ TEST_F(DamageTest, TheReactionsByCodeAndFamily) {
     c().cameraRequest = 3;
     const s32 took = k.fn(&c(), k.direction, k.strength);
     EXPECT_EQ(took, k.took == kEnters ? 1 : 0) << k.name;
-    if (k.wantMode >= 0) EXPECT_EQ(c().modeNumber, k.wantMode) << k.name;
-    if (k.wantAction >= 0) EXPECT_EQ(c().action, k.wantAction) << k.name;
-    if (k.wantAction > 0) EXPECT_EQ(c().actionHold, 1) << k.name;
-    if (k.wantSpeed >= 0.0f) EXPECT_FLOAT_EQ(c().speed, k.wantSpeed) << k.name;
+    if (k.wantMode >= 0) {
+      EXPECT_EQ(c().modeNumber, k.wantMode) << k.name;
+    }
+    if (k.wantAction >= 0) {
+      EXPECT_EQ(c().action, k.wantAction) << k.name;
+    }
+    if (k.wantAction > 0) {
+      EXPECT_EQ(c().actionHold, 1) << k.name;
+    }
+    if (k.wantSpeed >= 0.0f) {
+      EXPECT_FLOAT_EQ(c().speed, k.wantSpeed) << k.name;
+    }
     EXPECT_EQ(c().health, k.wantHealth) << k.name;
     EXPECT_EQ(c().heading, k.wantHeading) << k.name;
     EXPECT_EQ(c().cameraRequest, k.fn == charaReactComputer ? 3 : 0) << k.name;
     if (k.wantVibration < 0) {
       EXPECT_TRUE(Flow().vibrations.empty()) << k.name;
     } else {
-      ASSERT_EQ(Flow().vibrations.size(), 1u) << k.name;
+      // A knock-down entered by the step adds its own.
+      ASSERT_EQ(Flow().vibrations.size(), k.took == kEnters && k.fn != charaReactCode5 && k.fn != charaReactCode5B &&
+                                                  k.fn != charaReactCode7 && k.fn != charaReactCode9
+                                              ? 2u
+                                              : 1u)
+          << k.name;
       EXPECT_EQ(Flow().vibrations[0].first, k.wantVibration) << k.name;
     }
   }

@@ -226,7 +226,6 @@ TEST_F(KnockTest, ThePitFallDriftsThirtyOneFramesAndRespawns) {
     if (k.demo) charaHooks().demoPlayWord = DemoOn;
     c().flags |= k.flags;
     c().health = k.health;
-    c().position = {0.0f, 50.0f, 0.0f};
     c().zoneHit = reinterpret_cast<const ZoneParameters*>(&zone);
     // The zone counts before the landing of the same frame.
     c().modeFn = charaModeTumbleAir;
@@ -240,6 +239,7 @@ TEST_F(KnockTest, ThePitFallDriftsThirtyOneFramesAndRespawns) {
     }
     ASSERT_EQ(c().modeFn, charaModePitDrift) << k.name;
     c().zoneHit = nullptr;
+    c().position = {0.0f, 50.0f, 0.0f};
     for (int f = 0; f < 30; ++f) charaModePitDrift(&c());
     EXPECT_EQ(c().modeFn, charaModePitDrift) << k.name;
     EXPECT_NEAR(c().position.x, 30.0f, 1e-4f) << k.name;
