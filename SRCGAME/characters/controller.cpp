@@ -101,7 +101,7 @@ CharaRecord* OwnChara(const ControllerRecord* c) { return reinterpret_cast<Chara
 // The next segment of a list read from data must lie inside the image with its stream.
 bool SegmentUsable(const SkaterSegment* segment) {
   return imageRecord(segment, sizeof *segment) && segment->start &&
-         imageHolds(segment->start, kStreamFrameOffset + sizeof(InputFrame));
+         imageRecord(segment->start, kStreamFrameOffset + sizeof(InputFrame));
 }
 
 // A list that ends: done word 2 and the controller goes (with its character).
@@ -214,7 +214,9 @@ void ctrlInit(TaskRecord* task, s32 spawnRecord) {
   if (type == kControllerRecorded || type == kControllerScripted || type == kControllerRecordedDone) {
     // A stream that is not there ends at the first step.
     const u8* start = static_cast<const u8*>(c->spawn.start);
-    if (ZT_CHECK_TEXT(start && FrameInImage(reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset)),
+    // The start record is checked with its first frame before the frame's address is formed (near the top of the
+    // address space it would wrap).
+    if (ZT_CHECK_TEXT(start && imageRecord(start, kStreamFrameOffset + sizeof(InputFrame)),
                       "the recorded stream lies in the image")) {
       c->streamPtr = reinterpret_cast<const InputFrame*>(start + kStreamFrameOffset);
       c->holdLeft = c->streamPtr->repeatCount & kFrameRepeatMask;

@@ -8,6 +8,7 @@
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/characters/charaMode.h"
 #include "SRCGAME/characters/controller.h"
+#include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/sceneRecord.h"
 
 const SkaterSlot skaterSlots[kSkaterSlotCount] = {
@@ -69,9 +70,16 @@ ControllerRecord* Create(TaskRecord* parent, const SkaterSpawnRecord& spawn, Tas
   return reinterpret_cast<ControllerRecord*>(task);
 }
 
+// A start record named by loaded data (a demo or stage stream) must lie inside the image, on a word boundary.
+bool StartInImage(const void* start) { return imageRecord(start, sizeof(SkaterStartRecord)); }
+
 TaskRecord* SpawnScripted(TaskRecord* parent, SkaterSegment* segments, s32 rival, s32* doneWord, u32 flags) {
   if (!ZT_CHECK_TEXT(rival >= 0 && rival < kRivalCount, "rival >= 0 && rival < 3")) return nullptr;
   if (doneWord) *doneWord = 0;
+  // The list is the stage's data: the skater is placed at its first segment's start record.
+  if (!ZT_CHECK_TEXT(imageRecord(segments, sizeof *segments) && StartInImage(segments->start),
+                     "a scripted skater's first segment and start lie in the image"))
+    return nullptr;
   SkaterSpawnRecord spawn = Spawn(segments[0].start, flags, kControllerScripted, rival + 1, kVoiceBankRivals + rival,
                                   kEffectBankRivals, rival);
   ControllerRecord* c = Create(parent, spawn);
@@ -112,10 +120,11 @@ TaskRecord* charaSpawnPlayer(TaskRecord* parent, s32 kind, void* route, s32* rou
 }
 
 TaskRecord* charaSpawnRecordedPlayer(TaskRecord* parent, void* const* record, s32* doneWord) {
+  if (doneWord) *doneWord = 0;
+  if (!ZT_CHECK_TEXT(record && StartInImage(record[0]), "a recorded player's start lies in the image")) return nullptr;
   SkaterSpawnRecord spawn =
       Spawn(record[0], kFlagsRecordedPlayer, kControllerRecordedDone, 0, kVoiceBankRecorded, kEffectBankPlayer, 0);
   ControllerRecord* c = Create(parent, spawn, DisplayNone, CoverOnDestroy);
-  if (doneWord) *doneWord = 0;
   if (!c) return nullptr;
   c->streamDone = doneWord;
   return &c->task;
@@ -135,6 +144,7 @@ void charaSpawnDemoSkaters(TaskRecord* parent) {
   if (!demo) return;
   for (s32 i = 0; i < 4; ++i) {
     if (!demo->streams[i]) continue;
+    if (!ZT_CHECK_TEXT(StartInImage(demo->streams[i]), "a demo skater's start lies in the image")) continue;
     const s32 slot = skaterCounter++;
     // Ours: the demo's skaters take the player's banks and variant 0 (no sound plays in the demo).
     SkaterSpawnRecord spawn = Spawn(demo->streams[i], i == 0 ? kFlagsDemoFirst : kFlagsDemoOther, kControllerRecorded,

@@ -412,7 +412,9 @@ s32 stageSectionVisible(s32 a, s32 b) {
   if (a < 0) return 0;
   if (a == b) return 1;
   const StageSection* row = SectionRow(a);
-  return row ? Listed(row, b, 0x7FFFFFFF) : 0;
+  // A list names each section at most once: a list the data left without its end is walked no further than the
+  // section count (else every query would walk it to the image's end).
+  return row ? Listed(row, b, g_state.sectionCount) : 0;
 }
 
 s32 stageSectionVisibleInPass(s32 a, s32 b, s32 pass) {

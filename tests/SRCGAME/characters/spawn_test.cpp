@@ -86,6 +86,40 @@ TEST_F(SpawnTest, ARivalNumberOutsideZeroToTwoIsRefused) {
   EXPECT_EQ(Ctrl(105), nullptr);
 }
 
+// Segment lists and streams come from stage and demo files: a start that is missing, lies outside the image or
+// sits where its address would wrap or off a word boundary makes no skater instead of being read.
+TEST_F(SpawnTest, StartsNotInTheImageMakeNoSkater) {
+  const u32 imageEnd = host::kNominalImageBase + host::kImageSize;
+  void* const starts[] = {nullptr, reinterpret_cast<void*>(uintptr_t{0xFFFFFFF0u}),
+                          reinterpret_cast<void*>(uintptr_t{imageEnd - 16}),
+                          reinterpret_cast<void*>(uintptr_t{kStreamArea + 1})};
+  for (void* start : starts) {
+    SCOPED_TRACE(reinterpret_cast<uintptr_t>(start));
+    kit::RecordedReports().Clear();
+    s32 done = 5;
+    SkaterSegment* list = kit::PlaceSegments(kSegmentArea, {{start, 10.0f, kSegmentLast}});
+    EXPECT_EQ(charaSpawnScripted(nullptr, list, 0, &done), nullptr);
+    EXPECT_TRUE(kit::RecordedReports().HasAssertion("a scripted skater's first segment and start lie in the image"));
+    void* const record[1] = {start};
+    EXPECT_EQ(charaSpawnRecordedPlayer(nullptr, record, &done), nullptr);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(kit::RecordedReports().HasAssertion("a recorded player's start lies in the image"));
+    EXPECT_EQ(Ctrl(102), nullptr);
+    EXPECT_EQ(Ctrl(103), nullptr);
+  }
+  s32 done = 5;
+  EXPECT_EQ(charaSpawnScripted(nullptr, reinterpret_cast<SkaterSegment*>(uintptr_t{imageEnd - 8}), 0, &done), nullptr)
+      << "a list crossing the image's end";
+
+  static DemoRecord demo;
+  demo = DemoRecord{{nullptr, nullptr, nullptr, nullptr}, nullptr};
+  demo.streams[1] = starts[1];
+  charaHooks().demoRecord = [] { return &demo; };
+  charaSpawnDemoSkaters(nullptr);
+  EXPECT_EQ(skaterCounter, 0);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("a demo skater's start lies in the image"));
+}
+
 TEST_F(SpawnTest, TheDemoSkatersTakeCountedSlotsAndRunWithoutACamera) {
   void* a = kit::PlaceStream(kStreamArea, Start(), {Frame(0), Frame(1, 1), Frame(0x80)});
   void* b = kit::PlaceStream(kStreamArea2, Start(), {Frame(0), Frame(0, 2), Frame(0, 2), Frame(0, 2), Frame(0x80)});

@@ -461,6 +461,14 @@ TEST_F(StageStateTest, AVisibleListOutsideTheImageIsAbsentAndReportedOnce) {
   EXPECT_EQ(asserts.size(), 1u);
 }
 
+TEST_F(StageStateTest, AVisibleListIsWalkedNoFurtherThanTheSectionCount) {
+  // Section 0's list repeats itself past the two sections there are, as a list without its end would.
+  StageSection* table = kit::WriteSectionTable(arena, {{{1, 1, 1, 5}}, {{0}}});
+  stageSetCallbacks(nullptr, nullptr, table, nullptr, 2, nullptr, 0);
+  EXPECT_EQ(stageSectionVisible(0, 1), 1);
+  EXPECT_EQ(stageSectionVisible(0, 5), 0);
+}
+
 TEST_F(StageStateTest, VolumeTestsAndDistances) {
   // A unit cube: corners 0-3 the bottom face, 4-7 above them.
   const Point3 c[8] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}};
