@@ -295,7 +295,9 @@ void charaExec(TaskRecord* task) {
     chara->stickHistory[i] = chara->stickHistory[i - 1];
   }
   chara->stickHistory[0] = inputStickMagnitude(controller);
-  chara->desiredHeadingHistory[0] = charaCameraHeading(chara) - inputStickAngle(controller);
+  // Angles wrap: only their low 16 bits count.
+  chara->desiredHeadingHistory[0] =
+      static_cast<s32>(static_cast<u32>(charaCameraHeading(chara)) - static_cast<u32>(inputStickAngle(controller)));
 
   if (chara->modeFn) chara->modeFn(chara);
 

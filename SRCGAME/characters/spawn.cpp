@@ -1,5 +1,6 @@
 #include "SRCGAME/characters/spawn.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "HOST/base/report.h"
@@ -71,7 +72,13 @@ ControllerRecord* Create(TaskRecord* parent, const SkaterSpawnRecord& spawn, Tas
 }
 
 // A start record named by loaded data (a demo or stage stream) must lie inside the image, on a word boundary.
-bool StartInImage(const void* start) { return imageRecord(start, sizeof(SkaterStartRecord)); }
+// Its speed and position must be numbers: the skating code turns them into angles and indexes.
+bool StartInImage(const void* start) {
+  if (!imageRecord(start, sizeof(SkaterStartRecord))) return false;
+  const auto* r = static_cast<const SkaterStartRecord*>(start);
+  return std::isfinite(r->speed) && std::isfinite(r->position.x) && std::isfinite(r->position.y) &&
+         std::isfinite(r->position.z);
+}
 
 TaskRecord* SpawnScripted(TaskRecord* parent, SkaterSegment* segments, s32 rival, s32* doneWord, u32 flags) {
   if (!ZT_CHECK_TEXT(rival >= 0 && rival < kRivalCount, "rival >= 0 && rival < 3")) return nullptr;

@@ -2,6 +2,8 @@
 // table; placing: what a placement clears and keeps, and the player's warp.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "SRCGAME/characters/charaMode.h"
 #include "characters_fixture.h"
 #include "kit/reports.h"
@@ -110,6 +112,15 @@ TEST_F(SpawnTest, StartsNotInTheImageMakeNoSkater) {
   s32 done = 5;
   EXPECT_EQ(charaSpawnScripted(nullptr, reinterpret_cast<SkaterSegment*>(uintptr_t{imageEnd - 8}), 0, &done), nullptr)
       << "a list crossing the image's end";
+  // A start whose speed or position is not a number.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const SkaterStartRecord& bad : {Start(0, {nan, 0, 0}), Start(0, {0, 0, 0}, 0, inf)}) {
+    void* s = kit::PlaceStream(kStreamArea, bad, {Frame(0), Frame(0x80)});
+    EXPECT_EQ(charaSpawnScripted(nullptr, kit::PlaceSegments(kSegmentArea, {{s, 10.0f, kSegmentLast}}), 0, &done),
+              nullptr);
+    void* const record[1] = {s};
+    EXPECT_EQ(charaSpawnRecordedPlayer(nullptr, record, &done), nullptr);
+  }
 
   static DemoRecord demo;
   demo = DemoRecord{{nullptr, nullptr, nullptr, nullptr}, nullptr};
