@@ -2,6 +2,8 @@
 
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/stageServices.h"
+#include "SRCGAME/stages/areaGroups.h"
+#include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areaType.h"
 #include "SRCGAME/stages/placement.h"
@@ -19,6 +21,13 @@ void InstallStages() {
   services.stageViewRecord = stageViewRecordFloats;
   services.areaTypeCurrent = areaTypeCurrent;
   services.areaSlotQuery = areaSlotQuery;
+  services.areaLoaderTaskId = areaLoaderTaskId;
+  services.areaSlotsInit = areaSlotsInit;
+  services.areaStreamUseHeap = areaStreamUseHeap;
+  services.areaSlotRequest = areaSlotRequest;
+  services.areaSlotReleaseAll = areaSlotReleaseAll;
+  services.graffitiClassSprayed = graffitiClassSprayed;
+  services.pickupTouched = pickupTouched;
 
   CharaHooks& chara = charaHooks();
   chara.warpGateMoverRegister = warpGateMoverRegister;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HOST/base/types.h"
+#include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/services.h"
 
 struct SprayTarget;
@@ -36,6 +37,8 @@ struct StageHooks {
   ServiceEntry<"enemyFreeTaskId", s32(s32 id)> enemyFreeTaskId;
   // Loads the stage's two enemy sound banks once, under the parent.
   ServiceEntry<"enemySoundBanksLoad", void(TaskRecord* parent)> enemySoundBanksLoad;
+  // Not negative when the box map holds the point.
+  ServiceEntry<"enemyBoxMapFind", s32(const void* boxMap, const Point3* point)> enemyBoxMapFind;
   // Sets the box map the enemies steer by (null for none).
   ServiceEntry<"enemyBoxMapSet", void(const void* boxMap)> enemyBoxMapSet;
 
@@ -75,6 +78,10 @@ struct StageHooks {
       enemyAppearSceneStart;
   // The spray target the group was given (null for none): placement command 3 keeps it.
   ServiceEntry<"enemyGroupSprayTarget", SprayTarget*(TaskRecord* group)> enemyGroupSprayTarget;
+  // The spot counter of the HUD: a graffiti token (save index + 1) was picked up.
+  ServiceEntry<"graffitiSpotReport", void(s32 index)> graffitiSpotReport;
+  // The 111 graffiti token bytes of the save record (null while there is none).
+  ServiceEntry<"saveTokenBytes", u8*()> saveTokenBytes;
   // Makes a path-walker group task under the parent for a placed walker list (null when none could be made).
   ServiceEntry<"pathWalkersCreate", TaskRecord*(TaskRecord* parent, const void* walkers)> pathWalkersCreate;
 };

@@ -10,3 +10,5 @@ s32 areaExec0(TaskRecord*) { return -1; }
 s32 areaDisp0(TaskRecord*) { return 0; }
 s32 areaDraw0(DisplayEntry*) { return 0; }
 s32 areaSlotQuery0(s32) { return 0; }
+// Not yet built: module 0's readiness. Every area counts as resident.
+s32 areaSlotReady0(s32) { return 2; }

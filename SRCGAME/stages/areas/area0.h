@@ -13,3 +13,5 @@ s32 areaDisp0(TaskRecord* task);
 s32 areaDraw0(DisplayEntry* entry);
 // The area data slot that holds a section's data.
 s32 areaSlotQuery0(s32 section);
+// 2 when the area's data is in memory (areas that are always resident answer 2), else the area's slot state.
+s32 areaSlotReady0(s32 area);

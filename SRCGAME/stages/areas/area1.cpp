@@ -10,3 +10,5 @@ s32 areaExec1(TaskRecord*) { return -1; }
 s32 areaDisp1(TaskRecord*) { return 0; }
 s32 areaDraw1(DisplayEntry*) { return 0; }
 s32 areaSlotQuery1(s32) { return 0; }
+// Not yet built: module 1's readiness. Every area counts as resident.
+s32 areaSlotReady1(s32) { return 2; }

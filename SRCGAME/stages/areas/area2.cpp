@@ -10,3 +10,5 @@ s32 areaExec2(TaskRecord*) { return -1; }
 s32 areaDisp2(TaskRecord*) { return 0; }
 s32 areaDraw2(DisplayEntry*) { return 0; }
 s32 areaSlotQuery2(s32) { return 0; }
+// Not yet built: module 2's readiness. Every area counts as resident.
+s32 areaSlotReady2(s32) { return 2; }
