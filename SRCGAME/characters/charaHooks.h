@@ -24,6 +24,9 @@ struct CharaHooks {
       warpGateMoverRegister;
   // Covers the screen with the full-screen fade.
   ServiceEntry<"screenFadeCover", void()> screenFadeCover;
+  // The pop-ups of the small and the large health pickup.
+  ServiceEntry<"pickupPopupCreate", void()> pickupPopupCreate;
+  ServiceEntry<"pickupPopupCreate2", void()> pickupPopupCreate2;
   // Starts the full-screen fade in the colour at a signed speed a frame (negative fades in).
   ServiceEntry<"screenFadeStart", void(u32 argb, float speed)> screenFadeStart;
   // Nonzero while an attract demo's session runs.

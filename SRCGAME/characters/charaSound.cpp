@@ -15,3 +15,10 @@ void charaEffectNear54(CharaRecord*) {}
 void charaEffectCue12(CharaRecord*) {}
 void charaEffectCue7(CharaRecord*) {}
 void charaEffectGroundHit(CharaRecord*) {}
+// Not yet built: the hit, pickup, touch and pit sounds. Nothing plays.
+void charaEffectCue3(CharaRecord*) {}
+void charaEffectCue4(CharaRecord*) {}
+void charaEffectCue11(CharaRecord*) {}
+void charaVoiceCue12(CharaRecord*) {}
+void charaSoundTouch(CharaRecord*) {}
+void charaFixedSound40(CharaRecord*) {}

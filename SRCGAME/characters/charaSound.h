@@ -25,3 +25,11 @@ void charaEffectNear54(CharaRecord* chara);
 void charaEffectCue12(CharaRecord* chara);
 void charaEffectCue7(CharaRecord* chara);
 void charaEffectGroundHit(CharaRecord* chara);
+// The effect-bank cues 3 (a throw) and 4 (a hit), the pickup sound (cue 11), the hit voice (cue 12), the
+// touch sound (effect 15) and the fixed sound 40 of the return from a pit.
+void charaEffectCue3(CharaRecord* chara);
+void charaEffectCue4(CharaRecord* chara);
+void charaEffectCue11(CharaRecord* chara);
+void charaVoiceCue12(CharaRecord* chara);
+void charaSoundTouch(CharaRecord* chara);
+void charaFixedSound40(CharaRecord* chara);

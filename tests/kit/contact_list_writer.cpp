@@ -46,4 +46,14 @@ CapsuleContact& ContactListWriter::Capsule(s16 code, const Vector3& normal, floa
   return c;
 }
 
+ContactDetail& ContactListWriter::Model(s32 otherOwner, u32 kind, u32 bodyPart, float otherSpeed) {
+  ContactDetail& d = models_.emplace_back();
+  d = ContactDetail{};
+  d.attribute = bodyPart;
+  d.otherAttribute = kind;
+  d.otherSpeed = otherSpeed;
+  Link(static_cast<s16>(kind), kContactModel, 0.0f, &d).otherOwner = otherOwner;
+  return d;
+}
+
 }  // namespace kit

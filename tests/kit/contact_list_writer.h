@@ -18,6 +18,10 @@ class ContactListWriter {
                           Vector3 normal = {0.0f, 0.0f, 0.0f});
   // A capsule contact: the push direction and the depth (also its distance).
   CapsuleContact& Capsule(s16 code, const Vector3& normal, float depth);
+  // A body contact of a model node: the other side's owner, the other node's attribute (the contact kind),
+  // the own node's attribute (the body part) and the other's speed; the centres and directions are set on
+  // the detail returned.
+  ContactDetail& Model(s32 otherOwner, u32 kind, u32 bodyPart, float otherSpeed = 0.0f);
   // The head of the list, nodes in the order they were added.
   ContactRecord* Head() { return head_; }
 
@@ -26,6 +30,7 @@ class ContactListWriter {
   std::deque<ContactRecord> records_;
   std::deque<SegmentContact> segments_;
   std::deque<CapsuleContact> capsules_;
+  std::deque<ContactDetail> models_;
   ContactRecord* head_ = nullptr;
   ContactRecord* tail_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "HOST/input/scripted_input.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaAir.h"
+#include "SRCGAME/characters/charaKnock.h"
 #include "SRCGAME/characters/charaMode.h"
 #include "SRCGAME/characters/charaMove.h"
 #include "SRCGAME/characters/charaParams.h"
@@ -583,7 +584,7 @@ TEST_F(SkateStepTest, TheLandingEntryByTheDropFromThePeak) {
       {"class 16 of the wall ride by the rule of 8", 10.0f, 16, 2, 0, 0, 0, 0, 70},
       {"the glance result wins", 30.0f, 8, 2, 0, 0, 0, 9, 78},
       {"phase 4 with frames left", 60.0f, 8, 4, 3, 0, 0, 0, 75},
-      {"phase 4 run out: the crash knock-down", 60.0f, 8, 4, 0, 0, 0, 0, 0},
+      {"phase 4 run out: the crash knock-down", 60.0f, 8, 4, 0, 0, 0, 0, 77},
       {"a targeted launch onto the ramp", 1.0f, 8, 2, 0, 1, 10, 0, 75},
       {"a targeted launch onto id 9", 1.0f, 8, 2, 0, 1, 9, 8, 75},
       {"a targeted launch elsewhere", 1.0f, 8, 2, 0, 1, 0, 0, 0},
@@ -602,7 +603,7 @@ TEST_F(SkateStepTest, TheLandingEntryByTheDropFromThePeak) {
     c().jumpVerticalSpeed = -3.5f;
     c().action = 99;
     charaLand(&c(), k.klass);
-    EXPECT_EQ(c().modeFn, charaModeBase) << k.name;
+    EXPECT_EQ(c().modeFn, k.action == 77 ? charaModeTumble : charaModeBase) << k.name;
     EXPECT_EQ(c().action, k.action) << k.name;
     if (k.lock && k.ground) {
       EXPECT_FLOAT_EQ(c().speed, 3.5f) << k.name;
@@ -702,8 +703,9 @@ TEST_F(SkateStepTest, APitZoneInTheAirEndsTheFrame) {
   c().jumpRiseStep = 0.1f;
   c().jumpVerticalSpeed = 1.0f;
   c().zoneHit = zone;
+  c().health = 100;
   charaModeAir(&c());
-  EXPECT_EQ(c().modeFn, charaModeBase) << "the pit fall";
+  EXPECT_EQ(c().modeFn, charaModePitDrift) << "the pit fall";
   EXPECT_EQ(c().jumpPhaseFrames, 0) << "no air step after it";
 }
 
