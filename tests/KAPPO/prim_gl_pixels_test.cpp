@@ -2,76 +2,20 @@
 // pixels are read back while the frame is still being drawn (from an overlay element, drawn last).
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "FRAMEWORK/video_win32.h"
-#include "HOST/d3d9/gl_device.h"
-#include "HOST/window/message_box.h"
-#include "HOST/window/process.h"
-#include "KAPPO/kpFlush.h"
-#include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpPrim.h"
-#include "KAPPO/kpQueue.h"
 #include "KAPPO/kpRender.h"
-#include "KAPPO/kpScreen.h"
 #include "KAPPO/kpSprite.h"
 #include "KAPPO/kpTex.h"
+#include "kit/gl_screen_test.h"
 #include "kit/pvr_writer.h"
-#include "kit/setup_file.h"
-#include "kit/video_harness.h"
 
 namespace {
 
 constexpr int kW = 64, kH = 48;
 
-std::vector<u32> g_pixels;
-
-class PixelGrab : public RenderElement {
- public:
-  void Render(const float*, float) override {
-    u32 w = 0, h = 0;
-    g_pixels.clear();
-    host::d3d9::ReadRenderTarget(static_cast<CVideoWin32*>(GetVideo())->GetDevice(), nullptr, &g_pixels, &w, &h);
-    if (w != static_cast<u32>(kW) || h != static_cast<u32>(kH)) g_pixels.clear();
-  }
-};
-
-class PrimGLPixels : public testing::Test {
+class PrimGLPixels : public kit::OpenGLScreenTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!kit::PrepareOpenGLVideo(kW, kH, &file_, &why)) GTEST_SKIP() << why;
-    static Matrix44 stack[32];
-    kpInitMatrix(stack, 32, 0);
-    const s32 mode[3] = {49, 0, 2};
-    try {
-      kpInitScreen(mode);
-    } catch (const kit::ProcessExit&) {
-      FAIL() << "start-up on OpenGL refused the card";
-    }
-    slots_.assign(4, TextureSlot{});
-    kpInitTexture(slots_.data(), 4);
-    kpInitPolygonQueue(20, 0, -10, 0, 10);
-    kpSetBackColor(0xFF000000u);
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) {
-      kpExitPolygonQueue();
-      kpInitTexture(nullptr, 0);
-      kpInitRenderState(nullptr);
-    }
-    DestroyVideo();
-    host::SetExitHandler(nullptr);
-    host::SetMessageBoxHandler(nullptr);
-  }
-  u32 Pixel(int x, int y) const { return g_pixels[static_cast<size_t>(y * kW + x)] & 0xFFFFFFu; }
-
-  std::unique_ptr<kit::ScopedSetupFile> file_;
-  std::vector<TextureSlot> slots_;
-  bool started_ = false;
+  PrimGLPixels() : OpenGLScreenTest(kW, kH, 0xFF000000u) {}
 };
 
 TEST_F(PrimGLPixels, AFilledPolygonAndASprite) {
@@ -99,9 +43,8 @@ TEST_F(PrimGLPixels, AFilledPolygonAndASprite) {
   SpriteRecord sprite{400.0f, 100.0f, 0.0f, 1.0f, 1.0f, 0, &list, &frame};
   kpDrawSprite2D(&sprite, 0, -2.0f, 0);
 
-  GetVideo()->AddOverlay(new PixelGrab);
-  kpFlushFrame();
-  ASSERT_EQ(g_pixels.size(), static_cast<size_t>(kW * kH));
+  Flush();
+  ASSERT_EQ(pixels().size(), static_cast<size_t>(kW * kH));
   EXPECT_EQ(Pixel(2, 2), 0xFF0000u);
   EXPECT_EQ(Pixel(19, 45), 0xFF0000u);
   EXPECT_EQ(Pixel(21, 24), 0x000000u);
@@ -109,7 +52,6 @@ TEST_F(PrimGLPixels, AFilledPolygonAndASprite) {
   EXPECT_EQ(Pixel(55, 33), 0x00FF00u);
   EXPECT_EQ(Pixel(57, 20), 0x000000u);
   EXPECT_EQ(Pixel(48, 35), 0x000000u);
-  GetVideo()->ClearRoot();
   kpReleaseTexture(&list);
 }
 
