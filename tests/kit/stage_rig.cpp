@@ -95,6 +95,30 @@ void CameraDisplay(TaskRecord*) {
 
 }  // namespace
 
+bool StageLayersReset() {
+  const bool mapped = dvMapMemory();
+  blockPoolInit();
+  taskHooks() = TaskHooks{};
+  taskInit();
+  kpResetMatrixStack();
+  charaHooksReset();
+  stageHooksReset();
+  cameraZoneReset();
+  areaTypeReset();
+  warpGateFrameReset();
+  serviceForgetReports();
+  stageDataForgetReports();
+  return mapped;
+}
+
+void StageLayersEnd() {
+  taskDestroyAll();
+  blockPoolFree();
+  charaHooksReset();
+  stageHooksReset();
+  dvUnmapMemory();
+}
+
 void InstallStageRigFakes() {
   StageHooks& h = stageHooks();
   h.eventScriptRunning = [] { return s32{0}; };
@@ -194,21 +218,10 @@ void InstallStageRigFakes() {
 StageRig::StageRig() {
   S() = RigState{};
   S().player = &player;
-  EXPECT_TRUE(dvMapMemory());
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
+  EXPECT_TRUE(StageLayersReset());
   stageServices() = StageServices{};
   stagePlayServices() = StagePlayServices{};
-  taskInit();
   taskIdPoolReset();
-  kpResetMatrixStack();
-  charaHooksReset();
-  stageHooksReset();
-  cameraZoneReset();
-  areaTypeReset();
-  warpGateFrameReset();
-  serviceForgetReports();
-  stageDataForgetReports();
   previous_ = host::SetReportSink({[this](const char* e, const char*, const char*, int) { asserts.push_back(e); },
                                    [this](const char* n) { unimplemented.push_back(n); }});
   InstallStages();
@@ -220,16 +233,12 @@ StageRig::StageRig() {
 }
 
 StageRig::~StageRig() {
-  taskDestroyAll();
-  blockPoolFree();
+  StageLayersEnd();
   host::SetReportSink(previous_);
-  charaHooksReset();
-  stageHooksReset();
   stageServices() = StageServices{};
   stagePlayServices() = StagePlayServices{};
   S().player = nullptr;
   S().targets.clear();
-  dvUnmapMemory();
 }
 
 SceneRecord& StageRig::Scene() { return *ImagePtr<SceneRecord>(kSceneListAddress); }

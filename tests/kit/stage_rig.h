@@ -76,4 +76,11 @@ class StageRig {
 // Fills the stages' stage-play and enemy hook entries with the recording fakes (StageRig does it).
 void InstallStageRigFakes();
 
+// The image mapped and the layers the stages stand on put back to their start: the block pool, the task
+// system, the matrix stack, the characters' and the stages' hook tables, camera zones, area types, the
+// warp-gate frame and the remembered reports. False when the image cannot be mapped.
+bool StageLayersReset();
+// Their end: every task destroyed, the block pool freed, both hook tables reset, the image unmapped.
+void StageLayersEnd();
+
 }  // namespace kit

@@ -23,6 +23,7 @@
 #include "SRCGAME/stages/stageLight.h"
 #include "SRCGAME/stages/stageState.h"
 #include "SRCGAME/stages/warpGate.h"
+#include "kit/stage_rig.h"
 #include "kit/stage_writer.h"
 
 namespace stagetest {
@@ -32,29 +33,14 @@ inline SceneRecord& Scene() { return *ImagePtr<SceneRecord>(kSceneListAddress); 
 class StageTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dvMapMemory());
-    blockPoolInit();
-    taskHooks() = TaskHooks{};
-    taskInit();
-    kpResetMatrixStack();
-    charaHooksReset();
-    stageHooksReset();
-    cameraZoneReset();
-    areaTypeReset();
-    warpGateFrameReset();
-    serviceForgetReports();
-    stageDataForgetReports();
+    ASSERT_TRUE(kit::StageLayersReset());
     previous_ = host::SetReportSink({[this](const char* e, const char*, const char*, int) { asserts.push_back(e); },
                                      [this](const char* n) { unimplemented.push_back(n); }});
     stageStateReset();
   }
   void TearDown() override {
     host::SetReportSink(previous_);
-    taskDestroyAll();
-    blockPoolFree();
-    charaHooksReset();
-    stageHooksReset();
-    dvUnmapMemory();
+    kit::StageLayersEnd();
   }
 
   std::vector<std::string> asserts;
