@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FRAMEWORK/overlay_bridge.h"
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/frontend/hideoutData.h"
@@ -199,7 +200,11 @@ TEST_F(Hideout, TheMapBAndWaitingFlagsComeFromTheRecord) {
 }
 
 TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
-  // The map's stand-in asks to leave; the others ask for the room.
+  // The map's stand-in asks to leave; the store screen returns to the room when its menu closes (here at
+  // once, as soon as it opens).
+  OverlayOpeners closing;
+  closing.genericMenu = [](const OverlayHandler& h, const WideChar*, const s32*, int) { h.callback(h.userData, 0, 0); };
+  SetOverlayOpeners(closing);
   NoNotice();
   HideoutMenuRecord* m = Start();
   Frame();
@@ -208,6 +213,7 @@ TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
   EXPECT_EQ(m->nextScreen, 1);
   Frames(3);
   EXPECT_EQ(m->currentScreen, 1);
+  SetOverlayOpeners(OverlayOpeners{});
   hideoutSetNext(2);
   Frames(6);
   EXPECT_EQ(taskGet(kTaskIdHideoutMenu), nullptr);
