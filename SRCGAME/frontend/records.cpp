@@ -234,7 +234,8 @@ void RecordsDisplay(TaskRecord* task) {
   DrawModels(r);
   kpPopMatrix(1);
   if (r->state >= 1 && r->state <= 3) menuDrawTexts(recordsTexts(r));
-  kpSetScreen(&saved);
+  // The saved record is in output pixels already.
+  kpSetScreenUnscaled(&saved);
 }
 
 // The text and its shadow copy, one pixel right and down.

@@ -24,6 +24,7 @@
 #include "SRCGAME/frontend/storeMenu.h"
 #include "frontend_fixture.h"
 #include "kit/hideout_block_writer.h"
+#include "kit/png_writer.h"
 #include "kit/records_set_writer.h"
 
 namespace {
@@ -735,6 +736,36 @@ TEST_F(Records, TheOpeningRunsUntilItsLastMotionEndsAndBackClosesTheScreen) {
   Frames(2);
   EXPECT_EQ(records(), nullptr);
   EXPECT_EQ(Seen().barsDestroyed, 2);
+}
+
+// On an output of twice the virtual screen, where output pixels and screen units differ.
+class RecordsLarge : public Records {
+ protected:
+  RecordsLarge() {
+    outputWidth_ = 1280;
+    outputHeight_ = 960;
+  }
+};
+
+TEST_F(RecordsLarge, TheBackgroundPictureIsDrawnBehindEverythingWhileTheScreenRuns) {
+  install_.Write("CUSTOM/BACKGROUND1.PNG", kit::BuildPng(4, 4, kit::PatternTexels(4, 4)));
+  GetApplication()->SetupDirectories();  // the custom-data folder of the install
+  RecordsRecord* r = Open();
+  ASSERT_NE(r->background, nullptr);
+  bool found = false;
+  for (const drawtest::Strip& s : Strips())
+    if (s.list == 1 && s.v.size() == 4 && s.v[0].intensity == 100.0f) found = true;
+  EXPECT_TRUE(found) << "the picture at depth 100";
+  // The screen's own projection (distance 450) is put back after its display.
+  ScreenRecord game = *kpGetScreenRecord();
+  game.distance = 321.0f;
+  kpSetScreenUnscaled(&game);
+  r->task.display(&r->task);
+  EXPECT_EQ(kpGetScreenRecord()->distance, 321.0f);
+  EXPECT_EQ(kpGetScreenRecord()->width, game.width);
+  Press(0x2);
+  Frames(2);
+  EXPECT_EQ(records(), nullptr);
 }
 
 }  // namespace
