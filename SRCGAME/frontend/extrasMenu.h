@@ -3,6 +3,8 @@
 // runs beneath the overlay as the task's child.
 #pragma once
 
+#include <cstddef>
+
 #include "HOST/base/types.h"
 #include "SRCGAME/framework/task.h"
 
@@ -20,6 +22,7 @@ struct ExtrasMenuRecord {
   TaskRecord* recordsTask;  // the records screen while it was started, else null
   s32 zero1;
 };
+static_assert(sizeof(ExtrasMenuRecord) == 144 && offsetof(ExtrasMenuRecord, recordsTask) == 136);
 
 // Task 541 under the parent; its init opens the extras menu at once.
 TaskRecord* extrasMenuCreate(TaskRecord* parent);

@@ -3,6 +3,7 @@
 // its title and artist are shown while the record rests. Back returns to the room with the hideout music.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "HOST/base/types.h"
@@ -18,6 +19,7 @@ struct MusicScreenRecord {
   s32 track;          // 0 to 26
   float recordFrame;  // along the record's spin motion
 };
+static_assert(sizeof(MusicScreenRecord) == 124 && offsetof(MusicScreenRecord, recordFrame) == 120);
 
 // Task 2564 under the parent.
 TaskRecord* musicScreenCreate(TaskRecord* parent);

@@ -2,6 +2,7 @@
 // seconds when the hideout opens and a story notice is due. Showing it marks that notice as shown.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "HOST/base/types.h"
@@ -17,6 +18,7 @@ struct NoticeScreenRecord {
   TaskRecord* fadeTask;
   const char* text;  // the hideout string of the notice, null when the block lacks it
 };
+static_assert(sizeof(NoticeScreenRecord) == 124 && offsetof(NoticeScreenRecord, text) == 120);
 
 // Task 2561 under the parent.
 TaskRecord* noticeScreenCreate(TaskRecord* parent);

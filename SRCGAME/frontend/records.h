@@ -4,6 +4,7 @@
 // the edition's score view; its closing word tells the menus over it that the player has left.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "HOST/base/types.h"
@@ -26,6 +27,7 @@ struct RecordsRecord {
   float scrollStep;        // 1.0, or 2.0 after wrapping
   ImageTexture* background;
 };
+static_assert(sizeof(RecordsRecord) == 152 && offsetof(RecordsRecord, background) == 148);
 
 // 0 while the records screen runs (cleared when it starts), 1 once the player has left it. The score
 // overlay only reads it; the extras menu clears it when it closes.
