@@ -35,6 +35,16 @@ class Hideout : public fetest::FrontEndTest {
     flow_ = taskCreate(nullptr, FlowIdle, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
     ASSERT_NE(flow_, nullptr);
     flowSetExitCode(-1);
+    // The edition's menus close as soon as they open, so the menu screens return to the room.
+    OverlayOpeners closing;
+    closing.genericMenu = [](const OverlayHandler& h, const WideChar*, const s32*, int) {
+      h.callback(h.userData, 0, 0);
+    };
+    SetOverlayOpeners(closing);
+  }
+  void TearDown() override {
+    SetOverlayOpeners(OverlayOpeners{});
+    FrontEndTest::TearDown();
   }
   // Every notice's situation past: the room is the start screen.
   void NoNotice() { saveRecord().cleared[1] = 1; }
@@ -200,11 +210,7 @@ TEST_F(Hideout, TheMapBAndWaitingFlagsComeFromTheRecord) {
 }
 
 TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
-  // The map's stand-in asks to leave; the store screen returns to the room when its menu closes (here at
-  // once, as soon as it opens).
-  OverlayOpeners closing;
-  closing.genericMenu = [](const OverlayHandler& h, const WideChar*, const s32*, int) { h.callback(h.userData, 0, 0); };
-  SetOverlayOpeners(closing);
+  // The map's stand-in asks to leave; the others ask for the room.
   NoNotice();
   HideoutMenuRecord* m = Start();
   Frame();
@@ -213,7 +219,6 @@ TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
   EXPECT_EQ(m->nextScreen, 1);
   Frames(3);
   EXPECT_EQ(m->currentScreen, 1);
-  SetOverlayOpeners(OverlayOpeners{});
   hideoutSetNext(2);
   Frames(6);
   EXPECT_EQ(taskGet(kTaskIdHideoutMenu), nullptr);
