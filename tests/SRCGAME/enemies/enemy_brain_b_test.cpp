@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "KAPPO/kpMatrix.h"
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/enemies/enemyBrainB.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "enemies_fixture.h"
+#include "kit/spray_writer.h"
 
 namespace {
 
@@ -321,10 +323,24 @@ class BrainBLandTest : public BrainBTest {
     Frame();
   }
   void Frame() {
-    for (SprayTarget* t : targets_) sprayTargetEntry(t, &entryFlag_);
     taskExecFrame();
+    for (SprayTarget* t : targets_) sprayTargetEntry(t, &entryFlag_);
     sprayTargetCheckAll();
     sprayTargetReset();
+  }
+  SprayTarget* SpotAround(const Point3& c) {
+    static std::vector<std::unique_ptr<kit::SprayTemplateWriter>> writers;
+    writers.push_back(std::make_unique<kit::SprayTemplateWriter>());
+    kit::SprayNodeSpec n;
+    n.chunkType = kCnkVertexColour;
+    n.colours = {0x12345678u};
+    n.codes = {0};
+    const PlaneVolume box = kit::BoxVolume({c.x - 30, c.y - 30, c.z - 30}, {c.x + 30, c.y + 30, c.z + 30});
+    writers.back()->Outer(box).Volume(box, c).Reference({c.x + 10.0f, c.y, c.z}, {1, 0, 0}).Nodes({n});
+    ScopedMatrix world(true);  // the target is posed at the current matrix
+    SprayTarget* t = sprayTargetCreatePlain(writers.back()->Build());
+    targets_.push_back(t);
+    return t;
   }
   std::unique_ptr<Ground> ground_;
   s32 entryFlag_ = 0;
@@ -352,6 +368,26 @@ TEST_F(BrainBLandTest, TaggingALandedRecordStunsItAndItsMembersFor9000Frames) {
   Frame();
   EXPECT_EQ(record_->flags & kEnemyStun, 0u) << "tagged once: no second stun";
   record_->sprayTarget = nullptr;
+}
+
+TEST_F(BrainBLandTest, APaintedSpotInFrontMakesTheRecordWait210Frames) {
+  BrainBTask* b = Landing();
+  SprayTarget* spot = SpotAround({50.0f, 0.0f, 86.6f});
+  spot->progress = 1;  // painting has started
+  Frame();             // the query of this frame is answered by the spray pass
+  Touch(b, {50.0f, 0.0f, 86.6f});
+  EXPECT_EQ(b->sprayQuery, spot);
+  EXPECT_EQ(b->counter, 210);
+  EXPECT_EQ(b->targetYaw & 0xFFFF, 0x4000) << "toward the spot's reference point, +x of it";
+  int frames = 0;
+  while (b->subStep == 3 && frames < 400) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 210);
+  ASSERT_TRUE(FramesUntil([b] { return b->current == kBrainBFly; }, 2000));
+  EXPECT_TRUE(MemberFlags(0) & kBrainBMemberFly);
+  EXPECT_EQ(record_->flags & (kBrainBFlyMode | kBrainBLandMode), kBrainBFlyMode);
 }
 
 TEST_F(BrainBTest, MembersStandAtTheirOffsetsUnderYawPlusAHalfTurn) {
