@@ -3,6 +3,8 @@
 // (existing or gone). The wait object's states and its pause.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "BRANKEL/adxf.h"
@@ -256,6 +258,69 @@ TEST_F(AreaStreamTest, HeapModeRetriesAFailedAllocationWithTheGroupsSuspended) {
   EXPECT_EQ(areaSlotState(0), 2);
   EXPECT_NE(taskData<TaskRecord*>(cans)[0], nullptr) << "resumed at the end";
   areaGroupsKill();
+}
+
+// Heap mode through the real loader: the files are read into the allocated block (registered with the
+// archive layer while the slot loads), the texture addresses moved with it; afterwards the block is no
+// longer a place reads may fill.
+std::vector<void*> g_blocks;
+void* Recording(u32 size) {
+  void* block = dvMemAlloc(size);
+  g_blocks.push_back(block);
+  return block;
+}
+
+TEST_F(AreaStreamTest, HeapModeReadsTheFilesIntoTheBlockThroughTheLoader) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x1800, 0x5A), std::vector<uint8_t>(0x900, 0xC3)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem first[3] = {{none, ImageAddress(kImages)}, {none, ImageAddress(kImages + 0x800)}, {nullptr, 0}};
+  TextureMemGroupItem second[2] = {{none, ImageAddress(kImages + 0x1000)}, {nullptr, 0}};
+  // Slot n keeps its textures in resident group n + 2.
+  KitLoadKind streamed(21, {{true, {FileEntry(9, 0, 0, kLoadMemTextures, 2, first)}},
+                            {true, {FileEntry(9, 1, 0, kLoadMemTextures, 3, second)}}});
+  g_blocks.clear();
+  areaStreamSetAllocator(Recording);
+  areaStreamUseHeap(1);
+  areaSlotsInit(1);
+  struct Case {
+    s32 slot;
+    u8 byte;
+    u32 length;
+  };
+  for (const Case& c : {Case{0, 0x5A, 0x1800}, Case{1, 0xC3, 0x900}}) {
+    asserts.clear();
+    areaSlotRequest(session, c.slot);
+    Frame();
+    ASSERT_NE(taskGet(kTaskIdLoader), nullptr) << c.slot;
+    ASSERT_FALSE(g_blocks.empty());
+    u8* block = static_cast<u8*>(g_blocks.back());
+    EXPECT_EQ(static_cast<u32>(streamed.List(c.slot)[0].destination),
+              static_cast<u32>(reinterpret_cast<uintptr_t>(block)));
+    EXPECT_TRUE(adxfExtraDestinationHolds(block, kAreaHeapBufferSize));
+    EXPECT_FALSE(adxfExtraDestinationHolds(block + 1, kAreaHeapBufferSize)) << "no further than the block";
+    // Steps until task 7 has ended; the area loader frees the block on its next exec.
+    bool read = false;
+    for (s32 n = 0; n < 2000 && taskGet(kTaskIdLoader); ++n) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the read runs asynchronously
+      ADXF_PollReads();
+      taskExecFrame();
+      taskDisplayFrame();
+    }
+    ASSERT_EQ(taskGet(kTaskIdLoader), nullptr) << "the loader ends";
+    read = block[0] == c.byte && block[c.length - 1] == c.byte;
+    EXPECT_TRUE(read) << "slot " << c.slot << " read into the heap block";
+    for (const std::string& a : asserts) ADD_FAILURE() << a;
+    Frame(2);
+    EXPECT_EQ(areaSlotState(c.slot), 2);
+    EXPECT_FALSE(adxfExtraDestinationHolds(block, 1)) << "unregistered when freed";
+  }
+  EXPECT_EQ(first[1].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[0])) + 0x800);
+  EXPECT_EQ(second[0].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[1])));
+  areaSlotReleaseAll();  // the resident groups name this test's items
+  ADXF_InitPartitions();
 }
 
 // The wait object.
