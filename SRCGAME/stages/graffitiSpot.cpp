@@ -6,6 +6,7 @@
 #include "KAPPO/kpRender.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/characters/charaSpray.h"
+#include "SRCGAME/framework/graffitiTextures.h"
 #include "SRCGAME/framework/taskIdPool.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stages/areaGroups.h"
@@ -33,6 +34,9 @@ void Init(TaskRecord* task, s32 record, s32 outlined) {
   spot->flashColour[1] = spot->flashColour[2] = spot->flashColour[3] = 0.0f;
   if (!spot->record) return;
   spot->position = {spot->record->translation[0], spot->record->translation[1], spot->record->translation[2]};
+  // The spot's type is its size level; levels 0 and 1 share the first graffiti set.
+  const s32 level = spot->record->unused0;
+  if (level >= 0 && level <= 3) spot->textures = graffitiTextureList(level == 0 ? 0 : level - 1);
   spot->target = outlined ? sprayTargetCreateOutlined(spot->record) : sprayTargetCreatePlain(spot->record);
   if (PlacementObject* swap = stageSwapEntryFind(&spot->position)) {
     auto* m = static_cast<Matrix44*>(dvMemAlloc(sizeof(Matrix44)));
@@ -83,7 +87,7 @@ void DrawMarker(const GraffitiSpotObject* spot) {
 void ReplayDraw(DisplayEntry* e) {
   const auto* r = reinterpret_cast<const GraffitiSpotReplay*>(e);
   // The entry outlives its frame: the spot is drawn only while its task still lives.
-  if (!r->task || taskGet(r->task->id) != r->task) return;
+  if (!r->task || taskGet(r->id) != r->task) return;
   const GraffitiSpotObject* spot = Spot(r->task);
   if (!spot->target || !stageObjectDisplayBegin(&spot->position, kWedgeNear, 0, spot->textures)) return;
   BeginSpot(r->flash == 1, r->flashColour);
@@ -95,6 +99,7 @@ void ReplayCopy(TaskRecord* task, DisplayEntry* e) {
   auto* r = reinterpret_cast<GraffitiSpotReplay*>(e);
   const GraffitiSpotObject* spot = Spot(task);
   r->task = task;
+  r->id = task->id;
   r->markerFrame = spot->markerFrame;
   for (s32 k = 0; k < 4; ++k) r->flashColour[k] = spot->flashColour[k];
   r->flash = spot->flash;

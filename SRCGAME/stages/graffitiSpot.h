@@ -31,7 +31,8 @@ struct GraffitiSpotObject {
 };
 static_assert(sizeof(GraffitiSpotObject) <= kGraffitiSpotObjectSize);
 
-// The 108-byte replay entry: the spot model with its flash.
+// The replay entry: the spot model with its flash. It also keeps the task's id, so that an entry replayed
+// after its spot has gone draws nothing (112 bytes where 108 would hold the rest).
 struct GraffitiSpotReplay {
   DisplayEntry head;
   TaskRecord* task;
@@ -39,8 +40,9 @@ struct GraffitiSpotReplay {
   float flashColour[4];
   s32 flash;
   s32 done;
+  TaskId id;
 };
-static_assert(sizeof(GraffitiSpotReplay) == 108);
+static_assert(sizeof(GraffitiSpotReplay) == 112 && sizeof(GraffitiSpotReplay) <= kDisplayEntryMaxSize);
 
 void graffitiSpotInitPlain(TaskRecord* task, s32 record);
 void graffitiSpotInitOutlined(TaskRecord* task, s32 record);

@@ -81,6 +81,35 @@ TEST_F(GraffitiSpotTest, ADoneSpotFlashesForNinetyFramesAndReportsItsClass) {
   EXPECT_EQ(S(spot)->markerFrame, 0.0f) << "the marker stops once done";
 }
 
+// Near the player the spot records its replay entry; replayed after the spot has gone it draws nothing
+// (the sanitizer run sees a read of the freed spot).
+TEST_F(GraffitiSpotTest, AReplayedEntryOfASpotThatHasGoneDrawsNothing) {
+  SprayTemplate t{};
+  t.translation[0] = 100.0f;  // d2 10000, below 16900
+  TaskRecord* spot = MakeSpot(&t);
+  ASSERT_NE(spot, nullptr);
+  S(spot)->target->layerComplete = 1;
+  taskExecFrame();
+  DisplayEntry* e = taskSystem.entryHistory[0];
+  ASSERT_NE(e, nullptr);
+  const auto* r = reinterpret_cast<const GraffitiSpotReplay*>(e);
+  EXPECT_EQ(r->task, spot);
+  EXPECT_EQ(r->id, spot->id);
+  EXPECT_EQ(r->flash, 1);
+  EXPECT_EQ(r->done, 1);
+  e->draw(e);
+  taskKill(spot);
+  taskExecFrame();
+  ASSERT_EQ(taskSystem.entryHistory[1], e);
+  e->draw(e);
+  // Far away: no entry.
+  SprayTemplate far{};
+  far.translation[0] = 140.0f;
+  ASSERT_NE(MakeSpot(&far), nullptr);
+  taskExecFrame();
+  EXPECT_EQ(taskSystem.entryHistory[0], nullptr);
+}
+
 TEST_F(GraffitiSpotTest, TheSpotKeepsTheSwapEntryItLiesOnAndFreesItsMatrix) {
   PlacementObject* near = arena.Put(PlacementObject{0, {5.0f, 0.0f, 0.0f}, {0, 0, 0}, 0, 0, nullptr});
   SwapLists({near});
