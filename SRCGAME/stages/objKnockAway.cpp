@@ -161,7 +161,7 @@ constexpr float kFlyRadius = 5.0f;
 struct Variant {
   s32 size;
   s16 mask;
-  bool gated;  // the model is registered below d2 900 only
+  bool gated;  // the model is registered below d2 900 only, else whenever not in event-camera mode
   float f;
   bool randomSpin;
   s32 life;  // the prop goes when the counter passes it
@@ -401,7 +401,7 @@ void objKnockAwayExec(TaskRecord* task) {
   }
   stageObjectSoundUpdate(&o);
   const float d2 = stageObjectPlaceBegin(&o, true);
-  if (o.state == 0 && o.model && !eventCameraWord() && (!v.gated || d2 < kObjCollide30)) {
+  if (o.state == 0 && o.model && (v.gated ? d2 < kObjCollide30 : !eventCameraWord())) {
     collisionEntryModelStatic(o.model, &o.contacts, task->id);
   } else if (o.state == 1 && v.sphere) {
     if (!o.sphere) o.sphere = collisionAllocSphere(task->id);

@@ -323,6 +323,40 @@ TEST_F(AreaStreamTest, HeapModeReadsTheFilesIntoTheBlockThroughTheLoader) {
   ADXF_InitPartitions();
 }
 
+// Releasing the slot while the loader reads into the heap block: task 7 goes first (its file closed, the
+// read waited for), then the block is unregistered and freed.
+TEST_F(AreaStreamTest, AReleaseMidReadEndsTheReadBeforeTheHeapBlockIsFreed) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x30000, 0x77)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem items[2] = {{none, ImageAddress(kImages)}, {nullptr, 0}};
+  KitLoadKind streamed(21, {{true, {FileEntry(9, 0, 0, kLoadMemTextures, 2, items)}}});
+  g_blocks.clear();
+  areaStreamSetAllocator(Recording);
+  areaStreamUseHeap(1);
+  areaSlotsInit(1);
+  areaSlotRequest(session, 0);
+  bool reading = false;
+  for (s32 n = 0; n < 200 && !reading; ++n) {
+    Frame();
+    auto* seven = reinterpret_cast<LoaderTaskRecord*>(taskGet(kTaskIdLoader));
+    reading = seven && seven->state == 4;
+  }
+  ASSERT_TRUE(reading);
+  ASSERT_EQ(g_blocks.size(), 1u);
+  EXPECT_TRUE(adxfExtraDestinationHolds(g_blocks[0], kAreaHeapBufferSize));
+  areaSlotRelease(0);
+  Frame(2);
+  EXPECT_EQ(taskGet(kTaskIdLoader), nullptr);
+  EXPECT_EQ(taskGet(areaLoaderTaskId()), nullptr);
+  EXPECT_FALSE(adxfExtraDestinationHolds(g_blocks[0], 1));
+  EXPECT_EQ(areaSlotState(0), 0);
+  areaSlotReleaseAll();
+  ADXF_InitPartitions();
+}
+
 // The wait object.
 class WaitObjectTest : public AreaStreamTest {
  protected:
