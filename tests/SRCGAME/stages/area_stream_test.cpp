@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -320,6 +321,34 @@ TEST_F(AreaStreamTest, HeapModeReadsTheFilesIntoTheBlockThroughTheLoader) {
   EXPECT_EQ(first[1].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[0])) + 0x800);
   EXPECT_EQ(second[0].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[1])));
   areaSlotReleaseAll();  // the resident groups name this test's items
+  ADXF_InitPartitions();
+}
+
+// Fixed mode through the real loader: the file lands in the image's area buffer, the textures moved there.
+TEST_F(AreaStreamTest, FixedModeReadsTheFilesIntoTheImageBufferThroughTheLoader) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x2100, 0x3C)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  u8* buffer = ImagePtr(kAreaFixedBuffer);
+  std::memset(buffer, 0, 0x4000);
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem items[3] = {{none, ImageAddress(kImages)}, {none, ImageAddress(kImages + 0x1000)}, {nullptr, 0}};
+  KitLoadKind streamed(22, {{}, {}, {true, {FileEntry(9, 0, 0, kLoadMemTextures, 4, items)}}});
+  areaSlotsInit(2);
+  areaSlotRequest(session, 2);
+  for (s32 n = 0; n < 2000 && areaSlotState(2) != 2; ++n) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ADXF_PollReads();
+    Frame();
+  }
+  EXPECT_EQ(areaSlotState(2), 2);
+  EXPECT_EQ(buffer[0], 0x3C);
+  EXPECT_EQ(buffer[0x20FF], 0x3C);
+  EXPECT_EQ(buffer[0x2800], 0) << "whole sectors and no further";
+  EXPECT_EQ(items[1].image, static_cast<u32>(reinterpret_cast<uintptr_t>(buffer)) + 0x1000);
+  for (const std::string& a : asserts) ADD_FAILURE() << a;
+  areaSlotReleaseAll();
   ADXF_InitPartitions();
 }
 
