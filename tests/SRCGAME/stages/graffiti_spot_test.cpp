@@ -122,9 +122,10 @@ TEST_F(GraffitiSpotTest, TheSpotKeepsTheSwapEntryItLiesOnAndFreesItsMatrix) {
   EXPECT_NE(S(a)->inverse, nullptr);
   EXPECT_EQ(S(b)->swap, nullptr);
   EXPECT_EQ(S(b)->inverse, nullptr);
+  const TaskId id = a->id;
   taskKill(a);
-  taskExecFrame();  // the sanitizer run sees a leak or a double free here
-  EXPECT_EQ(taskGet(a->id), nullptr);
+  taskExecFrame();  // the sanitizer run sees a double free here
+  EXPECT_EQ(taskGet(id), nullptr);
 }
 
 // A spot on a reactive prop turned about all three axes: at the prop's own angles the pose is the unit

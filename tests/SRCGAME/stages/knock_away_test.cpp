@@ -84,9 +84,10 @@ TEST_F(KnockAwayTest, AVolumeIsMadeOnlyForABoxOrASphere) {
     s32 type;
     bool made;
   };
+  std::deque<PlacementObject> records;
   for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}, Case{-1, false}}) {
-    PlacementObject r = Record(c.type, {0.0f, 0.0f, 0.0f});
-    TaskRecord* v = triggerVolumeCreate(nullptr, &r);
+    records.push_back(Record(c.type, {0.0f, 0.0f, 0.0f}));
+    TaskRecord* v = triggerVolumeCreate(nullptr, &records.back());
     EXPECT_EQ(v != nullptr, c.made) << c.type;
     if (v) {
       EXPECT_GE(v->id, kIdObjectFirst);
@@ -95,6 +96,7 @@ TEST_F(KnockAwayTest, AVolumeIsMadeOnlyForABoxOrASphere) {
     }
   }
   taskExecFrame();
+  for (const PlacementObject& r : records) EXPECT_EQ(r.object, nullptr);
   taskDestroyAll();  // the objects write to their records when they go
 }
 
