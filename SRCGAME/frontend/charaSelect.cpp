@@ -373,8 +373,7 @@ void DrawPresentation(CharaSelectRecord* s) {
   hideoutDrawRoomModel(&RoomFrameSelect);
   ObjectNode* body =
       const_cast<ObjectNode*>(hideoutData<ObjectNode>(hideoutslot::kCharaBody + 4 * static_cast<u32>(c)));
-  float at[3] = {0, 0, 0};
-  hideoutNodePosition(hideoutslot::kCharaPlacement, at);
+  const ObjectNode* place = hideoutData<ObjectNode>(hideoutslot::kCharaPlacement);
   if (s->presentationStep == 1) {
     frame = 0.0f;
     s->presentationStep = 3;
@@ -383,7 +382,10 @@ void DrawPresentation(CharaSelectRecord* s) {
   }
   if (body != nullptr) {
     kpPushMatrix(nullptr);
-    kpTranslate(nullptr, at[0], at[1], at[2]);
+    if (place != nullptr) {
+      kpTranslate(nullptr, place->position[0], place->position[1], place->position[2]);
+      kpRotate(place->angle, 1);
+    }
     zbDrawMotion(body, motion, frame, kZbDrawSimple);
     kpPopMatrix(1);
   }
@@ -635,7 +637,8 @@ SpriteSet* hideoutSpriteSet(u32 slot) {
   SpriteSet* set = const_cast<SpriteSet*>(hideoutData<SpriteSet>(slot));
   if (set == nullptr || set->count < 0) return nullptr;
   // The entries come from the block: they must lie in the image, whole.
-  if (set->count > 0 && !host::InImage(set->entries, static_cast<u64>(set->count) * sizeof(SpriteEntry)))
+  if (set->count > 0 && (!host::InImage(set->entries, static_cast<u64>(set->count) * sizeof(SpriteEntry)) ||
+                         reinterpret_cast<uintptr_t>(set->entries) % 4 != 0))
     return nullptr;
   return set;
 }

@@ -9,6 +9,7 @@
 
 #include "SRCGAME/characters/charaParams.h"
 #include "SRCGAME/framework/flow.h"
+#include "SRCGAME/framework/sprite.h"
 #include "SRCGAME/frontend/charaSelect.h"
 #include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/frontend/hideoutRoom.h"
@@ -409,6 +410,39 @@ TEST_F(CharaChoice, BackReturnsToTheRoom) {
   EXPECT_EQ(Flow()->selection[kSelectCharacter], 11);
   EXPECT_EQ(Calls().missionPreloadCancels, 1);
   EXPECT_EQ(Calls().MenuSounds(), std::vector<s32>{3});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharaSelect, ASpriteSetWhoseEntriesAreNotInTheImageIsNotUsed) {
+  struct Case {
+    const char* what;
+    u32 entries;
+    s32 count;
+  };
+  const Case cases[] = {
+      {"outside the image", 0x12345678u, 2},
+      {"running off the image's end", static_cast<u32>(ImageAddress(0x20000000u + host::kImageSize - 64)), 2},
+      {"off a word boundary", static_cast<u32>(ImageAddress(kHideoutDataAddress + 0x2002)), 1},
+      {"a negative count", static_cast<u32>(ImageAddress(kHideoutDataAddress + 0x2000)), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::HideoutBlock b;
+    const uint32_t set = b.Sprites(0x360, {});
+    b.block().Word(set, c.entries);
+    b.block().Word(set + 4, static_cast<uint32_t>(c.count));
+    b.Install();
+    EXPECT_EQ(hideoutSpriteSet(0x360), nullptr);
+    hideoutDrawSpriteSet(0x360, 0, 0, -1.0f);  // draws nothing, faults nowhere
+  }
+  kit::HideoutBlock b;
+  b.Sprites(0x360, {{1, 2, 3, 4, 0xFF000001u}});
+  b.Install();
+  ASSERT_NE(hideoutSpriteSet(0x360), nullptr);
+  EXPECT_EQ(hideoutSpriteSet(0x360)->count, 1);
 }
 
 }  // namespace
