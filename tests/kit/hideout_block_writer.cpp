@@ -5,6 +5,7 @@
 
 #include "HOST/base/memory.h"
 #include "SRCGAME/frontend/hideoutData.h"
+#include "SRCGAME/frontend/hideoutTables.h"
 
 namespace kit {
 
@@ -90,6 +91,15 @@ uint32_t HideoutBlock::Sprites(uint32_t slot, const std::vector<Rect>& entries) 
   if (list != 0) Pointer(set);
   Slot(slot, set);
   return set;
+}
+
+void HideoutBlock::MapMarkers(uint16_t frames) {
+  auto add = [&](const MapMarkerResource& r) {
+    if (slots_.count(r.modelSlot) == 0) Model(r.modelSlot);
+    if (r.motionSlot != 0 && slots_.count(r.motionSlot) == 0) Motion(r.motionSlot, frames);
+  };
+  for (const MapMarkerResource& r : mapMarkerResourcesFirst) add(r);
+  for (const MapMarkerResource& r : mapMarkerResourcesSecond) add(r);
 }
 
 namespace {

@@ -37,6 +37,8 @@ class HideoutBlock {
     uint32_t colour;
   };
   uint32_t Sprites(uint32_t slot, const std::vector<Rect>& entries);
+  // Every map marker's model and motion at the slots the program's marker tables name.
+  void MapMarkers(uint16_t frames = 30);
   // Copies the block to its place in the image, relocating the slots and text entries; the image must be
   // mapped.
   void Install() const;

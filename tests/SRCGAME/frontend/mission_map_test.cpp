@@ -45,6 +45,7 @@ class MissionMap : public fetest::HideoutScreenTest {
 
 TEST_F(MissionMap, ANewGameOpensOnlyMarkerZeroAndNoDirectionMovesTheCursor) {
   for (s32 k = 0; k < 24; ++k) block_.Node(kNodeSlotsFirst[k], 20.0f * k, -20.0f * k, 0);
+  block_.MapMarkers(4);
   MissionMapRecord* m = OpenMap(2);
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(Open(m, 24), std::vector<s32>{0});
@@ -53,6 +54,14 @@ TEST_F(MissionMap, ANewGameOpensOnlyMarkerZeroAndNoDirectionMovesTheCursor) {
   EXPECT_EQ(m->cursor, 0);
   EXPECT_TRUE(Calls().MenuSounds().empty());
   EXPECT_EQ(Calls().rescans, std::vector<s32>{0});
+  // The cursor's marker loops its motion; the others stand still.
+  std::vector<float> frames;
+  for (int i = 0; i < 6; ++i) {
+    Frame();
+    frames.push_back(m->markerFrames[0]);
+  }
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[i - 1] == 3.0f ? 0.0f : frames[i - 1] + 1);
+  for (s32 k = 1; k < 24; ++k) EXPECT_EQ(m->markerFrames[k], 0.0f);
 }
 
 TEST_F(MissionMap, TheSaveRecordOpensTheMarkers) {
