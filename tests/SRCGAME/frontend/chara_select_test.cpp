@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "SRCGAME/characters/charaParams.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/sprite.h"
+#include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/frontend/charaSelect.h"
 #include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/frontend/hideoutRoom.h"
@@ -443,6 +445,49 @@ TEST_F(CharaSelect, ASpriteSetWhoseEntriesAreNotInTheImageIsNotUsed) {
   b.Install();
   ASSERT_NE(hideoutSpriteSet(0x360), nullptr);
   EXPECT_EQ(hideoutSpriteSet(0x360)->count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharaSelect, TheShownCharacterHidesItsNeighboursAsTheRoomRequires) {
+  const std::vector<s32> characters = {0, 3, 4, 7, 8, 9};
+  std::map<const void*, s32> bodies, shadows;
+  for (s32 c : characters) {
+    const u32 k = static_cast<u32>(c);
+    block_.Node(hideoutslot::kCharaPlacement + 4 * k, 10.0f * c, 0, -50);
+    bodies[hideoutDataBase() + block_.Model(hideoutslot::kCharaBody + 4 * k)] = c;
+    shadows[hideoutDataBase() + block_.Model(hideoutslot::kCharaShadow + 4 * k)] = c;
+    block_.Motion(hideoutslot::kCharaIdleFirst + 4 * k, 30);
+    block_.Motion(hideoutslot::kCharaIdleSecond + 4 * k, 30);
+  }
+  Meet({0, 3, 4, 7, 8, 9});
+  CharaSelectRecord* s = OpenSelect(0);
+  auto drawn = [&](std::vector<s32>* b, std::vector<s32>* sh) {
+    Calls().posed.clear();
+    kpQueueReset();
+    taskDisplayFrame();
+    for (const auto& [root, mode] : Calls().posed) {
+      if (bodies.count(root) && mode == kZbDrawSimple) b->push_back(bodies[root]);
+      if (shadows.count(root) && mode == kZbDrawShadowVolume) sh->push_back(shadows[root]);
+    }
+    std::sort(b->begin(), b->end());
+    std::sort(sh->begin(), sh->end());
+  };
+  // Character 0 shown with character 7 met: 8 and 9 stay hidden.
+  ASSERT_EQ(Shown(), 0);
+  std::vector<s32> b, sh;
+  drawn(&b, &sh);
+  EXPECT_EQ(b, (std::vector<s32>{0, 3, 4, 7}));
+  EXPECT_EQ(sh, (std::vector<s32>{0, 3, 4, 7}));
+  // Character 9 shown: 3 is hidden, and only 9 and 8 keep their shadows.
+  s->cursor = s->previousCursor = charaSelectSlotOf(9);
+  b.clear();
+  sh.clear();
+  drawn(&b, &sh);
+  EXPECT_EQ(b, (std::vector<s32>{0, 4, 7, 8, 9}));
+  EXPECT_EQ(sh, (std::vector<s32>{8, 9}));
 }
 
 }  // namespace

@@ -103,3 +103,12 @@ extern "C" s32 __wrap__Z19saveCatalogueRescani(s32 device) {
   fetest::Calls().rescans.push_back(device);
   return __real__Z19saveCatalogueRescani(device);
 }
+
+struct ObjectNode;
+struct ZbMotion;
+extern "C" s32 __real__Z12zbDrawMotionP10ObjectNodePK8ZbMotionfi(ObjectNode*, const ZbMotion*, float, s32);
+extern "C" s32 __wrap__Z12zbDrawMotionP10ObjectNodePK8ZbMotionfi(ObjectNode* root, const ZbMotion* motion, float frame,
+                                                                 s32 mode) {
+  fetest::Calls().posed.push_back({root, mode});
+  return __real__Z12zbDrawMotionP10ObjectNodePK8ZbMotionfi(root, motion, frame, mode);
+}

@@ -27,6 +27,8 @@ struct ScreenCalls {
   int statusBarCloses = 0;
   int missionPreloads = 0, missionPreloadCancels = 0, stagePreloads = 0;
   std::vector<s32> rescans;
+  // Every tree zbDrawMotion drew, with its draw mode.
+  std::vector<std::pair<const void*, s32>> posed;
   // The menu sounds (type 1) of the calls, in order.
   std::vector<s32> MenuSounds() const;
   int Count(const SoundCall& c) const;
