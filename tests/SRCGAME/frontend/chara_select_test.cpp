@@ -34,6 +34,28 @@ class CharaSelect : public fetest::HideoutScreenTest {
   CharaSelectRecord* Select() { return reinterpret_cast<CharaSelectRecord*>(taskGet(kTaskIdCharaSelect)); }
   CharaChoiceRecord* Choice() { return reinterpret_cast<CharaChoiceRecord*>(taskGet(kTaskIdCharaSelect)); }
   s32 Shown() { return charaSelectOrder[Select()->cursor]; }
+  // The green bars of one display pass: (top, length), sorted from the top.
+  std::vector<std::pair<float, float>> DrawnBars() {
+    kpQueueReset();
+    taskDisplayFrame();
+    std::vector<std::pair<float, float>> bars;
+    for (const drawtest::Strip& st : Strips()) {
+      if (st.v.empty() || st.v[0].colour != 0xFF00DC00u) continue;
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (const QueueVertex& v : st.v) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+      }
+      EXPECT_NEAR(x0, 524.0f, 0.01f);
+      EXPECT_NEAR(y1 - y0, 18.0f, 0.01f);
+      bars.push_back({y0, x1 - x0});
+    }
+    std::sort(bars.begin(), bars.end());
+    return bars;
+  }
+
   // Opens screen 4 and waits for the player's turn.
   CharaSelectRecord* OpenSelect(s32 mode) {
     Open(4, mode);
@@ -316,24 +338,8 @@ TEST_F(CharaSelect, TheAbilityBarsTakeTheirLengthsFromTheCharactersParameters) {
   block_.Strings(std::vector<std::string>(40, "x"));
   Meet({4});
   OpenSelect(0);
-  kpQueueReset();
-  taskDisplayFrame();
-  std::vector<std::pair<float, float>> bars;  // (top, length)
-  for (const drawtest::Strip& st : Strips()) {
-    if (st.v.empty() || st.v[0].colour != 0xFF00DC00u) continue;
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const QueueVertex& v : st.v) {
-      x0 = std::min(x0, v.x);
-      x1 = std::max(x1, v.x);
-      y0 = std::min(y0, v.y);
-      y1 = std::max(y1, v.y);
-    }
-    EXPECT_NEAR(x0, 524.0f, 0.01f);
-    EXPECT_NEAR(y1 - y0, 18.0f, 0.01f);
-    bars.push_back({y0, x1 - x0});
-  }
+  std::vector<std::pair<float, float>> bars = DrawnBars();
   ASSERT_EQ(bars.size(), 3u);
-  std::sort(bars.begin(), bars.end());
   EXPECT_NEAR(bars[0].first, 301.0f, 0.01f);
   EXPECT_NEAR(bars[0].second, 43.0f, 0.01f);
   EXPECT_NEAR(bars[1].first, 333.0f, 0.01f);
@@ -342,13 +348,21 @@ TEST_F(CharaSelect, TheAbilityBarsTakeTheirLengthsFromTheCharactersParameters) {
   EXPECT_NEAR(bars[2].second, 77.4f, 0.01f);
 }
 
-TEST_F(CharaSelect, AnAbsentCharacterRowDrawsNoBars) {
+TEST_F(CharaSelect, AnAbsentCharacterRowDrawsNoBarsAndAZeroDivisorNoEndlessOne) {
   charaParamsTable[4] = nullptr;
   Meet({4});
   OpenSelect(0);
-  kpQueueReset();
-  taskDisplayFrame();
-  for (const drawtest::Strip& st : Strips()) EXPECT_TRUE(st.v.empty() || st.v[0].colour != 0xFF00DC00u);
+  EXPECT_TRUE(DrawnBars().empty());
+  // Word 26 at 0: the speed bar keeps only its word-40 part.
+  static CharaParams params{};
+  auto* words = reinterpret_cast<ParamWord*>(&params);
+  words[19].f = 1.0f;
+  words[41].f = 0.2f;
+  words[40].f = 0.1f;
+  charaParamsTable[4] = &params;
+  const auto bars = DrawnBars();
+  ASSERT_EQ(bars.size(), 3u);
+  EXPECT_NEAR(bars[1].second, 0.1f * 2.3f * 86.0f, 0.01f);
 }
 
 // ---- Screen 9.
