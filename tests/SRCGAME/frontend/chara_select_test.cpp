@@ -264,11 +264,11 @@ TEST_F(CharaSelect, TheChoiceUnlocksTheAchievementOfTheSelectionWord) {
     padState.held = c.held;
     Press(0x4);
     EXPECT_EQ(NextScreen(), kHideoutScreenLeave);
-    Frames(2);
+    EXPECT_EQ(s->presentationStep, 0);  // none of these has a presentation in this block
+    Frames(2);                          // the select is gone; nothing is unlocked again
     padState.held = 0;
     EXPECT_EQ(Flow()->selection[kSelectCharacter], c.selection);
     EXPECT_EQ(Calls().achievements, c.achievement < 0 ? std::vector<s32>{} : std::vector<s32>{c.achievement});
-    EXPECT_EQ(s->presentationStep, 0);  // none of these has a presentation in this block
   }
 }
 
