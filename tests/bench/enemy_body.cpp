@@ -1,4 +1,4 @@
-// 60 humanoid bodies of the kit kind following formation points that circle the player for 300 frames:
+// 60 humanoid bodies of the kit kind on a level floor following formation points that circle for 300 frames:
 // each frame one exec pass (ground probes, walk, state and motion machines, pose, collision) and one
 // display pass on the recording device. The baseline makes the same pose and draw calls
 // (zbMotionWorkBlend and zbDrawMotionFrame on the same tree and motions) in a plain loop, so the
@@ -21,6 +21,7 @@
 #include "SRCGAME/framework/zbMotionMix.h"
 #include "SRCGAME/framework/zbMotionWork.h"
 #include "SRCGAME/stages/stageState.h"
+#include "kit/collision_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/video_harness.h"
 
@@ -30,6 +31,10 @@ constexpr int kBodies = 60;
 constexpr int kFrames = 300;
 
 void Idle(TaskRecord*) {}
+
+// The ground: one up-facing quad, registered every frame by its task.
+CollisionObjectNode* g_floor = nullptr;
+void FloorExec(TaskRecord* task) { collisionEntryObject(g_floor, nullptr, task->id); }
 
 struct Fixture {
   Fixture() {
@@ -43,9 +48,20 @@ struct Fixture {
     v->angle = 0x3000;
     viewSetCullCone(v);
     kind = std::make_unique<kit::EnemyBodyKind>();
+    kit::ObjectSpec mesh;
+    mesh.mesh.vertices = {{-500, 0, -500}, {537, 0, -500}, {-500, 0, 537}, {537, 0, 537}};
+    kit::StripSpec strip;
+    strip.indexes = {0, 1, 2, 3};
+    strip.winding = true;
+    mesh.mesh.strips = {strip};
+    kit::ObjectSpec group;
+    group.kind = kCollisionObjectGroup;
+    group.children = {mesh};
+    g_floor = kit::PlaceObjectTree(arena, {group});
     work = zbCreateMotionWork(kind->Model(), kind->Motion(kMotionRun), 1);
   }
   void Start() {
+    floorTask = taskCreate(nullptr, FloorExec, nullptr, nullptr, nullptr, sizeof(TaskRecord) + 16, 25, 0);
     player = reinterpret_cast<CharaRecord*>(
         taskCreate(nullptr, Idle, nullptr, nullptr, nullptr, kCharaRecordSize, kTaskIdPlayer, 0));
     record = reinterpret_cast<EnemyRecord*>(
@@ -61,10 +77,13 @@ struct Fixture {
       bodies.push_back(b);
     }
     Place(0);
+    // Placed, shown and walking in formation before the timing starts.
+    for (int frame = 0; frame < 30; ++frame) taskExecFrame();
   }
   void Stop() {
     taskKill(&record->task);
     taskKill(&player->task);
+    taskKill(floorTask);
     taskExecFrame();
   }
   // The formation: a 6 x 10 block whose centre circles the origin.
@@ -76,6 +95,8 @@ struct Fixture {
                                        centre.z + static_cast<float>(i / 6) * 8.0f - 36.0f};
   }
   kit::RecordingVideo video;
+  kit::ImageArena arena{0x20D80000u, 0x20DC0000u};
+  TaskRecord* floorTask = nullptr;
   std::unique_ptr<kit::EnemyBodyKind> kind;
   ZbMotion* work = nullptr;
   CharaRecord* player = nullptr;
