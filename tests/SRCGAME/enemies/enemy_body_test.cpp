@@ -2,6 +2,7 @@
 // the dive and the return, tumbling on a slope, the motion blend and lean, collision bands and the fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -411,6 +412,23 @@ TEST_F(EnemyBodyTest, ADiveLandsLiesUntilReturningThenGetsUpAndRunsBack) {
   EXPECT_LT(std::hypot(b->member.position.x, b->member.position.z), 25.0f);
 }
 
+TEST_F(EnemyBodyTest, ADiveThatTouchesThePlayerGrabs) {
+  EnemyBody* b = Standing({0, 0, 0});
+  b->aimPoint = {0, 0, 60};
+  b->member.flags |= kBodyAttack;
+  ASSERT_TRUE(UntilState(b, 5, 5));
+  Frame();
+  kit::ContactListWriter w;
+  PlayerTouch(w, 0, {0, 8, 5}, {0, 8, 5}, {0, 8, 0});
+  b->modelContacts = w.Head();
+  EXPECT_EQ(enemyBodyNotePlayerTouch(b), 1);
+  enemyBodyStateDive(b);
+  b->modelContacts = nullptr;
+  EXPECT_EQ(b->state, 16);
+  EXPECT_EQ(b->holdSlot, 0);
+  EXPECT_EQ(b->member.flags & (kBodyAttack | kBodyTouched), 0u);
+}
+
 TEST_F(EnemyBodyTest, AReturnThatNeverArrivesEndsAfter300Frames) {
   EnemyBody* b = Standing({0, 0, 0});
   b->member.targetPoint = {0, 0, 3000};
@@ -523,6 +541,66 @@ TEST_F(EnemyBodyTest, CollisionBandsByPlayerDistance) {
   Frame();
   EXPECT_EQ(collisionState.models.size(), 0);
   EXPECT_EQ(collisionState.meshModels.size(), 1);
+}
+
+// The colliders registered this frame.
+std::vector<void*> RegisteredModels() {
+  std::vector<void*> out;
+  for (s32 i = 0; i < collisionState.models.size(); ++i) out.push_back(collisionState.models.at(i).collider);
+  return out;
+}
+bool Has(const std::vector<void*>& list, const void* p) { return std::find(list.begin(), list.end(), p) != list.end(); }
+
+TEST_F(EnemyBodyTest, TheRegisteredModelFollowsTheAttackAndNearFlags) {
+  EnemyBody* b = Standing({0, 0, 0});
+  ASSERT_NE(b->attackModel, b->standModel);
+  ASSERT_NE(b->handModel, nullptr);
+  player_->position = {30, 0, 0};  // within 50, not near
+  Frame();
+  auto models = RegisteredModels();
+  EXPECT_TRUE(Has(models, b->standModel));
+  EXPECT_FALSE(Has(models, b->attackModel));
+  EXPECT_FALSE(Has(models, b->handModel));
+  player_->position = {10, 0, 0};  // near: the hands too
+  Frame();
+  models = RegisteredModels();
+  EXPECT_TRUE(Has(models, b->standModel));
+  EXPECT_TRUE(Has(models, b->handModel));
+  // The attack order swaps in the attack model and clears the tumble speeds.
+  b->tumbleSpeeds[1] = -1.0f;
+  b->member.flags |= kBodyAttack;
+  Frame();
+  models = RegisteredModels();
+  EXPECT_TRUE(Has(models, b->attackModel));
+  EXPECT_FALSE(Has(models, b->standModel));
+  EXPECT_EQ(b->tumbleSpeeds[1], 0.0f);
+}
+
+TEST_F(EnemyBodyTest, PushApartFromTheFirstCloseEnemy) {
+  const struct {
+    s32 owner;
+    Point3 other;
+    float x, z;  // where the body ends
+  } cases[] = {
+      {700, {1, 8, 0}, -1.5f, 0.0f},           // d = 1: moves (4 - 1) x 0.5 away
+      {700, {0, 8, -3}, 0.0f, 0.5f},           // d = 3
+      {700, {5, 8, 0}, 0.0f, 0.0f},            // d = 5: far enough
+      {700, {0, 3, 0}, 0.0f, 0.0f},            // same x and z: no direction
+      {kTaskIdPlayer, {1, 8, 0}, 0.0f, 0.0f},  // not an enemy
+  };
+  for (const auto& c : cases) {
+    EnemyBody* b = Body({0, 0, 0});
+    kit::ContactListWriter w;
+    ContactDetail& d = w.Model(c.owner, 0, 0);
+    d.centre = {0, 8, 0};
+    d.otherCentre = c.other;
+    b->modelContacts = w.Head();
+    enemyBodyPushApart(b);
+    EXPECT_NEAR(b->member.position.x, c.x, 1e-5f) << c.other.x << " " << c.other.z;
+    EXPECT_NEAR(b->member.position.z, c.z, 1e-5f) << c.other.x << " " << c.other.z;
+    b->modelContacts = nullptr;
+    taskKill(&b->task);
+  }
 }
 
 int g_extraDisplays = 0;
