@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KAPPO/kpMatrix.h"
+#include "OTHERS/asmfuncs.h"
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/enemies/enemyBody.h"
 #include "SRCGAME/enemies/enemyIds.h"
@@ -601,6 +602,74 @@ TEST_F(EnemyBodyTest, PushApartFromTheFirstCloseEnemy) {
     b->modelContacts = nullptr;
     taskKill(&b->task);
   }
+}
+
+TEST_F(EnemyBodyTest, TheWalkSpeedByAlarmRetreatAndDistance) {
+  const struct {
+    float distance;
+    u32 recordFlags, bodyFlags;
+    float speed;
+  } cases[] = {
+      {100, 0, 0, 1.8518518f + 0.2777778f},            // far behind: top speed and the catch-up
+      {22, 0, 0, 1.8518518f},                          // close: top speed only
+      {100, kEnemyAlarm, 0, 2.3148148f + 0.2777778f},  // the alarm: attack speed
+      {100, 0, kBodyRetreat, 2.0f * 1.8518518f},       // retreat: twice the top speed
+  };
+  for (const auto& c : cases) {
+    EnemyBody* b = Body({0, 0, c.distance});
+    record_->flags = c.recordFlags;
+    b->member.flags |= c.bodyFlags;
+    b->arrivalDistance = 3.0f;
+    for (int i = 0; i < 200; ++i) {
+      b->nextPosition = {0, 0, 0};
+      b->angles[1] = 0;
+      enemyBodyMoveToTarget(b);
+    }
+    EXPECT_NEAR(b->speed, c.speed, 1e-4f) << c.distance << " " << c.recordFlags << " " << c.bodyFlags;
+    EXPECT_NEAR(b->nextPosition.z, b->speed, 1e-4f);  // one step along the facing
+    taskKill(&b->task);
+  }
+  record_->flags = 0;
+}
+
+TEST_F(EnemyBodyTest, FaceTargetTurnsToTheRecordOrToThePlayerOnAlarm) {
+  EnemyBody* b = Body({0, 0, 0});
+  record_->angles[1] = 0x2000;
+  player_->position = {-100, 0, 0};  // yaw -0x4000
+  enemyBodyFaceTarget(b);
+  EXPECT_EQ(b->angles[1], 5461);  // by at most word 21
+  enemyBodyFaceTarget(b);
+  EXPECT_EQ(b->angles[1], 0x2000);
+  EXPECT_EQ(b->prevYaw, 5461);
+  record_->flags |= kEnemyAlarm;
+  enemyBodyFaceTarget(b);
+  EXPECT_EQ(b->angles[1], 0x2000 - 5461);
+  record_->flags = 0;
+}
+
+TEST_F(EnemyBodyTest, TheHoldProbeTiltsOverTheDropAndTurnsFromWalls) {
+  EnemyBody* b = Body({0, 0, 0});
+  b->member.position = {0, 10, 0};
+  b->holdSlot = 1;
+  const Point3 tri[3] = {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}};
+  {
+    kit::ContactListWriter w;
+    w.Segment(0, 10.0f, {0, 4, 0}, tri);
+    b->groundContacts = w.Head();
+    EXPECT_EQ(enemyBodyHoldProbe(b), 0);
+    EXPECT_EQ(b->angles[0], -calcAngle2D(6.0f, 18.0f));  // slot 1: hold height 18
+  }
+  {
+    kit::ContactListWriter w;
+    w.Segment(1, 1.0f, {0, 10, 0}, tri, {1, 0, 0});
+    b->groundContacts = w.Head();
+    const s32 pitch = b->angles[0];
+    EXPECT_EQ(enemyBodyHoldProbe(b), 0);
+    EXPECT_EQ(b->angles[1], 0x4000);                          // faces away from the wall
+    EXPECT_EQ(b->angles[0], zbAngleApproach(pitch, 0, 910));  // no floor: back toward level
+  }
+  b->groundContacts = nullptr;
+  b->holdSlot = -1;
 }
 
 int g_extraDisplays = 0;
