@@ -47,7 +47,7 @@ constexpr float kNearOn = 20.0f;
 constexpr float kNearOff = 25.0f;
 constexpr float kRegisterRange = 50.0f;
 constexpr float kUpdateRange = 70.0f;
-constexpr s32 kDrawMode = 0;
+constexpr s32 kDrawMode = kZbDrawEasy;  // as the carried models: the fade's draw settings apply
 
 // Sound events of the kinds' sound-id functions.
 constexpr s32 kSoundDive = 4;
