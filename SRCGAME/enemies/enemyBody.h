@@ -215,7 +215,7 @@ struct EnemyBodySetup {
   CollisionDefNode* attack;  // null: the standing model serves
   CollisionDefNode* hand;
   CollisionDefNode* mesh;
-  ZbPointRequest* handRequest;  // where the hand model sits, posed with the body
+  ZbPointRequest* handRequest;  // where the hand model sits, posed with the body (a list ending in node -1)
   s32 modelKind;                // told to the other side of a model contact
 };
 void enemyBodySetupCommon(EnemyBody* body, const EnemyBodySetup* setup);

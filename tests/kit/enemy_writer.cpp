@@ -216,7 +216,8 @@ EnemyBodyKind::EnemyBodyKind(const std::vector<int32_t>& absentWords, bool hand,
     m.centre = {0.0f, 1.5f, 0.0f};
     mesh_ = PlaceDefTree(arena_, {m});
   }
-  handRequest_ = {2, 1, &handSource_, &handPoint_};
+  handRequest_[0] = {2, 1, &handSource_, &handPoint_};
+  handRequest_[1] = {-1, 0, nullptr, nullptr};
 }
 
 EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
@@ -228,7 +229,7 @@ EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
   s.attack = attack_;
   s.hand = hand_;
   s.mesh = mesh_;
-  s.handRequest = hand_ ? &handRequest_ : nullptr;
+  s.handRequest = hand_ ? handRequest_ : nullptr;
   return s;
 }
 

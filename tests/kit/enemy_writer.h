@@ -95,7 +95,7 @@ class EnemyBodyKind {
   CollisionDefNode* mesh_ = nullptr;
   Point3 handSource_{0.0f, 0.0f, 0.0f};
   Point3 handPoint_{0.0f, 0.0f, 0.0f};
-  ZbPointRequest handRequest_{};
+  ZbPointRequest handRequest_[2]{};  // the hands' node, then the end mark
 };
 
 }  // namespace kit
