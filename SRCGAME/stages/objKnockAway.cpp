@@ -468,14 +468,14 @@ PlacementObject* stageSwapEntryFind(const Point3* point) {
   const s32 set = sceneRecordStage();
   if (!point || !taskGet(kTaskIdModuleObjects) || set < 0 || set > 2) return nullptr;
   auto* const* lists = static_cast<PlacementObject** const*>(stageRecordAreaTableB());
-  if (!lists || !imageHolds(lists, sizeof(void*) * kSections[set])) return nullptr;
+  if (!lists || !imageRecord(lists, sizeof(void*) * kSections[set])) return nullptr;
   PlacementObject* found = nullptr;
   for (s32 s = 0; s < kSections[set]; ++s) {
     PlacementObject* const* list = lists[s];
-    // Loaded data: a list is walked only while its words and records lie in the image.
-    for (s32 n = 0; list && n < 4096 && imageHolds(&list[n], sizeof(void*)) && list[n]; ++n) {
+    // Loaded data: a list is walked only while its words and records lie in the image, on word boundaries.
+    for (s32 n = 0; list && n < 4096 && imageRecord(&list[n], sizeof(void*)) && list[n]; ++n) {
       PlacementObject* r = list[n];
-      if (!imageHolds(r, sizeof(PlacementObject))) break;
+      if (!imageRecord(r, sizeof(PlacementObject))) break;
       if (calcDistanceXZ(&r->position, point) < 20.0f) found = r;
     }
   }

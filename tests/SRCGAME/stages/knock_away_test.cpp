@@ -329,6 +329,17 @@ TEST_F(KnockAwayTest, TheSwapLookupAnswersTheLastRecordWithin20) {
     stagetest::Scene().stage = c.set;
     EXPECT_EQ(stageSwapEntryFind(&c.at), c.found) << c.set << " " << c.at.x << "," << c.at.z;
   }
+  // Loaded words off a word boundary (a list, a record) are not followed: the rest is still searched.
+  auto* raw = reinterpret_cast<u8*>(kit::WritePointers<PlacementObject>(arena, {&records[0], nullptr, nullptr}));
+  sections[1] = reinterpret_cast<PlacementObject**>(raw + 2);
+  sections[2] = kit::WritePointers<PlacementObject>(
+      arena, {reinterpret_cast<PlacementObject*>(reinterpret_cast<u8*>(&records[2]) + 1), nullptr});
+  stage.areaTableB = kit::WritePointers<PlacementObject*>(arena, sections);
+  stagetest::Scene().stage = 0;
+  const Point3 near2{35.0f, 0.0f, 0.0f};
+  EXPECT_EQ(stageSwapEntryFind(&near2), &records[2]);
+  const Point3 near0{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(stageSwapEntryFind(&near0), &records[1]);
   taskDestroyAll();  // the objects write to their records when they go
 }
 
