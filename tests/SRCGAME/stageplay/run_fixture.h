@@ -54,7 +54,7 @@ class RunTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes the scene list (one record per spec) and a mission set of n stage records into the image.
+  // Writes the scene list (one record per scene given) and a mission set of n stage records into the image.
   void WriteScenes(const std::vector<SceneSpec>& scenes, s32 stages = 1);
   // A stand-in flow task 6 holding the selection record; the runner under it.
   TaskRecord* MakeFlow();
