@@ -11,6 +11,7 @@
 #include "SRCGAME/characters/charaCamera.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/flow.h"
+#include "SRCGAME/framework/frontEndServices.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/hudCounters.h"
@@ -388,6 +389,26 @@ TEST_F(SessionTest, WithoutAnOpeningEventTheFadeInStartsWhenPlayBegins) {
   const auto* fade = reinterpret_cast<FadeTask*>(taskGet(kTaskIdScreenFade));
   EXPECT_EQ(fade->state, 1);
   EXPECT_LT(fade->speed, 0.0f);
+}
+
+TEST_F(SessionTest, TheDestroySlidesTheBarsOutAndShowsTheFirstMemoryUnitPicture) {
+  static std::vector<s32> shown;
+  shown.clear();
+  frontEndServices().lcdShowImage = [](s32 n) { shown.push_back(n); };
+  SceneSpec scene;
+  scene.flags = 0x20;  // letterbox intro: the bars stay in during play
+  WriteScenes({scene});
+  StartPlaying();
+  Frame(2);
+  const auto* box = reinterpret_cast<LetterboxTask*>(taskGet(kTaskIdLetterbox));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->state, 3);
+  EXPECT_EQ(box->top.depth, -0.2f);
+  taskKill(&Run()->task);
+  Frame();
+  EXPECT_EQ(Run(), nullptr);
+  EXPECT_EQ(box->state, 1);  // out: a slide over 1/30 s takes one exec
+  EXPECT_EQ(shown, std::vector<s32>{0});
 }
 
 TEST_F(SessionTest, PlayEndsWhenThePlayersControllerIsGone) {
