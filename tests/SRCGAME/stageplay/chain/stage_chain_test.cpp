@@ -126,8 +126,13 @@ class StageChain : public testing::Test {
   void Note() {
     if (flowGetMode() == kModeGame) sawGame_ = true;
     if (taskGet(kTaskIdRunner)) sawRunner_ = true;
-    if (TaskRecord* loader = taskGet(kTaskIdLoader))
-      if (loader->parent == taskGet(kTaskIdRunner) && !Run()) sawRunnerLoad_ = true;
+    // The runner's own load: second character 1's row, the files of character 0 and bank entry 14.
+    if (TaskRecord* loader = taskGet(kTaskIdLoader)) {
+      const auto* l = reinterpret_cast<const LoaderTaskRecord*>(loader);
+      if (loader->parent == taskGet(kTaskIdRunner) && !Run() && l->script[0].kind == 8 && l->script[0].index == 0 &&
+          l->script[1].kind == 31 && l->script[1].index == 14)
+        sawRunnerLoad_ = true;
+    }
     if (Run()) {
       if (!runSeen_) ++runs_;
       runSeen_ = true;
