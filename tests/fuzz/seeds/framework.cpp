@@ -24,6 +24,7 @@
 #include "kit/hideout_block_writer.h"
 #include "kit/record_lists.h"
 #include "kit/spray_writer.h"
+#include "kit/stageplay_block_writer.h"
 #include "seeds/seeds.h"
 
 namespace {
@@ -342,4 +343,16 @@ ZT_FUZZ_SEEDS(records_set) {
   out.Add("models-and-motions", file(true));
   out.Add("models-only", file(false));
   out.Add("empty-table", std::vector<uint8_t>(recordsslot::kTableBytes, 0));
+}
+
+// The stage-play block as the stage data's file holds it: console addresses of records after the table, an
+// absent word and a damaged one.
+ZT_FUZZ_SEEDS(stageplay_block) {
+  kit::StagePlayBlockFile f;
+  f.Set(stageplayslot::kArrowModel, std::vector<uint8_t>(64, 0));
+  f.Set(stageplayslot::kTitleSprites, std::vector<uint8_t>(32, 1));
+  f.SetWord(stageplayslot::kArrowMotion, 0xFFFFFFFFu);
+  f.SetWord(stageplayslot::kCanIcons, 0x8C9803FFu);
+  out.Add("records-and-damaged-words", f.Bytes());
+  out.Add("empty-table", kit::StagePlayBlockFile().Bytes());
 }
