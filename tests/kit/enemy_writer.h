@@ -10,8 +10,11 @@
 
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
+#include "SRCGAME/enemies/enemyBrainCircuit.h"
+#include "SRCGAME/enemies/enemyBrainPath.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyTypes.h"
+#include "kit/collision_writer.h"
 #include "kit/temp_dir.h"
 
 namespace kit {
@@ -63,5 +66,12 @@ BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, co
 std::vector<EnemyBoxSpec> EnemyBoxGrid(int32_t w, int32_t d, float size);
 // Copies trigger data to the image address; answers the placement value that points at them.
 uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes);
+
+// The brains' ground: a floor of id 0 at y 0 over x -100..400 and z -100..200, facing up, and a wall of id 4
+// (a wall kind) at z 90 over x 100..200 and y -10..40, facing -z. Both single-sided, hit flags 3.
+StageCollisionGrid* PlaceEnemyStage(ImageArena& arena);
+// Waypoint arrays of the circuit and path brains copied to the image address; answers the array.
+CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWaypoint>& waypoints);
+PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints);
 
 }  // namespace kit
