@@ -56,11 +56,12 @@ StageCollisionGrid* g_grid = nullptr;
 CharaRecord* g_player = nullptr;
 s32 g_frame = 0;
 
-// The stage task: registers the floor and moves the player round box 2.
+// The stage task: registers the floor and moves the player round the middle of the map, so that his
+// nearest waypoint goes round the ring.
 void StageExec(TaskRecord*) {
   collisionSetStage(g_grid, 25);
-  const float a = static_cast<float>(g_frame++) * 0.01f;
-  g_player->position = {250.0f + 30.0f * std::cos(a), 0.0f, 50.0f + 30.0f * std::sin(a)};
+  const float a = static_cast<float>(g_frame++) * 0.03f;
+  g_player->position = {150.0f + 30.0f * std::cos(a), 0.0f, 50.0f + 30.0f * std::sin(a)};
   g_player->speed = 0.3f;
   enemyPlayerBox = enemyBoxMapFind(enemyBoxMap, &g_player->position);
 }
@@ -90,9 +91,9 @@ struct World {
     std::vector<CircuitWaypoint> ring;
     for (s32 i = 0; i < kWaypoints; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kWaypoints;
-      ring.push_back({{150.0f + 80.0f * std::cos(a), 0.0f, -20.0f + 80.0f * std::sin(a)},
+      ring.push_back({{150.0f + 170.0f * std::cos(a), 0.0f, 50.0f + 170.0f * std::sin(a)},
                       1.0f + 0.5f * static_cast<float>(i % 3),
-                      15.7f,
+                      33.4f,
                       0,
                       0,
                       0});
@@ -158,11 +159,33 @@ void PerBrain(benchmark::State& state) {
       benchmark::Counter(2.0 * kEach, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// How many brains were moving at the end (the chase brains following a route or chasing, the circuit
+// brains driving), to show the pass measured moving brains.
+void Moving(benchmark::State& state) {
+  s32 chasing = 0, driving = 0;
+  for (TaskRecord* t : {taskGet(26)}) {
+    for (TaskRecord* g = t ? t->child : nullptr; g; g = g->next)
+      for (TaskRecord* r = g->child; r; r = r->next)
+        for (TaskRecord* b = r->child; b; b = b->next) {
+          if (b->exec == enemyChaseBrainExec) {
+            const s32 s = reinterpret_cast<EnemyChaseBrain*>(b)->state;
+            chasing += s == 3 || s == 4 || s == 7;
+          }
+          if (b->exec == enemyCircuitBrainExec) {
+            driving += reinterpret_cast<EnemyCircuitBrain*>(b)->state == 3;
+          }
+        }
+  }
+  state.counters["chase_moving"] = chasing;
+  state.counters["circuit_driving"] = driving;
+}
+
 void BM_BrainsExecPass(benchmark::State& state) {
   World w;
   w.Build();
   for (auto _ : state) taskExecFrame();
   PerBrain(state);
+  Moving(state);
   w.Stop();
 }
 BENCHMARK(BM_BrainsExecPass);

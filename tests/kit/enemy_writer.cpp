@@ -184,7 +184,7 @@ T* CopyToImage(uint32_t at, const std::vector<T>& records) {
 StageCollisionGrid* PlaceEnemyStage(ImageArena& arena) {
   std::vector<Point3> v;
   std::vector<StripSpec> strips;
-  StageQuad(v, strips, 0, {-100, 0, -100}, {400, 0, -100}, {400, 0, 200}, {-100, 0, 200});
+  StageQuad(v, strips, 0, {-200, 0, -200}, {500, 0, -200}, {500, 0, 300}, {-200, 0, 300});
   StageQuad(v, strips, 4, {100, -10, 90}, {200, -10, 90}, {200, 40, 90}, {100, 40, 90});
   GridWriter grid;
   grid.Vertices(v);

@@ -67,7 +67,7 @@ std::vector<EnemyBoxSpec> EnemyBoxGrid(int32_t w, int32_t d, float size);
 // Copies trigger data to the image address; answers the placement value that points at them.
 uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes);
 
-// The brains' ground: a floor of id 0 at y 0 over x -100..400 and z -100..200, facing up, and a wall of id 4
+// The brains' ground: a floor of id 0 at y 0 over x -200..500 and z -200..300, facing up, and a wall of id 4
 // (a wall kind) at z 90 over x 100..200 and y -10..40, facing -z. Both single-sided, hit flags 3.
 StageCollisionGrid* PlaceEnemyStage(ImageArena& arena);
 // Waypoint arrays of the circuit and path brains copied to the image address; answers the array.
