@@ -16,17 +16,17 @@ using namespace chaseparam;
 namespace {
 
 EnemyChaseBrain* BrainOf(TaskRecord* task) { return reinterpret_cast<EnemyChaseBrain*>(task); }
-float F(const EnemyChaseBrain* b, s32 entry) { return enemyBrainParam<float>(b->params, entry); }
-u32 U(const EnemyChaseBrain* b, s32 entry) { return enemyBrainParam<u32>(b->params, entry); }
-s32 Turn(const EnemyChaseBrain* b) { return enemyBrainParam<s32>(b->params, kTurnStep); }
+float F(const EnemyChaseBrain* b, s32 entry) { return enemyBrainsParam<float>(b->params, entry); }
+u32 U(const EnemyChaseBrain* b, s32 entry) { return enemyBrainsParam<u32>(b->params, entry); }
+s32 Turn(const EnemyChaseBrain* b) { return enemyBrainsParam<s32>(b->params, kTurnStep); }
 
 void GroundStep(EnemyChaseBrain* b) {
   EnemyRecord* r = b->record;
   if (r->speed == 0.0f && r->fallSpeed == 0.0f) return;
-  const ContactRecord* c = enemyBrainNextHit(b->groundContacts);
+  const ContactRecord* c = enemyBrainsNextHit(b->groundContacts);
   bool ground = false;
   if (c) {
-    const SegmentContact* first = enemyBrainHit(c);
+    const SegmentContact* first = enemyBrainsHit(c);
     b->leadPoint.x = first->point.x;
     b->leadPoint.z = first->point.z;
     r->flags &= ~static_cast<u32>(kEnemyAgainstWall);
@@ -36,12 +36,12 @@ void GroundStep(EnemyChaseBrain* b) {
       b->leadPoint.y += first->normal.y;
       b->leadPoint.z += first->normal.z;
     }
-    for (; c; c = enemyBrainNextHit(c->next)) {
+    for (; c; c = enemyBrainsNextHit(c->next)) {
       if (enemyLibIsWallKind(c->code)) {
         r->flags |= kEnemyAgainstWall;
         continue;
       }
-      b->leadPoint.y = enemyBrainHit(c)->point.y;
+      b->leadPoint.y = enemyBrainsHit(c)->point.y;
       r->fallSpeed = b->leadPoint.y - r->position.y;
       const Vector3 v{b->leadPoint.x - r->position.x, 0.0f, b->leadPoint.z - r->position.z};
       enemyLibTurnToVector(r->angles, &v, Turn(b));
@@ -66,7 +66,7 @@ void RestCheck(EnemyChaseBrain* b) {
   b->resumeState = b->state;
   b->state = 7;
   r->stepCount = 0;
-  enemyBrainMembersSet(r, kEnemyPausing);
+  enemyBrainsMembersSet(r, kEnemyPausing);
 }
 
 bool Alerted(EnemyChaseBrain* b) {
@@ -81,7 +81,7 @@ void Reset(EnemyChaseBrain* b) {
   b->leadPoint = r->position = r->startPosition;
   for (s32 i = 0; i < 3; ++i) r->angles[i] = r->startAngles[i];
   r->leader = r->follower = nullptr;
-  const CharaRecord* p = enemyBrainPlayer(r);
+  const CharaRecord* p = enemyBrainsPlayer(r);
   r->targetPoint = p ? &p->position : nullptr;
   if (p) r->playerLastPosition = p->position;
   r->stepCount = 0;
@@ -98,11 +98,11 @@ void Appear(EnemyChaseBrain* b) {
     for (const EnemyMember* m = r->members; m; m = m->next)
       if (enemyLibViewDistance(&m->position, F(b, kViewRange)) >= 0.0f) return;
     r->flags &= ~static_cast<u32>(kEnemyHidden);
-    enemyBrainMembersClear(r, kEnemyHidden);
+    enemyBrainsMembersClear(r, kEnemyHidden);
   }
   if (!enemyRecordTriggerTest(r)) return;
   r->flags &= ~static_cast<u32>(kEnemyDormant);
-  enemyBrainMembersClear(r, kEnemyDormant);
+  enemyBrainsMembersClear(r, kEnemyDormant);
   b->state = 2;
   if (!b->sound) b->sound = enemyPlayKindSound(&b->task, &r->position, r->kind, 0, 1);
 }
@@ -112,7 +112,7 @@ void Plan(EnemyChaseBrain* b) {
   b->timer = 0;
   r->boxIndex = enemyBoxMapFind(enemyBoxMap, &r->position);
   if (enemyPlayerBox == -1 || r->boxIndex == -1) {
-    enemyBrainBrake(&r->speed, F(b, kDeceleration));
+    enemyBrainsBrake(&r->speed, F(b, kDeceleration));
     return;
   }
   b->state = enemyRouteToTarget(r) == 0 ? 4 : 3;
@@ -123,11 +123,11 @@ void FollowRoute(EnemyChaseBrain* b) {
   if (enemyPlayerBox >= 0 && Alerted(b)) return;
   if (b->timer++ > U(b, kRouteFrames)) b->state = 2;
   if (enemyChaseBrainFollowRoute(b)) {
-    enemyBrainSpeedUp(&r->speed, F(b, kAcceleration), F(b, kCruiseSpeed));
+    enemyBrainsSpeedUp(&r->speed, F(b, kAcceleration), F(b, kCruiseSpeed));
     ++r->stepCount;
     RestCheck(b);
   } else {
-    enemyBrainBrake(&r->speed, F(b, kDeceleration));
+    enemyBrainsBrake(&r->speed, F(b, kDeceleration));
     b->state = 2;
   }
 }
@@ -179,8 +179,8 @@ void Retire(EnemyChaseBrain* b) {
 void Retreat(EnemyChaseBrain* b) {
   EnemyRecord* r = b->record;
   if (r->flags & kEnemyFinished) return;
-  if (enemyBrainAllMembers(r, kMemberOutOfRange)) r->flags |= kEnemyFinished;
-  enemyBrainSpeedUp(&r->speed, 2.0f * F(b, kAcceleration), 2.0f * F(b, kCruiseSpeed));
+  if (enemyBrainsAllMembers(r, kMemberOutOfRange)) r->flags |= kEnemyFinished;
+  enemyBrainsSpeedUp(&r->speed, 2.0f * F(b, kAcceleration), 2.0f * F(b, kCruiseSpeed));
   if (!enemyChaseBrainFollowRoute(b)) {
     r->flags |= kEnemyFinished;
     r->speed = 0.0f;
@@ -222,10 +222,10 @@ s32 enemyChaseBrainFollowRoute(EnemyChaseBrain* b) {
 
 float enemyChaseBrainChaseStep(EnemyChaseBrain* b) {
   EnemyRecord* r = b->record;
-  const CharaRecord* p = enemyBrainPlayer(r);
+  const CharaRecord* p = enemyBrainsPlayer(r);
   const Point3 target = p ? p->position : b->leadPoint;
   const float playerSpeed = p ? std::fabs(p->speed) : 0.0f;
-  const float d = enemyBrainPlanar(b->leadPoint, target);
+  const float d = enemyBrainsPlanar(b->leadPoint, target);
   if (r->flags & kEnemyPausing) {
     r->speed -= F(b, kDeceleration);
   } else if (d < F(b, kMatchDistance)) {
@@ -239,7 +239,7 @@ float enemyChaseBrainChaseStep(EnemyChaseBrain* b) {
     }
   } else {
     b->nearThreshold = F(b, kNearOutside);
-    enemyBrainSpeedUp(&r->speed, F(b, kAcceleration), F(b, (r->flags & kEnemyAlarm) ? kAlertSpeed : kCruiseSpeed));
+    enemyBrainsSpeedUp(&r->speed, F(b, kAcceleration), F(b, (r->flags & kEnemyAlarm) ? kAlertSpeed : kCruiseSpeed));
   }
   if (r->speed < 0.0f) r->speed = 0.0f;
   s32 copy[3] = {r->angles[0], r->angles[1], r->angles[2]};
@@ -275,7 +275,7 @@ void enemyChaseBrainExec(TaskRecord* task) {
   EnemyRecord* r = b->record;
   if (!ZT_CHECK_TEXT(r, "chase brain with its record")) return;
   if (r->flags & kEnemyRetire) {
-    enemyBrainMembersSet(r, kEnemyRetire);
+    enemyBrainsMembersSet(r, kEnemyRetire);
     r->leader = r->follower = nullptr;
     b->state = 8;
   }
@@ -292,8 +292,8 @@ void enemyChaseBrainExec(TaskRecord* task) {
   GroundStep(b);
   if (ZT_CHECK_TEXT(b->state >= 0 && b->state < kEnemyChaseBrainStates, "chase brain state 0 to 9"))
     enemyChaseBrainStates[b->state](b);
-  if (r->flags & kEnemyFinished) enemyBrainMembersSet(r, kEnemyFinished);
-  enemyBrainPlaceMembers(r, &r->extraPoint);
+  if (r->flags & kEnemyFinished) enemyBrainsMembersSet(r, kEnemyFinished);
+  enemyBrainsPlaceMembers(r, &r->extraPoint);
   if ((r->speed == 0.0f && r->fallSpeed == 0.0f) || !b->groundProbe) {
     b->groundContacts = nullptr;
   } else {
@@ -301,7 +301,7 @@ void enemyChaseBrainExec(TaskRecord* task) {
     const Point3 to{b->leadPoint.x, b->leadPoint.y - 1.0f, b->leadPoint.z};
     collisionEntrySegment(b->groundProbe, &from, &to, &b->groundContacts, task->id, 99);
   }
-  if (const CharaRecord* p = enemyBrainPlayer(r)) r->playerLastPosition = p->position;
+  if (const CharaRecord* p = enemyBrainsPlayer(r)) r->playerLastPosition = p->position;
 }
 
 void enemyChaseBrainDestroy(TaskRecord* task) {

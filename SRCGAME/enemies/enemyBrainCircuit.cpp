@@ -16,7 +16,7 @@ using namespace circuitparam;
 namespace {
 
 EnemyCircuitBrain* BrainOf(TaskRecord* task) { return reinterpret_cast<EnemyCircuitBrain*>(task); }
-float F(const EnemyCircuitBrain* b, s32 entry) { return enemyBrainParam<float>(b->params, entry); }
+float F(const EnemyCircuitBrain* b, s32 entry) { return enemyBrainsParam<float>(b->params, entry); }
 const CircuitWaypoint& At(const EnemyCircuitBrain* b, s32 i) { return b->waypoints[i]; }
 bool Skipped(const EnemyCircuitBrain* b, s32 i) { return (b->waypoints[i].flags & kCircuitWaypointSkipped) != 0; }
 s32 Count(const EnemyCircuitBrain* b) { return static_cast<s32>(b->waypointCount); }
@@ -41,13 +41,13 @@ bool RingUsable(EnemyCircuitBrain* b) {
 }
 
 const Point3* PlayerPosition(const EnemyCircuitBrain* b) {
-  const CharaRecord* p = enemyBrainPlayer(b->record);
+  const CharaRecord* p = enemyBrainsPlayer(b->record);
   return p ? &p->position : nullptr;
 }
 
 bool PlayerWithinReach(const EnemyCircuitBrain* b) {
   const Point3* p = PlayerPosition(b);
-  return p && enemyBrainDistance(b->record->position, *p) < F(b, kReach);
+  return p && enemyBrainsDistance(b->record->position, *p) < F(b, kReach);
 }
 
 void GroundStep(EnemyCircuitBrain* b) {
@@ -57,23 +57,23 @@ void GroundStep(EnemyCircuitBrain* b) {
     r->position = b->leadPoint;
     return;
   }
-  const ContactRecord* c = enemyBrainNextHit(b->groundContacts);
+  const ContactRecord* c = enemyBrainsNextHit(b->groundContacts);
   bool ground = false;
   if (c) {
-    const SegmentContact* first = enemyBrainHit(c);
+    const SegmentContact* first = enemyBrainsHit(c);
     b->leadPoint.x = first->point.x;
     b->leadPoint.z = first->point.z;
     r->flags &= ~static_cast<u32>(kEnemyAgainstWall);
     b->displacement = first->normal;
-    for (; c; c = enemyBrainNextHit(c->next)) {
+    for (; c; c = enemyBrainsNextHit(c->next)) {
       if (enemyLibIsWallKind(c->code)) {
         r->flags |= kEnemyAgainstWall;
         continue;
       }
-      b->leadPoint.y = enemyBrainHit(c)->point.y;
+      b->leadPoint.y = enemyBrainsHit(c)->point.y;
       r->flags &= ~static_cast<u32>(kEnemyAirborne);
       r->fallSpeed = b->leadPoint.y - r->position.y;
-      b->displacement = enemyBrainHit(c)->normal;
+      b->displacement = enemyBrainsHit(c)->normal;
       ground = true;
       break;
     }
@@ -119,7 +119,7 @@ void Appear(EnemyCircuitBrain* b) {
   }
   if (!enemyRecordTriggerTest(r)) return;
   r->flags &= ~static_cast<u32>(kEnemyHidden | kEnemyDormant);
-  enemyBrainMembersClear(r, kEnemyDormant);
+  enemyBrainsMembersClear(r, kEnemyDormant);
   b->state = 3;
 }
 
@@ -152,7 +152,7 @@ void WaitAtWaypoint(EnemyCircuitBrain* b) {
 void TurnInPlace(EnemyCircuitBrain* b) {
   EnemyRecord* r = b->record;
   if (b->subStep == 0) {
-    enemyBrainMembersSet(r, kMemberTurnRequest);
+    enemyBrainsMembersSet(r, kMemberTurnRequest);
     r->speed = 0.0f;
     if (const Point3* to = r->targetPoint) {
       const Vector3 v{to->x - r->position.x, to->y - r->position.y, to->z - r->position.z};
@@ -162,7 +162,7 @@ void TurnInPlace(EnemyCircuitBrain* b) {
     b->subStep = 1;
   }
   if (b->subStep == 1) {
-    if (!enemyBrainAnyMember(r, kMemberTurnRequest)) b->subStep = 2;
+    if (!enemyBrainsAnyMember(r, kMemberTurnRequest)) b->subStep = 2;
     return;
   }
   b->state = 3;
@@ -201,7 +201,7 @@ void NearPlayer(EnemyCircuitBrain* b) {
     default: b->state = 2; break;
   }
   enemyHooks().routeGuideReportTarget(r->kind, r->memberCount,
-                                      player ? enemyBrainDistance(r->position, *player) : 0.0f);
+                                      player ? enemyBrainsDistance(r->position, *player) : 0.0f);
 }
 
 void RetireDrive(EnemyCircuitBrain* b) {
@@ -220,7 +220,7 @@ s32 enemyCircuitBrainNearest(const EnemyCircuitBrain* b) {
   float bestDistance = 0.0f;
   for (s32 i = 0; i < Count(b); ++i) {
     if (Skipped(b, i)) continue;
-    const float d = enemyBrainDistance(*p, At(b, i).position);
+    const float d = enemyBrainsDistance(*p, At(b, i).position);
     if (best < 0 || d < bestDistance) {
       best = i;
       bestDistance = d;
@@ -238,8 +238,8 @@ s32 enemyCircuitBrainChooseDirection(EnemyCircuitBrain* b) {
     s32 next = Next(b, target), prev = Prev(b, target);
     for (s32 i = 0; i < Count(b) && Skipped(b, next); ++i) next = Next(b, next);
     for (s32 i = 0; i < Count(b) && Skipped(b, prev); ++i) prev = Prev(b, prev);
-    const float dn = enemyBrainDistance(p, At(b, next).position);
-    const float dp = enemyBrainDistance(p, At(b, prev).position);
+    const float dn = enemyBrainsDistance(p, At(b, next).position);
+    const float dp = enemyBrainsDistance(p, At(b, prev).position);
     if (dp > dn)
       b->direction = 1;
     else if (dn > dp)
@@ -284,7 +284,7 @@ s32 enemyCircuitBrainAdvance(EnemyCircuitBrain* b) {
   b->waypointIndex = i;
   const Point3& to = At(b, i).position;
   r->targetPoint = &to;
-  enemyBrainBrakingPlan(r->speed, At(b, i).speed, F(b, kDeceleration), &b->brakingFrames, &b->brakingDistance);
+  enemyBrainsBrakingPlan(r->speed, At(b, i).speed, F(b, kDeceleration), &b->brakingFrames, &b->brakingDistance);
   // The reference for the choice between driving on and turning in place: the way to the new target.
   s32 toward[3] = {0, b->referenceYaw, 0};
   const Vector3 v{to.x - r->position.x, 0.0f, to.z - r->position.z};
@@ -297,12 +297,12 @@ s32 enemyCircuitBrainDrive(EnemyCircuitBrain* b) {
   EnemyRecord* r = b->record;
   const bool airborne = (r->flags & kEnemyAirborne) != 0;
   const Point3 to = r->targetPoint ? *r->targetPoint : r->position;
-  const float d = enemyBrainPlanar(r->position, to);
+  const float d = enemyBrainsPlanar(r->position, to);
   if (!airborne) SpeedControl(b, d);
   const bool reached = d < F(b, kArrival);
   if (!reached) {
     const Vector3 v{to.x - r->position.x, 0.0f, to.z - r->position.z};
-    enemyLibTurnToVector(r->angles, &v, enemyBrainParam<s32>(b->params, kTurnStep));
+    enemyLibTurnToVector(r->angles, &v, enemyBrainsParam<s32>(b->params, kTurnStep));
   }
   Vector3 unit;
   asmEnemyLibCalcVector(r->angles, &unit);
@@ -327,11 +327,11 @@ void enemyCircuitBrainExec(TaskRecord* task) {
   EnemyRecord* r = b->record;
   if (!ZT_CHECK_TEXT(r, "circuit brain with its record") || (r->flags & kEnemyFinished)) return;
   if (r->flags & kEnemyRetire) {
-    if (!enemyBrainAllMembers(r, kEnemyPausing)) {
+    if (!enemyBrainsAllMembers(r, kEnemyPausing)) {
       b->state = 7;
     } else {
       r->flags |= kEnemyFinished;
-      enemyBrainMembersSet(r, kEnemyFinished);
+      enemyBrainsMembersSet(r, kEnemyFinished);
     }
   }
   // Without a usable waypoint the record stays where it was placed, waiting.
@@ -353,7 +353,7 @@ void enemyCircuitBrainExec(TaskRecord* task) {
       collisionEntrySegment(b->groundProbe, &from, &to, &b->groundContacts, task->id, 3);
     }
   }
-  enemyBrainPlaceMembers(r, nullptr);
+  enemyBrainsPlaceMembers(r, nullptr);
 }
 
 void enemyCircuitBrainDestroy(TaskRecord* task) {

@@ -3,7 +3,7 @@
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/mathWrap.h"
 
-void enemyBrainBrakingPlan(float speed, float s, float braking, s32* frames, float* distance) {
+void enemyBrainsBrakingPlan(float speed, float s, float braking, s32* frames, float* distance) {
   const float steps = std::ceil((speed - s) / braking) + 1.0f;
   // Waypoint speeds are placement data: a plan that is no number or beyond the integers keeps one frame.
   const s32 n = std::isfinite(steps) && std::fabs(steps) < 1e9f ? static_cast<s32>(steps) : 1;
@@ -11,7 +11,7 @@ void enemyBrainBrakingPlan(float speed, float s, float braking, s32* frames, flo
   *distance = static_cast<float>(n) * (speed - braking * 0.5f * static_cast<float>(n));
 }
 
-void enemyBrainPlaceMembers(EnemyRecord* record, Point3* extraPoint) {
+void enemyBrainsPlaceMembers(EnemyRecord* record, Point3* extraPoint) {
   const Point3* offsets = record->memberOffsets;
   if (!offsets) return;
   ScopedMatrix level(true);

@@ -18,7 +18,7 @@ constexpr u32 kMemberOutOfRange = 0x40000;   // outside the drawing range this f
 
 // A brain's parameter block is a row of 32-bit entries; each brain names the entries it reads by number.
 template <class T>
-inline T enemyBrainParam(const void* params, s32 entry) {
+inline T enemyBrainsParam(const void* params, s32 entry) {
   static_assert(sizeof(T) == 4);
   T value{};
   if (params) std::memcpy(&value, static_cast<const u8*>(params) + entry * 4, 4);
@@ -26,49 +26,49 @@ inline T enemyBrainParam(const void* params, s32 entry) {
 }
 
 // The player the record chases (task 106), or null.
-inline const CharaRecord* enemyBrainPlayer(const EnemyRecord* record) {
+inline const CharaRecord* enemyBrainsPlayer(const EnemyRecord* record) {
   return reinterpret_cast<const CharaRecord*>(record->player);
 }
 
 template <class F>
-inline void enemyBrainEachMember(EnemyRecord* record, F f) {
+inline void enemyBrainsEachMember(EnemyRecord* record, F f) {
   for (EnemyMember* m = record->members; m; m = m->next) f(m);
 }
-inline void enemyBrainMembersSet(EnemyRecord* record, u32 bits) {
-  enemyBrainEachMember(record, [bits](EnemyMember* m) { m->flags |= bits; });
+inline void enemyBrainsMembersSet(EnemyRecord* record, u32 bits) {
+  enemyBrainsEachMember(record, [bits](EnemyMember* m) { m->flags |= bits; });
 }
-inline void enemyBrainMembersClear(EnemyRecord* record, u32 bits) {
-  enemyBrainEachMember(record, [bits](EnemyMember* m) { m->flags &= ~bits; });
+inline void enemyBrainsMembersClear(EnemyRecord* record, u32 bits) {
+  enemyBrainsEachMember(record, [bits](EnemyMember* m) { m->flags &= ~bits; });
 }
 // 1 when every member has one of the bits (also when there are none).
-inline bool enemyBrainAllMembers(const EnemyRecord* record, u32 bits) {
+inline bool enemyBrainsAllMembers(const EnemyRecord* record, u32 bits) {
   for (const EnemyMember* m = record->members; m; m = m->next)
     if (!(m->flags & bits)) return false;
   return true;
 }
-inline bool enemyBrainAnyMember(const EnemyRecord* record, u32 bits) {
+inline bool enemyBrainsAnyMember(const EnemyRecord* record, u32 bits) {
   for (const EnemyMember* m = record->members; m; m = m->next)
     if (m->flags & bits) return true;
   return false;
 }
 
-inline float enemyBrainPlanar(const Point3& a, const Point3& b) {
+inline float enemyBrainsPlanar(const Point3& a, const Point3& b) {
   const float dx = b.x - a.x, dz = b.z - a.z;
   return std::sqrt(dx * dx + dz * dz);
 }
-inline float enemyBrainDistance(const Point3& a, const Point3& b) {
+inline float enemyBrainsDistance(const Point3& a, const Point3& b) {
   const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // Speed up toward a target (not past it) or slow down (not below the floor).
-inline void enemyBrainSpeedUp(float* speed, float step, float target) {
+inline void enemyBrainsSpeedUp(float* speed, float step, float target) {
   if (*speed < target) *speed = std::fmin(*speed + step, target);
 }
-inline void enemyBrainBrake(float* speed, float step) { *speed = std::fmax(*speed - step, 0.0f); }
+inline void enemyBrainsBrake(float* speed, float step) { *speed = std::fmax(*speed - step, 0.0f); }
 
 // A frame count from a float: the integer part, 0 for what is not a positive number, saturated at the top.
-inline s32 enemyBrainFrames(float frames) {
+inline s32 enemyBrainsFrames(float frames) {
   if (!(frames > 0.0f)) return 0;
   if (frames >= 2147483520.0f) return 0x7FFFFFFF;
   return static_cast<s32>(frames);
@@ -76,17 +76,17 @@ inline s32 enemyBrainFrames(float frames) {
 
 // The braking plan toward a waypoint of speed s: n = ceil((speed - s) / braking) + 1 frames, and the distance
 // before the waypoint at which braking starts.
-void enemyBrainBrakingPlan(float speed, float s, float braking, s32* frames, float* distance);
+void enemyBrainsBrakingPlan(float speed, float s, float braking, s32* frames, float* distance);
 
 // The ground probe's contacts that carry a hit point (segment contacts), in the pass's order.
-inline const ContactRecord* enemyBrainNextHit(const ContactRecord* c) {
+inline const ContactRecord* enemyBrainsNextHit(const ContactRecord* c) {
   while (c && !(c->type == kContactSegment && c->detail)) c = c->next;
   return c;
 }
-inline const SegmentContact* enemyBrainHit(const ContactRecord* c) {
+inline const SegmentContact* enemyBrainsHit(const ContactRecord* c) {
   return static_cast<const SegmentContact*>(c->detail);
 }
 
 // Each member's targetPoint, and then the point after them (when asked for), from the record's position,
 // its yaw turned half round and the formation offsets; no more members than the record counts.
-void enemyBrainPlaceMembers(EnemyRecord* record, Point3* extraPoint);
+void enemyBrainsPlaceMembers(EnemyRecord* record, Point3* extraPoint);

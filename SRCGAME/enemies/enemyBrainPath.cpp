@@ -34,7 +34,7 @@ bool PathUsable(EnemyPathBrain* b) {
 }
 
 void BrakingPlan(EnemyPathBrain* b) {
-  enemyBrainBrakingPlan(b->record->speed, Target(b).speed, b->params->braking, &b->brakingFrames, &b->brakingDistance);
+  enemyBrainsBrakingPlan(b->record->speed, Target(b).speed, b->params->braking, &b->brakingFrames, &b->brakingDistance);
 }
 
 void SpeedControl(EnemyPathBrain* b, float d) {
@@ -112,11 +112,11 @@ void enemyPathBrainFramesPlan(EnemyPathBrain* b) {
   EnemyRecord* r = b->record;
   const float s = Target(b).speed;
   const float speed = r->speed;
-  const float distance = b->distance = enemyBrainDistance(r->position, Target(b).position);
+  const float distance = b->distance = enemyBrainsDistance(r->position, Target(b).position);
   if (speed > s) {
     b->framesToGo = b->brakingDistance > distance || speed <= 0.0f
                         ? b->brakingFrames
-                        : enemyBrainFrames((distance - b->brakingDistance) / speed) + b->brakingFrames;
+                        : enemyBrainsFrames((distance - b->brakingDistance) / speed) + b->brakingFrames;
   } else if (speed < s) {
     // Frames of speeding up (never past s) until the distance is covered; at s the rest is one division.
     const float step = b->params->acceleration;
@@ -127,11 +127,11 @@ void enemyPathBrainFramesPlan(EnemyPathBrain* b) {
       covered += v;
       ++n;
     }
-    if (covered < distance && v > 0.0f) n += enemyBrainFrames(std::ceil((distance - covered) / v));
+    if (covered < distance && v > 0.0f) n += enemyBrainsFrames(std::ceil((distance - covered) / v));
     b->framesToGo = n;
   } else {
     // A speed of 0 (the start, a stop waypoint) plans no frames.
-    b->framesToGo = speed > 0.0f ? enemyBrainFrames(distance / speed) : 0;
+    b->framesToGo = speed > 0.0f ? enemyBrainsFrames(distance / speed) : 0;
   }
 }
 
@@ -141,7 +141,7 @@ float enemyPathBrainFollowStep(EnemyPathBrain* b) {
   const bool airborne = (r->flags & kEnemyAirborne) != 0;
   Point3 to = Target(b).position;
   Vector3 v{to.x - r->position.x, 0.0f, to.z - r->position.z};
-  float d = enemyBrainPlanar(r->position, to);
+  float d = enemyBrainsPlanar(r->position, to);
   if (!airborne) SpeedControl(b, d);
   s32 copy[3] = {r->angles[0], r->angles[1], r->angles[2]};
   if (Steer(b, d, v, copy)) {
@@ -153,7 +153,7 @@ float enemyPathBrainFollowStep(EnemyPathBrain* b) {
     b->nextValue = Target(b).value;
     to = Target(b).position;
     v = {to.x - r->position.x, 0.0f, to.z - r->position.z};
-    d = enemyBrainPlanar(r->position, to);
+    d = enemyBrainsPlanar(r->position, to);
   }
   Vector3 unit;
   asmEnemyLibCalcVector(copy, &unit);
@@ -183,7 +183,7 @@ void enemyPathBrainExec(TaskRecord* task) {
   if (b->preHook) b->preHook(b);
   if (ZT_CHECK_TEXT(b->state >= 0 && b->state < kEnemyPathBrainStates, "path brain state 0 to 3"))
     enemyPathBrainStates[b->state](b);
-  if (const CharaRecord* p = enemyBrainPlayer(r)) r->playerLastPosition = p->position;
+  if (const CharaRecord* p = enemyBrainsPlayer(r)) r->playerLastPosition = p->position;
   if (b->postHook) b->postHook(b);
   TaskRecord* group = r->task.parent;
   if ((r->flags & kEnemyPathEnd) && group && group->exec == enemyGroupExec)

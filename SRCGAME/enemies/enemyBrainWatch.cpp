@@ -29,7 +29,7 @@ void WaitShown(EnemyWatchBrain* b) {
   EnemyRecord* r = b->record;
   if (!(r->flags & kEnemyHidden)) return;
   // One member that has appeared is enough.
-  if (r->members && enemyBrainAllMembers(r, kEnemyHidden)) return;
+  if (r->members && enemyBrainsAllMembers(r, kEnemyHidden)) return;
   r->flags &= ~static_cast<u32>(kEnemyHidden | kEnemyDormant);
   b->state = 2;
 }
@@ -44,7 +44,7 @@ void Watch(EnemyWatchBrain* b) {
 
 void Alert(EnemyWatchBrain* b) {
   EnemyRecord* r = b->record;
-  if (const CharaRecord* p = enemyBrainPlayer(r)) {
+  if (const CharaRecord* p = enemyBrainsPlayer(r)) {
     const Vector3 v{p->position.x - r->position.x, 0.0f, p->position.z - r->position.z};
     enemyLibTurnToVector(r->angles, &v, 0x8000);
     b->heading = v;
@@ -66,7 +66,7 @@ void CalmDown(EnemyWatchBrain* b) {
 void Retire(EnemyWatchBrain* b) {
   EnemyRecord* r = b->record;
   if (r->flags & kEnemyHidden) r->flags |= kEnemyFinished;
-  enemyBrainMembersSet(r, kEnemyRetire);
+  enemyBrainsMembersSet(r, kEnemyRetire);
   r->flags &= ~static_cast<u32>(kEnemyRetire);
   b->state = 6;
 }
@@ -74,7 +74,7 @@ void Retire(EnemyWatchBrain* b) {
 void WaitEnded(EnemyWatchBrain* b) {
   EnemyRecord* r = b->record;
   if ((r->flags & kEnemyFinished) || b->riderCount > 0) return;
-  if (enemyBrainAllMembers(r, kEnemyFinished)) r->flags |= kEnemyFinished;
+  if (enemyBrainsAllMembers(r, kEnemyFinished)) r->flags |= kEnemyFinished;
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(CircuitBrainTest, TheBrakingPlan) {
   for (const auto& c : cases) {
     s32 n = 0;
     float distance = 0;
-    enemyBrainBrakingPlan(c.speed, c.s, c.braking, &n, &distance);
+    enemyBrainsBrakingPlan(c.speed, c.s, c.braking, &n, &distance);
     EXPECT_EQ(n, c.n) << c.speed << " " << c.s;
     EXPECT_NEAR(distance, c.distance, 1e-3f) << c.speed << " " << c.s;
   }

@@ -197,7 +197,7 @@ TEST_F(PathBrainTest, TheFramesPlan) {
     r_->position = {20, 0, 10};
     r_->speed = c.speed;
     b->waypointIndex = 1;
-    enemyBrainBrakingPlan(c.speed, c.s, kParams.braking, &b->brakingFrames, &b->brakingDistance);
+    enemyBrainsBrakingPlan(c.speed, c.s, kParams.braking, &b->brakingFrames, &b->brakingDistance);
     enemyPathBrainFramesPlan(b);
     EXPECT_EQ(b->framesToGo, c.frames) << c.speed << " " << c.s << " " << c.distance;
     EXPECT_FLOAT_EQ(b->distance, c.distance);
