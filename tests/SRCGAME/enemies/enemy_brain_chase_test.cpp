@@ -168,6 +168,19 @@ TEST_F(ChaseBrainTest, AWallContactFirstMovesTheLeadPointByItsNormal) {
   EXPECT_GT(std::fabs(r_->position.x - x), 2.0f);
 }
 
+TEST_F(ChaseBrainTest, TheMemberAndTheTailPointStandAtTheirOffsetsTurnedHalfRoundFromTheRecord) {
+  offsets_[0] = {0, 0, 4};
+  offsets_[1] = {0, 2, 10};
+  MovePlayer({50, 0, 500});
+  EnemyChaseBrain* b = Started({150, 0, 50}, 0);
+  Frame();
+  ASSERT_EQ(b->state, 2);
+  EXPECT_NEAR(members_[0].targetPoint.x, 150.0f, 1e-4f);
+  EXPECT_NEAR(members_[0].targetPoint.z, 46.0f, 1e-4f);
+  EXPECT_NEAR(r_->extraPoint.y, 2.0f, 1e-4f);
+  EXPECT_NEAR(r_->extraPoint.z, 40.0f, 1e-4f);
+}
+
 TEST_F(ChaseBrainTest, RetiredBeforeItWasShownItEndsAtOnce) {
   MovePlayer({60, 0, 50});
   EnemyRecord* r = MakeRecord({50, 0, 50}, 0, 1);

@@ -47,8 +47,10 @@ class CircuitBrainTest : public BrainTest {
     g_reports = 0;
     enemyHooks().routeGuideReportTarget = CountReport;
   }
-  EnemyCircuitBrain* Make(const std::vector<CircuitWaypoint>& ring, const CircuitWaypoint* at = nullptr) {
-    r_ = MakeRecord({20, 0, 10}, 0, 0, 10);  // no members: nobody holds a turn in place
+  // No members unless asked for: nobody here clears a turn-in-place request.
+  EnemyCircuitBrain* Make(const std::vector<CircuitWaypoint>& ring, const CircuitWaypoint* at = nullptr,
+                          s32 members = 0) {
+    r_ = MakeRecord({20, 0, 10}, 0, members, 10);
     EnemyCircuitBrain* b = MakeBrain<EnemyCircuitBrain>(r_, enemyCircuitBrainExec, enemyCircuitBrainInit,
                                                         enemyCircuitBrainDestroy, &kBlock);
     b->waypointCount = static_cast<u32>(ring.size());
@@ -218,6 +220,29 @@ TEST_F(CircuitBrainTest, WithinReachItStopsHoldsTheAlertAndReportsEveryFrame) {
   Frame();
   EXPECT_EQ(b->state, 2);
   EXPECT_EQ(g_reports, 12);
+}
+
+TEST_F(CircuitBrainTest, RetiredItDrivesOnUntilEveryMemberIsReadyThenAllEndTogether) {
+  MovePlayer({120, 900, 40});
+  EnemyCircuitBrain* b = Make(Ring(), nullptr, 2);
+  r_->triggerData = nearTrigger_;
+  Frame();
+  r_->flags |= kEnemySkipStep;
+  Frames(20);
+  const TaskId id = r_->task.id;
+  r_->flags |= kEnemyRetire;
+  members_[0].flags |= kEnemyPausing;
+  Frames(200);
+  EXPECT_EQ(b->state, 7);
+  EXPECT_FALSE(r_->flags & kEnemyFinished);
+  EXPECT_NE(b->waypointIndex, 1);  // not waiting at the player's nearest: on along the ring
+  members_[1].flags |= kEnemyPausing;
+  Frame();
+  EXPECT_TRUE(r_->flags & kEnemyFinished);
+  EXPECT_TRUE(members_[0].flags & kEnemyFinished);
+  EXPECT_TRUE(members_[1].flags & kEnemyFinished);
+  Frame();
+  EXPECT_FALSE(Alive(&r_->task, id));
 }
 
 TEST_F(CircuitBrainTest, RingsWithoutAUsableWaypointKeepTheRecordWaiting) {
