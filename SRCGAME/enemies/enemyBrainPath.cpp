@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr s32 kPlanFrameLimit = 0x10000;
+
 // The path brain's reading of bit 0x20000: a waypoint was passed.
 constexpr u32 kEnemyPassedWaypoint = kEnemyAttacking;
 
@@ -119,16 +121,19 @@ void enemyPathBrainFramesPlan(EnemyPathBrain* b) {
                         : enemyBrainsFrames((distance - b->brakingDistance) / speed) + b->brakingFrames;
   } else if (speed < s) {
     // Frames of speeding up (never past s) until the distance is covered; at s the rest is one division.
+    // Waypoint speeds and places are placement data: the frame-by-frame part is bounded, and what is left
+    // after it is taken at the speed reached.
     const float step = b->params->acceleration;
     float v = speed, covered = 0.0f;
     s32 n = 0;
-    while (covered < distance && v < s && step > 0.0f) {
+    while (covered < distance && v < s && step > 0.0f && n < kPlanFrameLimit) {
       v = std::fmin(v + step, s);
       covered += v;
       ++n;
     }
-    if (covered < distance && v > 0.0f) n += enemyBrainsFrames(std::ceil((distance - covered) / v));
-    b->framesToGo = n;
+    s64 total = n;
+    if (covered < distance && v > 0.0f) total += enemyBrainsFrames(std::ceil((distance - covered) / v));
+    b->framesToGo = static_cast<s32>(std::min<s64>(total, 0x7FFFFFFF));
   } else {
     // A speed of 0 (the start, a stop waypoint) plans no frames.
     b->framesToGo = speed > 0.0f ? enemyBrainsFrames(distance / speed) : 0;

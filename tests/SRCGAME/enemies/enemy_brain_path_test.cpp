@@ -204,6 +204,14 @@ TEST_F(PathBrainTest, TheFramesPlan) {
     taskKill(&r_->task);
     Frame();
   }
+  // A waypoint speed in the data that is never reached and a waypoint at the end of the floats: frame by
+  // frame that would take some 1e20 frames; the plan stops after 65536 and takes the rest at the speed
+  // reached, saturated.
+  EnemyPathBrain* b = Make({{{20, 0, 10}, 0.0f, 0}, {{20, 0, 3e38f}, 1e30f, 0}}, false);
+  r_->position = {20, 0, 10};
+  b->waypointIndex = 1;
+  enemyPathBrainFramesPlan(b);
+  EXPECT_EQ(b->framesToGo, 0x7FFFFFFF);
 }
 
 TEST_F(PathBrainTest, AHaltHoldsTheBrainInTheHaltStateForGood) {
