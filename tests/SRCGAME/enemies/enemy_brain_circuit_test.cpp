@@ -156,6 +156,30 @@ TEST_F(CircuitBrainTest, AtThePlayersNearestWaypointItWaitsThirtyFramesAndChoose
   EXPECT_EQ(b->state, 4);
 }
 
+TEST_F(CircuitBrainTest, TheChoiceTurnsInPlaceOnlyForATargetFarOffTheHeading) {
+  // At waypoint 1 heading +x: the player's nearest waypoint decides the new target's side.
+  const struct {
+    Point3 player;
+    s32 target;
+    s32 state;
+  } cases[] = {{{20, 900, 10}, 0, 5}, {{220, 900, 10}, 2, 3}, {{220, 900, 70}, 2, 3}};
+  for (const auto& c : cases) {
+    EnemyCircuitBrain* b = Make(Ring());
+    Frame();
+    b->state = 2;
+    r_->flags = 0;
+    r_->position = b->leadPoint = {120, 0, 10};
+    r_->angles[1] = 0x4000;
+    b->waypointIndex = 1;
+    MovePlayer(c.player);
+    Frame();
+    EXPECT_EQ(b->waypointIndex, c.target) << c.player.x << " " << c.player.z;
+    EXPECT_EQ(b->state, c.state) << c.player.x << " " << c.player.z;
+    taskKill(&r_->task);
+    Frame();
+  }
+}
+
 TEST_F(CircuitBrainTest, TheBrakingPlan) {
   const struct {
     float speed, s, braking;
