@@ -75,6 +75,10 @@ enum EnemyRecordFlags : u32 {
   kEnemyStun = 0x4000,
   kEnemyPausing = 0x10000,
   kEnemyAttacking = 0x20000,
+  kEnemySpeedingUp = 0x40000,  // the path brain speeds up toward its waypoint
+  kEnemyPathEnd = 0x80000,     // reached the end of its path (reported to the group)
+  kEnemyOnPath = 0x400000,
+  kEnemyQuickTurn = 0x800000,  // doubles the path brain's turn-rate step
   kEnemyWaveRunning = 0x80000000u,
 };
 
@@ -125,6 +129,7 @@ static_assert(offsetof(EnemyRecord, position) == 108 && offsetof(EnemyRecord, bo
 enum EnemyGroupState : u16 { kGroupWaiting = 0, kGroupCreated = 1, kGroupRetired = 2 };
 // Done bits of EnemyGroup.
 constexpr u16 kGroupStepDone = 0x1;
+constexpr u16 kGroupPathDone = 0x2;  // a record reached the end of its path
 constexpr u16 kGroupEmpty = 0x6;
 
 // The task of one placement list.

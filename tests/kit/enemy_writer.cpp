@@ -233,4 +233,47 @@ EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
   return s;
 }
 
+namespace {
+
+// Two triangles over the quad a, b, c, d (in order around it); the face looks toward (d - a) x (b - a).
+void StageQuad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id, Point3 a, Point3 b, Point3 c,
+               Point3 d) {
+  const s16 first = static_cast<s16>(vertices.size());
+  vertices.insert(vertices.end(), {a, b, d, c});
+  StripSpec strip;
+  strip.indexes = {first, static_cast<s16>(first + 1), static_cast<s16>(first + 2), static_cast<s16>(first + 3)};
+  strip.winding = true;
+  strip.hitFlags = 3;
+  strip.attribute = id;
+  strips.push_back(strip);
+}
+
+template <class T>
+T* CopyToImage(uint32_t at, const std::vector<T>& records) {
+  T* place = ImagePtr<T>(at);
+  if (!records.empty()) std::memcpy(static_cast<void*>(place), records.data(), records.size() * sizeof(T));
+  return place;
+}
+
+}  // namespace
+
+StageCollisionGrid* PlaceEnemyStage(ImageArena& arena) {
+  std::vector<Point3> v;
+  std::vector<StripSpec> strips;
+  StageQuad(v, strips, 0, {-200, 0, -200}, {500, 0, -200}, {500, 0, 300}, {-200, 0, 300});
+  StageQuad(v, strips, 4, {100, -10, 90}, {200, -10, 90}, {200, 40, 90}, {100, 40, 90});
+  GridWriter grid;
+  grid.Vertices(v);
+  for (const StripSpec& s : strips) grid.Face(s, 3);
+  return grid.Place(arena);
+}
+
+CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWaypoint>& waypoints) {
+  return CopyToImage(at, waypoints);
+}
+
+PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints) {
+  return CopyToImage(at, waypoints);
+}
+
 }  // namespace kit

@@ -12,6 +12,8 @@
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/enemies/enemyBody.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
+#include "SRCGAME/enemies/enemyBrainCircuit.h"
+#include "SRCGAME/enemies/enemyBrainPath.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 #include "kit/collision_writer.h"
@@ -97,5 +99,12 @@ class EnemyBodyKind {
   Point3 handPoint_{0.0f, 0.0f, 0.0f};
   ZbPointRequest handRequest_[2]{};  // the hands' node, then the end mark
 };
+
+// The brains' ground: a floor of id 0 at y 0 over x -200..500 and z -200..300, facing up, and a wall of id 4
+// (a wall kind) at z 90 over x 100..200 and y -10..40, facing -z. Both single-sided, hit flags 3.
+StageCollisionGrid* PlaceEnemyStage(ImageArena& arena);
+// Waypoint arrays of the circuit and path brains copied to the image address; answers the array.
+CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWaypoint>& waypoints);
+PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints);
 
 }  // namespace kit
