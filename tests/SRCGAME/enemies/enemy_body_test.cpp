@@ -677,6 +677,7 @@ void CountExtra(EnemyBody*) { ++g_extraDisplays; }
 
 TEST_F(EnemyBodyTest, ABodyFadedOutIsCulledAndDrawsNothing) {
   ViewRecord* v = stageMainView();
+  const ViewRecord kept = *v;  // the main view and the matrix stack are put back for the tests after
   v->position = {0, 0, 0};
   v->direction = {0, 0, 1};
   v->angle = 0x2000;
@@ -694,6 +695,8 @@ TEST_F(EnemyBodyTest, ABodyFadedOutIsCulledAndDrawsNothing) {
     EXPECT_EQ((b->member.flags & kBodyCulled) != 0, z > 1000.0f) << z;
     EXPECT_EQ(g_extraDisplays, z > 1000.0f ? 0 : 1) << z;
   }
+  *v = kept;
+  kpResetMatrixStack();
 }
 
 int g_lastState = -1, g_lastMotion = -1;
