@@ -1,5 +1,6 @@
 #include "stage_calls.h"
 
+#include "KAPPO/kpRender.h"
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/task.h"
 #include "kit/stage_rig.h"
@@ -7,6 +8,7 @@
 struct ObjectNode;
 struct StageCollisionGrid;
 struct SkaterSegment;
+struct SoundEffectTaskRecord;
 
 namespace stagetest {
 Answers& Answer() {
@@ -27,6 +29,11 @@ extern "C" {
 u32 __real__Z14kpSetBackColorj(u32 argb);
 void __real__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid, s32 owner);
 void __real__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node);
+void __real__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit);
+void __real__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit);
+void __real__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node);
+SoundEffectTaskRecord* __real__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
+                                                                    s32 number, s32 value);
 TaskRecord* __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
 TaskRecord* __real__Z19charaSpawnScriptedBP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
 void __real__Z16area4MoverCreateiff(s32 slot, float frame, float speed);
@@ -49,6 +56,25 @@ void __wrap__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid
 void __wrap__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node) {
   Record("kpCnkEasyDrawObject", node);
   if (!Fake()) __real__Z19kpCnkEasyDrawObjectP10ObjectNode(node);
+}
+// The static scenery drawers record the tree, the far limit and the 3D control word they were called under.
+void __wrap__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulled", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z16drawObjectCulledP10ObjectNodei(node, limit);
+}
+void __wrap__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulledScaled", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z22drawObjectCulledScaledP10ObjectNodei(node, limit);
+}
+// Sound effects record their bank and cue and are always played.
+SoundEffectTaskRecord* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
+                                                                    s32 number, s32 value) {
+  Record("soundPlayEffect", kind, number, parent);
+  return __real__Z15soundPlayEffectiP10TaskRecordiiii(type, parent, unused, kind, number, value);
+}
+void __wrap__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node) {
+  Record("kpCnkModDrawObject", node, kpGet3DControl());
+  if (!Fake()) __real__Z18kpCnkModDrawObjectP10ObjectNode(node);
 }
 TaskRecord* __wrap__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord* holder, SkaterSegment* s,
                                                                           s32 slot, s32* done) {
