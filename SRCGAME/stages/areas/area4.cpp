@@ -38,9 +38,8 @@ void DrawSection(const AreaModuleTable& t, s32 section) {
 // The list-3 entry of a section, to read and to replace.
 void** List3Entry(const AreaModuleTable& t, s32 section) {
   if (section < 0 || section >= t.sectionCount || t.staticListCount < 3) return nullptr;
-  return areaTablePtr<void*>(t.lists[2].sections, 4 * static_cast<u32>(t.sectionCount))
-             ? areaTablePtr<void*>(t.lists[2].sections, 4 * static_cast<u32>(t.sectionCount)) + section
-             : nullptr;
+  void** entries = areaTablePtr<void*>(t.lists[2].sections, 4 * static_cast<u32>(t.sectionCount));
+  return entries ? entries + section : nullptr;
 }
 
 template <class F>
@@ -116,10 +115,8 @@ s32 areaExit4(TaskRecord* task) {
   placementExit(task);
   district::GroupsForget();
   district::ForgetAll(task, t);
-  if (TaskRecord* holder = taskGet(kTaskIdWalkerGroups)) {
-    (void)holder;
+  if (taskGet(kTaskIdWalkerGroups))
     for (s32 s = 0; s < t.sectionCount; ++s) district::WalkersKill(s, t.sectionCount);
-  }
   stageLightOff();
   stageColorOff();
   graffitiSpotGroupsForget();

@@ -455,6 +455,42 @@ TEST_F(DistrictTest, AReactivePropOfATypeBeyondTheRowsIsNotMade) {
   EXPECT_EQ(props[0]->object, nullptr);
 }
 
+// ---- Module 4's section objects by class.
+
+TEST_F(DistrictTest, Module4LinksTheLinkableRecordsInsideEachTriggerVolumeAndMakesTheRestByType) {
+  kit::DistrictWriter& w = Write(4, {{{0}}});
+  ScaledPlacement* list = w.TypeRecords(0, {
+                                               kit::Scaled(3, {5, 0, 0}),     // linkable, inside the volume
+                                               kit::Scaled(16, {0, 0, 0}),    // the trigger volume
+                                               kit::Scaled(40, {0, 5, 0}),    // linkable (beyond the table), inside
+                                               kit::Scaled(2, {100, 0, 0}),   // linkable, outside
+                                               kit::Scaled(12, {1, 0, 0}),    // class 0: never linked
+                                               kit::Scaled(15, {300, 0, 0}),  // another kind's sound word
+                                           });
+  Start(4, 0);
+  ASSERT_NE(list[1].object, nullptr);
+  for (s32 i : {0, 2}) {
+    EXPECT_EQ(list[i].flags & kPlacementLinked, kPlacementLinked) << i;
+    EXPECT_EQ(list[i].parameter, list[1].object) << i;
+  }
+  for (s32 i : {3, 4, 5}) EXPECT_EQ(list[i].flags & kPlacementLinked, 0u) << i;
+  // The knock-away props of variant 3 take their type's sound cue; the fading object is its own kind.
+  std::vector<std::pair<intptr_t, intptr_t>> props;
+  for (const kit::RigCall& c : StageRig::Calls("objKnockAwayScaledCreate")) props.push_back({c.args[1], c.args[2]});
+  EXPECT_EQ(props, (std::vector<std::pair<intptr_t, intptr_t>>{{3, 31}, {3, 27}, {3, 31}, {3, 28}}));
+  EXPECT_EQ(StageRig::Calls("objTriggerVolumeScaledCreate").size(), 1u);
+}
+
+TEST_F(DistrictTest, Module5MakesTypesBeyond34AsKnockAwayPropsWithCue27) {
+  kit::DistrictWriter& w = Write(5, {{{0}}});
+  w.TypeRecords(0, {kit::Scaled(35, {0, 0, 0}), kit::Scaled(11, {0, 0, 0}), kit::Scaled(70, {0, 0, 0})});
+  Start(5, 0);
+  const auto calls = StageRig::Calls("objKnockAwayScaledCreate");
+  ASSERT_EQ(calls.size(), 1u);  // type 11 makes nothing, type 70 is past the placement tables
+  EXPECT_EQ(calls[0].args[1], 3);
+  EXPECT_EQ(calls[0].args[2], 27);
+}
+
 // ---- Motion actors.
 
 TEST_F(DistrictTest, Module4MakesCommandNinesActorFromItsTablesAndModule5None) {

@@ -1,8 +1,11 @@
 #include "stage_calls.h"
 
+#include <map>
+
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/task.h"
+#include "SRCGAME/stages/stageObject.h"
 #include "kit/stage_rig.h"
 
 struct ObjectNode;
@@ -32,6 +35,12 @@ void __real__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node);
 void __real__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit);
 void __real__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit);
 void __real__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node);
+TaskRecord* __real__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                   ScaledPlacement* record);
+s32 __real__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(TaskRecord* volume, const Point3* point);
+TaskRecord* __real__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(TaskRecord* parent,
+                                                                                 ScaledPlacement* record, s32 variant,
+                                                                                 s32 cue);
 SoundEffectTaskRecord* __real__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
                                                                     s32 number, s32 value);
 TaskRecord* __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
@@ -65,6 +74,40 @@ void __wrap__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit) {
 void __wrap__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit) {
   Record("drawObjectCulledScaled", node, limit, kpGet3DControl());
   if (!Fake()) __real__Z22drawObjectCulledScaledP10ObjectNodei(node, limit);
+}
+// Trigger volumes and knock-away props of the scaled records: while faking, a volume is a plain task that
+// holds every point within 20 units of its record, and a prop a plain task under its parent.
+std::map<TaskRecord*, Point3>& FakeVolumes() {
+  static std::map<TaskRecord*, Point3> volumes;
+  return volumes;
+}
+TaskRecord* __wrap__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                   ScaledPlacement* record) {
+  Record("objTriggerVolumeScaledCreate", record);
+  if (!Fake()) return __real__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(parent, record);
+  TaskRecord* t = taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, taskFindFreeId(2300, 2399), 0);
+  if (t) {
+    FakeVolumes()[t] = record->position;
+    record->object = t;
+  }
+  return t;
+}
+s32 __wrap__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(TaskRecord* volume, const Point3* point) {
+  if (!Fake()) return __real__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(volume, point);
+  auto it = FakeVolumes().find(volume);
+  if (it == FakeVolumes().end()) return 0;
+  const float dx = point->x - it->second.x, dy = point->y - it->second.y, dz = point->z - it->second.z;
+  return dx * dx + dy * dy + dz * dz < 400.0f ? 1 : 0;
+}
+TaskRecord* __wrap__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(TaskRecord* parent,
+                                                                                 ScaledPlacement* record, s32 variant,
+                                                                                 s32 cue) {
+  Record("objKnockAwayScaledCreate", record, variant, cue);
+  if (!Fake())
+    return __real__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(parent, record, variant, cue);
+  TaskRecord* t = taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, taskFindFreeId(2300, 2399), 0);
+  if (t) record->object = t;
+  return t;
 }
 // Sound effects record their bank and cue and are always played.
 SoundEffectTaskRecord* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
