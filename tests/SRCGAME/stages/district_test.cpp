@@ -440,6 +440,17 @@ TEST_P(ReactiveRowTest, APropGetsItsTypesRow) {
   EXPECT_EQ(inner->args.enable63, c.enable63);
   EXPECT_EQ(inner->args.sway, c.sway);
   EXPECT_EQ(inner->args.enable64 + inner->args.enable65, 0);
+  // Hits of the three kinds from something other than the player: only an enabled kind 63 reacts.
+  ReactivePropInner* live = const_cast<ReactivePropInner*>(inner);
+  for (const s16 code : {s16(63), s16(64), s16(65)}) {
+    ContactRecord hit{code, kContactModel, 1500, 0.0f, nullptr, nullptr};
+    live->head.state = 0;
+    live->head.contacts = &hit;
+    objReactivePropExec(&live->head.task);
+    live->head.contacts = nullptr;
+    EXPECT_EQ(live->head.state, code == 63 && c.enable63 ? 1 : 0) << code;
+  }
+  live->head.state = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReactiveRowTest,

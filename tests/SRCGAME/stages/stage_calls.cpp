@@ -81,15 +81,32 @@ std::map<TaskRecord*, Point3>& FakeVolumes() {
   static std::map<TaskRecord*, Point3> volumes;
   return volumes;
 }
+// The fakes' records, whose back pointers their destroy clears as the real kinds do.
+std::map<TaskRecord*, ScaledPlacement*>& FakeRecords() {
+  static std::map<TaskRecord*, ScaledPlacement*> records;
+  return records;
+}
+void FakeExec(TaskRecord*) {}
+void FakeDestroy(TaskRecord* task) {
+  auto it = FakeRecords().find(task);
+  if (it != FakeRecords().end() && it->second->object == task) it->second->object = nullptr;
+  FakeRecords().erase(task);
+  FakeVolumes().erase(task);
+}
+TaskRecord* FakeObject(TaskRecord* parent, ScaledPlacement* record) {
+  TaskRecord* t = taskCreate(parent, FakeExec, nullptr, nullptr, FakeDestroy, 108, taskFindFreeId(2300, 2399), 0);
+  if (t) {
+    FakeRecords()[t] = record;
+    record->object = t;
+  }
+  return t;
+}
 TaskRecord* __wrap__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
                                                                                    ScaledPlacement* record) {
   Record("objTriggerVolumeScaledCreate", record);
   if (!Fake()) return __real__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(parent, record);
-  TaskRecord* t = taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, taskFindFreeId(2300, 2399), 0);
-  if (t) {
-    FakeVolumes()[t] = record->position;
-    record->object = t;
-  }
+  TaskRecord* t = FakeObject(parent, record);
+  if (t) FakeVolumes()[t] = record->position;
   return t;
 }
 s32 __wrap__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(TaskRecord* volume, const Point3* point) {
@@ -105,9 +122,7 @@ TaskRecord* __wrap__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii
   Record("objKnockAwayScaledCreate", record, variant, cue);
   if (!Fake())
     return __real__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(parent, record, variant, cue);
-  TaskRecord* t = taskCreate(parent, nullptr, nullptr, nullptr, nullptr, 108, taskFindFreeId(2300, 2399), 0);
-  if (t) record->object = t;
-  return t;
+  return FakeObject(parent, record);
 }
 // Sound effects record their bank and cue and are always played.
 SoundEffectTaskRecord* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
