@@ -1,9 +1,12 @@
-// Trigger volumes and knock-away props made from scaled records.
-#include "SRCGAME/stages/stageObject.h"
+// Trigger volumes and knock-away props.
+#include "SRCGAME/stages/objKnockAway.h"
 
-// Not yet built: trigger volumes of the scaled records. None is made.
-TaskRecord* objTriggerVolumeScaledCreate(TaskRecord*, ScaledPlacement*) { return nullptr; }
-// Not yet built: the volume's sphere test. Nothing lies inside.
-s32 objTriggerVolumeContains(TaskRecord*, const Point3*) { return 0; }
-// Not yet built: knock-away props of the scaled records. None is made.
-TaskRecord* objKnockAwayScaledCreate(TaskRecord*, ScaledPlacement*, s32, s32) { return nullptr; }
+// Not yet built: the trigger volumes and knock-away props (the shared kinds' issue builds them). None is
+// made, nothing lies inside a volume, and the directly made prop's callbacks do nothing.
+TaskRecord* triggerVolumeCreateScaled(TaskRecord*, ScaledPlacement*) { return nullptr; }
+s32 triggerVolumeSphereTest(const ScaledPlacement*, const ScaledPlacement*) { return 0; }
+TaskRecord* objKnockAway3Create(TaskRecord*, ScaledPlacement*, s32) { return nullptr; }
+void objKnockAway3Init(TaskRecord*, s32) {}
+void objKnockAwayExec(TaskRecord*) {}
+void objKnockAwayDisplay(TaskRecord*) {}
+void objKnockAwayDestroy(TaskRecord*) {}

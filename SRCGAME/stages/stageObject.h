@@ -328,11 +328,3 @@ struct UvSceneryObject {
 };
 static_assert(sizeof(UvSceneryObject) <= kUvScenerySize);
 TaskRecord* objUvSceneryCreate(TaskRecord* parent, ScaledPlacement* record, s32 flags);
-
-// ---- Trigger volumes and knock-away props of the scaled records (the shared kinds' own file builds them).
-// A trigger volume from a scaled record (null when none is made, as for a definition neither box nor sphere).
-TaskRecord* objTriggerVolumeScaledCreate(TaskRecord* parent, ScaledPlacement* record);
-// The sphere test of the link pass: 1 when the point lies inside the volume.
-s32 objTriggerVolumeContains(TaskRecord* volume, const Point3* point);
-// A knock-away prop of variant 1 to 4 made directly from a scaled record, with its sound cue.
-TaskRecord* objKnockAwayScaledCreate(TaskRecord* parent, ScaledPlacement* record, s32 variant, s32 cue);

@@ -8,6 +8,7 @@
 #include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areas/district.h"
+#include "SRCGAME/stages/objKnockAway.h"
 #include "SRCGAME/stages/stageData.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "SRCGAME/stages/stageObject.h"
@@ -200,11 +201,10 @@ void area4SectionObjectsCreate(TaskRecord* area, s32 section) {
     // The trigger volumes first, each linking the linkable records inside it.
     district::ForEachRecord(list, "type-table list", [&](ScaledPlacement* r) {
       if (!usable(r) || ClassOf(t, r->type) != kAreaClassVolume) return;
-      TaskRecord* volume = objTriggerVolumeScaledCreate(parent, r);
+      TaskRecord* volume = triggerVolumeCreateScaled(parent, r);
       if (!volume) return;
       district::ForEachRecord(list, "type-table list", [&](ScaledPlacement* other) {
-        if (ClassOf(t, other->type) != kAreaClassLinkable || !objTriggerVolumeContains(volume, &other->position))
-          return;
+        if (ClassOf(t, other->type) != kAreaClassLinkable || !triggerVolumeSphereTest(r, other)) return;
         other->flags |= kPlacementLinked;
         other->parameter = volume;
       });
@@ -217,7 +217,7 @@ void area4SectionObjectsCreate(TaskRecord* area, s32 section) {
         case 5: area4PushedDoorCreate(parent, r, sound); break;
         case 12:
         case 13: area4FadingCreate(parent, r, sound); break;
-        default: objKnockAwayScaledCreate(parent, r, 3, static_cast<s32>(sound & 0xFFFFu)); break;
+        default: objKnockAway3Create(parent, r, static_cast<s32>(sound & 0xFFFFu)); break;
       }
     });
   }

@@ -5,6 +5,7 @@
 #include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areas/district.h"
+#include "SRCGAME/stages/objKnockAway.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
@@ -21,6 +22,13 @@ void DrawSection(const AreaModuleTable& t, s32 section) {
   district::DrawStaticList(t, 0, section, district::kCulled);
   district::DrawStaticList(t, 1, section, district::kEasy);
   district::DrawStaticList(t, 2, section, district::kScaled);
+}
+
+// A knock-away prop of variant 3 made here rather than by its creator: its init's default cue 27 stays.
+void KnockAwayDirect(TaskRecord* parent, ScaledPlacement* r) {
+  TaskRecord* t = stageObjectCreate(parent, objKnockAwayExec, objKnockAwayDisplay, objKnockAway3Init,
+                                    objKnockAwayDestroy, kKnockAway3Size, kIdPlacedFirst, kIdPlacedLast, r, 0);
+  if (t) r->object = t;
 }
 
 }  // namespace
@@ -121,7 +129,7 @@ void area5SectionObjectsCreate(TaskRecord* area, s32 section) {
                               else if (type == 11)
                                 return;
                               else if (type > 34)
-                                objKnockAwayScaledCreate(parent, r, 3, 27);
+                                KnockAwayDirect(parent, r);
                               else
                                 area5LoopSceneryCreate(parent, r, 0x02);
                             });

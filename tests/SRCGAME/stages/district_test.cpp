@@ -20,6 +20,7 @@
 #include "SRCGAME/stages/areas/area4.h"
 #include "SRCGAME/stages/areas/area5.h"
 #include "SRCGAME/stages/areas/areaLayout.h"
+#include "SRCGAME/stages/objKnockAway.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
 #include "SRCGAME/stages/uvAnim.h"
@@ -487,19 +488,25 @@ TEST_F(DistrictTest, Module4LinksTheLinkableRecordsInsideEachTriggerVolumeAndMak
   for (s32 i : {3, 4, 5}) EXPECT_EQ(list[i].flags & kPlacementLinked, 0u) << i;
   // The knock-away props of variant 3 take their type's sound cue; the fading object is its own kind.
   std::vector<std::pair<intptr_t, intptr_t>> props;
-  for (const kit::RigCall& c : StageRig::Calls("objKnockAwayScaledCreate")) props.push_back({c.args[1], c.args[2]});
-  EXPECT_EQ(props, (std::vector<std::pair<intptr_t, intptr_t>>{{3, 31}, {3, 27}, {3, 31}, {3, 28}}));
-  EXPECT_EQ(StageRig::Calls("objTriggerVolumeScaledCreate").size(), 1u);
+  for (const kit::RigCall& c : StageRig::Calls("objKnockAway3Create")) props.push_back({c.args[0], c.args[1]});
+  const auto at = [&](s32 i) { return reinterpret_cast<intptr_t>(&list[i]); };
+  EXPECT_EQ(props, (std::vector<std::pair<intptr_t, intptr_t>>{{at(0), 31}, {at(2), 27}, {at(3), 31}, {at(5), 28}}));
+  EXPECT_EQ(StageRig::Calls("triggerVolumeCreateScaled").size(), 1u);
 }
 
-TEST_F(DistrictTest, Module5MakesTypesBeyond34AsKnockAwayPropsWithCue27) {
+TEST_F(DistrictTest, Module5MakesTypesBeyond34AsKnockAwayPropsOfItsOwn) {
   kit::DistrictWriter& w = Write(5, {{{0}}});
-  w.TypeRecords(0, {kit::Scaled(35, {0, 0, 0}), kit::Scaled(11, {0, 0, 0}), kit::Scaled(70, {0, 0, 0})});
+  ScaledPlacement* list =
+      w.TypeRecords(0, {kit::Scaled(35, {0, 0, 0}), kit::Scaled(11, {0, 0, 0}), kit::Scaled(70, {0, 0, 0})});
   Start(5, 0);
-  const auto calls = StageRig::Calls("objKnockAwayScaledCreate");
-  ASSERT_EQ(calls.size(), 1u);  // type 11 makes nothing, type 70 is past the placement tables
-  EXPECT_EQ(calls[0].args[1], 3);
-  EXPECT_EQ(calls[0].args[2], 27);
+  // Made directly with variant 3's callbacks, not through its creator (whose cue would replace the default).
+  EXPECT_TRUE(StageRig::Calls("objKnockAway3Create").empty());
+  ASSERT_NE(list[0].object, nullptr);
+  EXPECT_EQ(list[0].object->exec, objKnockAwayExec);
+  EXPECT_GE(list[0].object->id, kIdPlacedFirst);
+  EXPECT_LE(list[0].object->id, kIdPlacedLast);
+  EXPECT_EQ(list[1].object, nullptr);  // type 11 makes nothing
+  EXPECT_EQ(list[2].object, nullptr);  // type 70 is past the placement tables
 }
 
 // ---- Motion actors.

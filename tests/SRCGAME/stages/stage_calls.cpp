@@ -35,12 +35,12 @@ void __real__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node);
 void __real__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit);
 void __real__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit);
 void __real__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node);
-TaskRecord* __real__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
-                                                                                   ScaledPlacement* record);
-s32 __real__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(TaskRecord* volume, const Point3* point);
-TaskRecord* __real__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(TaskRecord* parent,
-                                                                                 ScaledPlacement* record, s32 variant,
-                                                                                 s32 cue);
+TaskRecord* __real__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                ScaledPlacement* record);
+s32 __real__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(const ScaledPlacement* volume,
+                                                             const ScaledPlacement* other);
+TaskRecord* __real__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(TaskRecord* parent, ScaledPlacement* record,
+                                                                           s32 cue);
 SoundEffectTaskRecord* __real__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
                                                                     s32 number, s32 value);
 TaskRecord* __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
@@ -75,8 +75,8 @@ void __wrap__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit
   Record("drawObjectCulledScaled", node, limit, kpGet3DControl());
   if (!Fake()) __real__Z22drawObjectCulledScaledP10ObjectNodei(node, limit);
 }
-// Trigger volumes and knock-away props of the scaled records: while faking, a volume is a plain task that
-// holds every point within 20 units of its record, and a prop a plain task under its parent.
+// Trigger volumes and knock-away props of the scaled records: while faking, a volume is a plain task whose
+// sphere test passes every record within 20 units of its own, and a prop a plain task under its parent.
 std::map<TaskRecord*, Point3>& FakeVolumes() {
   static std::map<TaskRecord*, Point3> volumes;
   return volumes;
@@ -101,27 +101,25 @@ TaskRecord* FakeObject(TaskRecord* parent, ScaledPlacement* record) {
   }
   return t;
 }
-TaskRecord* __wrap__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
-                                                                                   ScaledPlacement* record) {
-  Record("objTriggerVolumeScaledCreate", record);
-  if (!Fake()) return __real__Z28objTriggerVolumeScaledCreateP10TaskRecordP15ScaledPlacement(parent, record);
+TaskRecord* __wrap__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                ScaledPlacement* record) {
+  Record("triggerVolumeCreateScaled", record);
+  if (!Fake()) return __real__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(parent, record);
   TaskRecord* t = FakeObject(parent, record);
   if (t) FakeVolumes()[t] = record->position;
   return t;
 }
-s32 __wrap__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(TaskRecord* volume, const Point3* point) {
-  if (!Fake()) return __real__Z24objTriggerVolumeContainsP10TaskRecordPK6Point3(volume, point);
-  auto it = FakeVolumes().find(volume);
-  if (it == FakeVolumes().end()) return 0;
-  const float dx = point->x - it->second.x, dy = point->y - it->second.y, dz = point->z - it->second.z;
+s32 __wrap__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(const ScaledPlacement* volume,
+                                                             const ScaledPlacement* other) {
+  if (!Fake()) return __real__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(volume, other);
+  const float dx = other->position.x - volume->position.x, dy = other->position.y - volume->position.y,
+              dz = other->position.z - volume->position.z;
   return dx * dx + dy * dy + dz * dz < 400.0f ? 1 : 0;
 }
-TaskRecord* __wrap__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(TaskRecord* parent,
-                                                                                 ScaledPlacement* record, s32 variant,
-                                                                                 s32 cue) {
-  Record("objKnockAwayScaledCreate", record, variant, cue);
-  if (!Fake())
-    return __real__Z24objKnockAwayScaledCreateP10TaskRecordP15ScaledPlacementii(parent, record, variant, cue);
+TaskRecord* __wrap__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(TaskRecord* parent, ScaledPlacement* record,
+                                                                           s32 cue) {
+  Record("objKnockAway3Create", record, cue);
+  if (!Fake()) return __real__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(parent, record, cue);
   return FakeObject(parent, record);
 }
 // Sound effects record their bank and cue and are always played.
