@@ -323,6 +323,7 @@ TEST_F(DistrictTest, Module4AppliesTheVariantOfAnAreaFlagAndEndsIt) {
   floor.mesh.vertices = {{-50, 1, -50}, {50, 1, -50}, {-50, 1, 50}, {50, 1, 50}};
   floor.mesh.strips = {{{0, 1, 2, 3}}};
   floor.mesh.strips[0].doubleSided = true;
+  floor.mesh.strips[0].winding = true;
   floor.attribute = 1;  // the mesh's hit flags
   w.MeshDef(1, kit::PlaceDefTree(w.Pool(), {floor}));
 
@@ -349,12 +350,22 @@ TEST_F(DistrictTest, Module4AppliesTheVariantOfAnAreaFlagAndEndsIt) {
                   e.head == &areaTaskWork<Area4Work>(area)->variantContacts[29];
   }
   EXPECT_TRUE(registered);
+  // and the player's sphere at the floor meets it in the collision pass.
+  rig.player = {2950.0f, 0.5f, 0.0f};
+  rig.Frame(2);
+  bool met = false;
+  for (const ContactRecord* c = areaTaskWork<Area4Work>(area)->variantContacts[29]; c; c = c->next)
+    met |= c->otherOwner == kTaskIdPlayer;
+  for (const ContactRecord* c = TheBody().sphereHead; c; c = c->next) met |= c->otherOwner == kTaskIdArea;
+  EXPECT_TRUE(met);
 
   areaEnd4(area);
   EXPECT_EQ(w.At<void*>(StaticSections(2))[29], regular);
   EXPECT_EQ(alternative->parameter, nullptr);
   EXPECT_EQ(alternative->flags & 0x01, 0u);
   EXPECT_EQ(area4Variants()[2].applied, 0);
+  rig.Frame(2);  // the freed meshes are met no more
+  for (const ContactRecord* c = TheBody().sphereHead; c; c = c->next) EXPECT_NE(c->otherOwner, kTaskIdArea);
 }
 
 TEST_F(DistrictTest, AVariantSlotWithoutItsListLeavesTheSectionAsLoaded) {
