@@ -770,6 +770,44 @@ TEST_F(Module4KindTest, TheFallOverObjectIsHiddenInTheListedSectionsButStillSoli
   stageSetPlacementTables(nullptr);
 }
 
+struct FallCase {
+  s32 toucher;
+  float sign;
+};
+
+class FallOverSignTest : public Module4KindTest, public testing::WithParamInterface<FallCase> {};
+
+// The fall-over object falls away from the toucher's movement: the rival's (task 107) when it touched it,
+// the player's otherwise.
+TEST_P(FallOverSignTest, FallsAlongTheTouchersVelocity) {
+  const FallCase& c = GetParam();
+  TaskRecord* rival = taskCreate(
+      taskGet(kTaskIdSession), [](TaskRecord*) {}, nullptr, nullptr, nullptr, kCharaRecordSize, 107, 0);
+  ASSERT_NE(rival, nullptr);
+  reinterpret_cast<CharaRecord*>(rival)->velocity = {0.0f, 0.0f, 1.0f};
+  reinterpret_cast<CharaRecord*>(rival)->position = {0.0f, 0.0f, 900.0f};
+  const Vector3 away{0.0f, 0.0f, -1.0f};
+  stageSetPlayerMotion(&away, 1.0f);
+  TaskRecord* t = area4FallOverCreate(nullptr, Record(1, k4Type1Motion), 16 << 16 | 30);
+  ASSERT_NE(t, nullptr);
+  Exec(t);
+  stageObject(t)->contacts = Contact(c.toucher);
+  StageRig::ClearCalls();
+  Exec(t);
+  EXPECT_EQ(stageObject(t)->state, 2);
+  EXPECT_EQ(stageObject(t)->scale.z, c.sign);
+  ASSERT_EQ(StageRig::Calls("soundPlayEffect").size(), 1u);
+  EXPECT_EQ(StageRig::Calls("soundPlayEffect")[0].args[1], 30);
+  stageObject(t)->contacts = nullptr;
+  Exec(t, 20);  // half a frame a frame over its ten frames
+  EXPECT_EQ(stageObject(t)->state, 3);
+  Exec(t);
+  EXPECT_NE(t->flags & kTaskKill, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FallOverSignTest,
+                         testing::Values(FallCase{107, 1.0f}, FallCase{kTaskIdPlayer, -1.0f}, FallCase{1500, -1.0f}));
+
 TEST_F(Module4KindTest, TheFadingObjectPlaysItsMotionFadesToMinusOneAndEnds) {
   TaskRecord* t = area4FadingCreate(nullptr, Record(12, k4Type12Motion), 17 << 16 | 7);
   ASSERT_NE(t, nullptr);
