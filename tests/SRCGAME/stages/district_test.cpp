@@ -590,6 +590,13 @@ TEST_F(Module5KindTest, TheGateOpensForThePlayerOnTheGroundAndClosesAfterItLeft)
   EXPECT_EQ(G()->head.state, 1);
   EXPECT_FLOAT_EQ(G()->head.frame, 27.0f);
   EXPECT_EQ(G()->uvAnim, ImagePtr<UvAnimTable>(k5GateUvAnim));
+  ContactRecord other{0, kContactModel, 1500, 0.0f, nullptr, nullptr};
+  G()->head.contacts = &other;  // a touch by something else keeps it shut, even with the player near
+  rig.player = {100.0f, 0.0f, 0.0f};
+  rig.Frame();
+  EXPECT_EQ(G()->head.state, 1);
+  rig.player = {400.0f, 0.0f, 0.0f};
+  rig.Frame();
   rig.player = {100.0f, 60.0f, 0.0f};  // near but in the air
   rig.Frame(5);
   EXPECT_EQ(G()->head.state, 1);
