@@ -27,6 +27,7 @@ constexpr s32 kLoopPitchStep = 819;
 constexpr float kEnterBand = 20.0f;
 constexpr float kHoverAbove = 15.0f;
 constexpr s32 kPaintedWait = 210, kPlainWait = 60;
+constexpr float kMaxBrakeFrames = 1.0e6f;
 
 BrainBTask* Brain(TaskRecord* t) { return reinterpret_cast<BrainBTask*>(t); }
 const CharaRecord* PlayerOf(const EnemyRecord* r) { return reinterpret_cast<const CharaRecord*>(r->player); }
@@ -472,9 +473,12 @@ void enemyBrainBBrakePlan(BrainBTask* b) {
   const float a = Point(b, b->index).targetSpeed;
   const float d = b->params->deceleration;
   const float speed = b->record->speed;
-  const s32 n = static_cast<s32>(std::ceil((speed - a) / d)) + 1;
-  b->brakeFrames = n;
-  b->brakeDistance = static_cast<float>(n) * (speed - d * 0.5f * static_cast<float>(n));
+  // The speeds come with the loop's data: a frame count that is not a number or beyond any plan is held.
+  float n = std::ceil((speed - a) / d) + 1.0f;
+  if (!(n > -kMaxBrakeFrames)) n = n == n ? -kMaxBrakeFrames : 0.0f;
+  if (n > kMaxBrakeFrames) n = kMaxBrakeFrames;
+  b->brakeFrames = static_cast<s32>(n);
+  b->brakeDistance = n * (speed - d * 0.5f * n);
 }
 
 s32 enemyBrainBStep(const BrainBTask* b, s32 i, s32 direction) {
