@@ -16,3 +16,6 @@ void graffitiSpotSet(s32 index, s32 value) {
   }
   ++graffitiSpotChangeCount;
 }
+
+// Not yet built: the can counter. Nothing is made or drawn.
+TaskRecord* canCounterCreate(TaskRecord*, s32) { return nullptr; }

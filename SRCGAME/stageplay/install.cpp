@@ -4,10 +4,13 @@
 #include "SRCGAME/enemies/enemyHooks.h"
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
+#include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/captionPanel.h"
+#include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/tint.h"
+#include "SRCGAME/stages/stageHooks.h"
 
 namespace {
 
@@ -30,10 +33,35 @@ void InstallStagePlay() {
   services.screenFadeKill = screenFadeKill;
   services.screenFadeSet = screenFadeSet;
   services.screenFadeTaskState = screenFadeTaskState;
+  services.stageRunnerExec = stageRunnerExec;
+  services.stageRunnerInit = stageRunnerInit;
+  services.stageRunnerDestroy = stageRunnerDestroy;
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
   chara.screenFadeStart = screenFadeStart;
+  chara.sessionFlagA = sessionFlagA;
+  chara.sessionFlagB = sessionFlagB;
+  chara.sessionFlagC = sessionFlagC;
+  chara.sessionFlagD = sessionFlagD;
+  chara.sessionFlagE = sessionFlagE;
+  chara.sessionSetState = sessionSetState;
+  chara.sessionSetFlagE = sessionSetFlagE;
+  chara.demoPlayWord = [] { return demoRunWord; };
+  chara.sessionHeldFlag = [] { sessionHeldWord = 1; };
+
+  StageHooks& stages = stageHooks();
+  stages.sessionSetFlagA = sessionSetFlagA;
+  stages.sessionSetFlagC = sessionSetFlagC;
+  stages.sessionSetFlagD = sessionSetFlagD;
+  stages.sessionRequestState = sessionRequestState;
+  stages.sessionCutInStart = sessionCutInStart;
+  stages.eventScriptStart = eventScriptStart;
+  stages.stageRunnerSetScene = [](s32 n) { stageRunnerSetScene(n); };
+  stages.stageRunnerSetStage = [](s32 n) { stageRunnerSetStage(n); };
+  stages.stageRunnerSetNextScene = [](s32 n) { stageRunnerSetNextScene(n); };
+  stages.stageRunnerSetNextStage = [](s32 n) { stageRunnerSetNextStage(n); };
+  stages.stageRunnerNext = stageRunnerNext;
 
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };

@@ -1,9 +1,11 @@
 #include "kit/enemy_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/relocate.h"
+#include "SRCGAME/framework/zbMotionWork.h"
 #include "kit/data_block.h"
 #include "kit/load_tables.h"
 #include "kit/pvr_writer.h"
@@ -155,6 +157,80 @@ uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes) {
   void* place = ImagePtr(at);
   std::memcpy(place, data, bytes);
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(place));
+}
+
+EnemyBodyKind::EnemyBodyKind(const std::vector<int32_t>& absentWords, bool hand, bool mesh)
+    : arena_(0x20D00000u, 0x20D80000u) {
+  NodeSpec hands;
+  hands.model = false;
+  hands.position[1] = 10.0f;
+  hands.position[2] = 3.0f;
+  NodeSpec torso;
+  torso.model = false;
+  torso.position[1] = 8.0f;
+  torso.children = {hands};
+  NodeSpec root;
+  root.model = false;
+  root.children = {torso};
+  tree_ = std::make_unique<NodeTree>(std::vector<NodeSpec>{root});
+  for (int32_t w = 0; w < kMotionSetWords; ++w) {
+    const u16 frames = w == kMotionKnockedHeavy ? 16 : 4;
+    auto writer = std::make_unique<ZbMotionWriter>(kZbWorkTypeAngle32, frames);
+    for (size_t n = 0; n < tree_->Size(); ++n) {
+      ZbTrack t;
+      t.flags = kZbPosition | kZbAngle32;
+      for (u16 f = 0; f < frames; ++f) {
+        t.position.push_back({0.0f, n == 0 ? 0.0f : 8.0f, 0.0f});
+        t.angle32.push_back({n == 0 ? w * 100 + f : 0, 0, 0});
+      }
+      writer->Track(t);
+    }
+    motions_.push_back(writer->Motion());
+    writers_.push_back(std::move(writer));
+    set_.word[w] = motions_.back();
+  }
+  for (int32_t w : absentWords)
+    if (w >= 0 && w < kMotionSetWords) set_.word[w] = reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu});
+  DefSpec body;
+  body.kind = kCollisionShapeSphere;
+  body.sphere = {{0.0f, 8.0f, 0.0f}, 4.0f};
+  body.centre = {0.0f, 8.0f, 0.0f};
+  standing_ = PlaceDefTree(arena_, {body});
+  DefSpec lunge = body;
+  lunge.sphere = {{0.0f, 8.0f, 2.0f}, 5.0f};
+  attack_ = PlaceDefTree(arena_, {lunge});
+  if (hand) {
+    DefSpec h;
+    h.kind = kCollisionShapeSphere;
+    h.sphere = {{0.0f, 0.0f, 0.0f}, 2.0f};
+    hand_ = PlaceDefTree(arena_, {h});
+  }
+  if (mesh) {
+    DefSpec m;
+    m.kind = kCollisionShapeMesh;
+    m.mesh.vertices = {{-3.0f, 3.0f, -8.0f}, {3.0f, 3.0f, -8.0f}, {-3.0f, 3.0f, 8.0f}, {3.0f, 3.0f, 8.0f}};
+    StripSpec top;
+    top.indexes = {0, 1, 2, 3};
+    top.doubleSided = true;
+    m.mesh.strips = {top};
+    m.centre = {0.0f, 1.5f, 0.0f};
+    mesh_ = PlaceDefTree(arena_, {m});
+  }
+  handRequest_[0] = {2, 1, &handSource_, &handPoint_};
+  handRequest_[1] = {-1, 0, nullptr, nullptr};
+}
+
+EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
+  EnemyBodySetup s{};
+  s.model = Model();
+  s.motionSet = &set_;
+  s.params = params;
+  s.standing = standing_;
+  s.attack = attack_;
+  s.hand = hand_;
+  s.mesh = mesh_;
+  s.handRequest = hand_ ? handRequest_ : nullptr;
+  return s;
 }
 
 }  // namespace kit

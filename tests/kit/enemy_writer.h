@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KAPPO/kpTypes.h"
+#include "SRCGAME/enemies/enemyBody.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyTypes.h"
+#include "kit/collision_writer.h"
+#include "kit/motion_writer.h"
 #include "kit/temp_dir.h"
+#include "kit/zb_motion_writer.h"
 
 namespace kit {
 
@@ -63,5 +68,34 @@ BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, co
 std::vector<EnemyBoxSpec> EnemyBoxGrid(int32_t w, int32_t d, float size);
 // Copies trigger data to the image address; answers the placement value that points at them.
 uint32_t WriteEnemyTriggerData(uint32_t at, const void* data, size_t bytes);
+
+// A humanoid body kind for tests: a three-node tree (root, torso, hands), a motion for every word of the
+// motion set (each a one-node-channel motion of 4 frames, 16 for the heavy knock, whose root turns by
+// 100 x the word so poses tell the motions apart; words listed as absent hold -1), the collision
+// definitions of the standing, attack and hand models (spheres) and of the mesh model (one level quad), and the
+// hands' point request. The collision records lie in the image (the image must be mapped).
+class EnemyBodyKind {
+ public:
+  explicit EnemyBodyKind(const std::vector<int32_t>& absentWords = {}, bool hand = true, bool mesh = true);
+  ObjectNode* Model() { return tree_->Root(); }
+  EnemyMotionSet* Set() { return &set_; }
+  ZbMotion* Motion(int32_t word) { return motions_.at(word); }
+  // A set-up over the defaults, with the block and kind 0's shapes.
+  EnemyBodySetup Setup(const EnemyHumanoidParams* params = &enemyHumanoidParamsKind0);
+
+ private:
+  std::unique_ptr<NodeTree> tree_;
+  std::vector<std::unique_ptr<ZbMotionWriter>> writers_;
+  std::vector<ZbMotion*> motions_;
+  EnemyMotionSet set_{};
+  ImageArena arena_;
+  CollisionDefNode* standing_ = nullptr;
+  CollisionDefNode* attack_ = nullptr;
+  CollisionDefNode* hand_ = nullptr;
+  CollisionDefNode* mesh_ = nullptr;
+  Point3 handSource_{0.0f, 0.0f, 0.0f};
+  Point3 handPoint_{0.0f, 0.0f, 0.0f};
+  ZbPointRequest handRequest_[2]{};  // the hands' node, then the end mark
+};
 
 }  // namespace kit

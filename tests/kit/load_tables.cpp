@@ -43,7 +43,8 @@ std::string WriteRowArchive(const TempDir& dir, int32_t row, const std::vector<s
   return dir.Write(folder + table[row].file, BuildAfs(files).bytes);
 }
 
-std::vector<std::string> WriteLoadListArchives(const TempDir& dir, int32_t language, const std::string& folder) {
+namespace {
+std::map<int32_t, int32_t> FilesNamed() {
   std::map<int32_t, int32_t> files;  // row -> highest file named
   auto note = [&](const LoadFileEntry* list) {
     for (const LoadFileEntry* e = list; e && e->archive != kArchiveListEnd; ++e)
@@ -52,6 +53,18 @@ std::vector<std::string> WriteLoadListArchives(const TempDir& dir, int32_t langu
   for (int32_t kind = 0; kind < kLoadKindCount; ++kind)
     for (int32_t i = 0; i < loadKindListCount(kind); ++i) note(loadFileList(kind, i));
   note(loadSoundBankAltList());
+  return files;
+}
+}  // namespace
+
+int32_t LoadListFileCount(int32_t row) {
+  const std::map<int32_t, int32_t> files = FilesNamed();
+  const auto it = files.find(row);
+  return it == files.end() ? 1 : it->second + 1;
+}
+
+std::vector<std::string> WriteLoadListArchives(const TempDir& dir, int32_t language, const std::string& folder) {
+  const std::map<int32_t, int32_t> files = FilesNamed();
   const ArchiveTableRow* table = archiveTable(language);
   std::vector<std::string> written;
   for (int32_t row = 0; row < kArchiveCount; ++row) {

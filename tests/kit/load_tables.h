@@ -47,6 +47,10 @@ inline int32_t ScriptArgument(const std::vector<LoadScriptPair>& script) {
 std::string WriteRowArchive(const TempDir& dir, int32_t row, const std::vector<std::vector<uint8_t>>& files,
                             int32_t language = 1, const std::string& folder = "DATA/");
 
+// How many files the program's load lists name in the archive of the row (the highest file named, plus one;
+// 1 for a row no list names).
+int32_t LoadListFileCount(int32_t row);
+
 // For every registered row of the language's table an archive holding every file the program's load lists
 // name (each a few zero bytes, which every entry type reads without effect), so that every load script
 // finds its files. Answers the archive names written.

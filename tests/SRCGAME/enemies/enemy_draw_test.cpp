@@ -1,13 +1,20 @@
-// The carried-model draw on the recording device: a flash model extending along -z placed at a muzzle
+// Drawing on the recording queue. The carried-model draw: a flash model extending along -z placed at a muzzle
 // point pair comes out of the muzzle toward the direction point.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <memory>
 
+#include "BRANKEL/dvSystem.h"
+#include "KAPPO/kpMatrix.h"
+#include "SRCGAME/enemies/enemyBody.h"
 #include "SRCGAME/enemies/enemyLib.h"
+#include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/framework/zbMotionWork.h"
 #include "SRCGAME/framework/zb_fixture.h"
+#include "SRCGAME/stages/stageState.h"
 #include "kit/zb_motion_writer.h"
 
 namespace {
@@ -48,6 +55,62 @@ TEST_F(EnemyDrawTest, ACarriedFlashLiesOutOfTheMuzzleOnTheDirectionSide) {
 
   // Without a motion nothing is drawn.
   EXPECT_TRUE(Drawn([&] { enemyLibDrawCarried(tree.Root(), nullptr, 0.0f, pair); }).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The body's display on the recording queue: a body in view draws its posed model; one faded out by
+// distance is marked culled and draws nothing.
+class EnemyBodyDrawTest : public zbtest::ZbTest {};
+
+TEST_F(EnemyBodyDrawTest, TheDistanceFadeCullsOrDrawsThePosedModel) {
+  kit::VertexListWriter vertices;
+  vertices.Chunk(kCnkVertex, 0, {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 0.0f}}).End();
+  kit::PolygonListWriter polygons;
+  polygons.Strips(kCnkStrip, 0, {kit::Strip{{{0}, {1}, {2}}}}).End();
+  kit::ChunkModelData body(&vertices, &polygons);
+  kit::NodeSpec node;
+  node.lists = body.model();
+  kit::NodeTree tree({node});
+  kit::ZbMotionWriter w(kZbWorkTypeAngle32, 1);
+  kit::ZbTrack track;
+  track.flags = kZbPosition | kZbAngle32;
+  track.position = {{0.0f, 0.0f, 0.0f}};
+  track.angle32 = {{0, 0, 0}};
+  ZbMotion* motion = w.Track(track).Motion();
+  ZbMotion* work = zbCreateMotionWork(tree.Root(), motion, 1);
+  ASSERT_NE(work, nullptr);
+  ASSERT_EQ(zbMotionWorkCopyFrame(tree.Root(), work, 0, motion, 0), 1);
+
+  ViewRecord* v = stageMainView();
+  v->position = {0, 0, 0};
+  v->direction = {0, 0, 1};
+  v->angle = 0x2000;
+  viewSetCullCone(v);
+  auto b = std::make_unique<EnemyBody>();
+  b->model = tree.Root();
+  b->work[0] = work;
+  b->fadeSphere = &enemyBodyShapesKind0.fade;
+  b->params = &enemyHumanoidParamsKind0;
+  for (float z : {50.0f, 2000.0f}) {
+    const bool culled = z > 1200.0f;  // beyond twice the view radius of 600
+    kpTranslate(nullptr, 0.0f, 0.0f, z);
+    const auto runs = Drawn([&] { enemyBodyDisplay(&b->task); });
+    kpUnitMatrix(nullptr);
+    EXPECT_EQ((b->member.flags & kBodyCulled) != 0, culled) << z;
+    EXPECT_EQ(runs.empty(), culled) << z;
+  }
+  // Hidden or inactive bodies draw nothing and keep their flags.
+  for (u32 f : {u32{kBodyHidden}, u32{kBodyInactive}}) {
+    b->member.flags = f;
+    kpTranslate(nullptr, 0.0f, 0.0f, 50.0f);
+    EXPECT_TRUE(Drawn([&] { enemyBodyDisplay(&b->task); }).empty());
+    kpUnitMatrix(nullptr);
+    EXPECT_EQ(b->member.flags, f);
+  }
+  dvMemFree(work);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FRAMEWORK/overlay_bridge.h"
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/frontend/hideoutData.h"
@@ -34,6 +35,16 @@ class Hideout : public fetest::FrontEndTest {
     flow_ = taskCreate(nullptr, FlowIdle, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
     ASSERT_NE(flow_, nullptr);
     flowSetExitCode(-1);
+    // The edition's menus close as soon as they open, so the menu screens return to the room.
+    OverlayOpeners closing;
+    closing.genericMenu = [](const OverlayHandler& h, const WideChar*, const s32*, int) {
+      h.callback(h.userData, 0, 0);
+    };
+    SetOverlayOpeners(closing);
+  }
+  void TearDown() override {
+    SetOverlayOpeners(OverlayOpeners{});
+    FrontEndTest::TearDown();
   }
   // Every notice's situation past: the room is the start screen.
   void NoNotice() { saveRecord().cleared[1] = 1; }
@@ -199,7 +210,7 @@ TEST_F(Hideout, TheMapBAndWaitingFlagsComeFromTheRecord) {
 }
 
 TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
-  // The map's stand-in asks to leave; the others ask for the room.
+  // The graffiti tools' stand-in asks to leave; the others ask for the room.
   NoNotice();
   HideoutMenuRecord* m = Start();
   Frame();
@@ -208,10 +219,10 @@ TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
   EXPECT_EQ(m->nextScreen, 1);
   Frames(3);
   EXPECT_EQ(m->currentScreen, 1);
-  hideoutSetNext(2);
+  hideoutSetNext(6);
   Frames(6);
   EXPECT_EQ(taskGet(kTaskIdHideoutMenu), nullptr);
-  EXPECT_EQ(hideoutLastScreen, 2);
+  EXPECT_EQ(hideoutLastScreen, 6);
 }
 
 TEST_F(Hideout, TheInstallFillsTheEntries) {

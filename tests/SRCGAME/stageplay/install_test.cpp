@@ -4,8 +4,10 @@
 
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/enemies/enemyHooks.h"
+#include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/screenFade.h"
+#include "SRCGAME/stages/stageHooks.h"
 #include "stageplay_fixture.h"
 
 namespace {
@@ -61,6 +63,32 @@ TEST_F(StagePlayInstall, TheEntriesReachTheEffects) {
   enemyHooks().letterboxOut();
   taskExecFrame();
   EXPECT_EQ(box->state, 1);
+}
+
+TEST_F(StagePlayInstall, FillsTheRunnersAndTheRunsEntries) {
+  InstallStagePlay();
+  const StagePlayServices& sp = stagePlayServices();
+  EXPECT_TRUE(sp.stageRunnerExec.filled());
+  EXPECT_TRUE(sp.stageRunnerInit.filled());
+  EXPECT_TRUE(sp.stageRunnerDestroy.filled());
+  const CharaHooks& c = charaHooks();
+  for (const bool filled : {c.sessionFlagA.filled(), c.sessionFlagB.filled(), c.sessionFlagC.filled(),
+                            c.sessionFlagD.filled(), c.sessionFlagE.filled(), c.sessionSetState.filled(),
+                            c.sessionSetFlagE.filled(), c.demoPlayWord.filled(), c.sessionHeldFlag.filled()})
+    EXPECT_TRUE(filled);
+  const StageHooks& st = stageHooks();
+  for (const bool filled :
+       {st.sessionSetFlagA.filled(), st.sessionSetFlagC.filled(), st.sessionSetFlagD.filled(),
+        st.sessionRequestState.filled(), st.sessionCutInStart.filled(), st.stageRunnerSetScene.filled(),
+        st.stageRunnerSetStage.filled(), st.stageRunnerNext.filled(), st.stageRunnerSetNextScene.filled(),
+        st.stageRunnerSetNextStage.filled()})
+    EXPECT_TRUE(filled);
+  // The held word is the run's, cleared by the next run init.
+  sessionHeldWord = 0;
+  charaHooks().sessionHeldFlag();
+  EXPECT_EQ(sessionHeldWord, 1);
+  sessionHeldWord = 0;
+  stageHooksReset();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Seeds of the targets over the stages' loaded tables: section tables, camera zones, trigger quads, timed
 // lists, light tables, area-type regions and warp gates from the kit's stage writer, written into the image
 // and turned into a block of console pointers (common/console_block.h).
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "HOST/base/memory.h"
+#include "SRCGAME/stages/placement.h"
 #include "common/console_block.h"
+#include "common/fuzz_input.h"
 #include "common/fuzz_support.h"
 #include "kit/skater_stream_writer.h"
 #include "kit/spray_writer.h"
@@ -119,4 +122,37 @@ ZT_FUZZ_SEEDS(skater_stream) {
   out.Add("recorded", fuzz::FuzzInputWriter().Byte(0).Word(offset(stream)).Rest(block).bytes());
   out.Add("scripted", fuzz::FuzzInputWriter().Byte(1).Word(offset(segments)).Rest(block).bytes());
   out.Add("scripted-rival-2", fuzz::FuzzInputWriter().Byte(1 | 2 << 1).Word(offset(segments)).Rest(block).bytes());
+}
+
+// The swap lists of stage data set s: a table of one list per section, some lists holding a few records
+// around the origin, written into the image and taken as a console block.
+ZT_FUZZ_SEEDS(stage_swap) {
+  fuzz::MapImage();
+  constexpr u32 kAt = 0x20400000;
+  auto input = [](u8 set, s32 sections, s32 perList, const Point3& query) {
+    u8* base = ImagePtr(kAt);
+    auto** table = reinterpret_cast<PlacementObject***>(base);
+    const size_t tableBytes = sizeof(void*) * static_cast<size_t>(sections);
+    auto** lists = reinterpret_cast<PlacementObject**>(base + tableBytes);
+    const size_t listBytes = sizeof(void*) * static_cast<size_t>(perList + 1);
+    auto* records = reinterpret_cast<PlacementObject*>(base + tableBytes + listBytes * 4);
+    std::memset(base, 0, tableBytes + listBytes * 4 + sizeof(PlacementObject) * 4 * static_cast<size_t>(perList));
+    for (s32 l = 0; l < 4; ++l) {
+      PlacementObject** list = lists + l * (perList + 1);
+      table[l * 7 % sections] = list;
+      for (s32 n = 0; n < perList; ++n) {
+        PlacementObject* r = &records[l * perList + n];
+        r->type = n;
+        r->position = {static_cast<float>(l * 10 + n * 5), 0.0f, static_cast<float>(n * 3)};
+        list[n] = r;
+      }
+    }
+    const size_t bytes = tableBytes + listBytes * 4 + sizeof(PlacementObject) * 4 * static_cast<size_t>(perList);
+    fuzz::FuzzInputWriter w;
+    w.Byte(set).Word(0).Float(query.x).Float(query.y).Float(query.z);
+    return w.Rest(fuzz::ConsoleBlockOf(base, bytes)).bytes();
+  };
+  out.Add("set0-near", input(0, 63, 3, {5, 0, 3}));
+  out.Add("set1-far", input(1, 114, 2, {500, 0, 500}));
+  out.Add("set2-several", input(2, 46, 4, {20, 0, 6}));
 }

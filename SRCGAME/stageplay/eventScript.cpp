@@ -1,0 +1,4 @@
+#include "SRCGAME/stageplay/eventScript.h"
+
+// Not yet built: the event-script manager. No script starts and event-camera mode is never asked for.
+TaskRecord* eventScriptStart(s32) { return nullptr; }

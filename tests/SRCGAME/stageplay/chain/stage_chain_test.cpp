@@ -1,0 +1,220 @@
+// The chain of a stage run in the whole game: the kit's install folder with the sample stage, the game
+// started as the program's entry starts it on the host test back ends (scripted pad 0, the real OpenGL back
+// end offscreen, audio into the test sink, the test clock), the flow sent from its title to the debug
+// start, the stage select's choices scripted, and the flow's own game chain loading the scene and creating
+// the stage runner. Each frame is checked through the task table and the run's record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FRAMEWORK/audio_playback.h"
+#include "FRAMEWORK/system.h"
+#include "HOST/audio/audio_sink.h"
+#include "HOST/base/report.h"
+#include "HOST/clock/clock.h"
+#include "HOST/input/scripted_input.h"
+#include "HOST/input/xinput.h"
+#include "SRCGAME/characters/chara.h"
+#include "SRCGAME/characters/install.h"
+#include "SRCGAME/enemies/install.h"
+#include "SRCGAME/framework/flow.h"
+#include "SRCGAME/framework/flowStates.h"
+#include "SRCGAME/framework/gameMain.h"
+#include "SRCGAME/framework/loader.h"
+#include "SRCGAME/framework/rtt.h"
+#include "SRCGAME/framework/stagePlayServices.h"
+#include "SRCGAME/framework/task.h"
+#include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/install.h"
+#include "SRCGAME/stages/install.h"
+#include "UI/Install.h"
+#include "kit/audio_rig.h"
+#include "kit/game_install.h"
+#include "kit/sample_stage.h"
+#include "kit/setup_file.h"
+#include "kit/store_fixture.h"
+#include "kit/temp_dir.h"
+#include "kit/video_harness.h"
+
+namespace {
+
+constexpr TaskId kTaskIdStageSelect = 2557;
+constexpr s32 kFrameLimit = 4000;
+
+class StageChain : public testing::Test {
+ protected:
+  void SetUp() override {
+    DestroyApplication();
+    kit::WriteGameInstall(install_);
+    kit::WriteSampleStage(install_);
+    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
+    kit::RemoveSetupFile();
+    std::string why;
+    if (!kit::PrepareOpenGLVideo(640, 480, &setup_, &why)) GTEST_SKIP() << why;
+    previousClock_ = host::SetClock(&clock_);
+    host::SetAudioSink(&sink_);
+    AudioPlayback::SetOutput(new kit::ManualSoundOutput());
+    report_ = std::getenv("ZUBTOK_REPORT") != nullptr;
+    previousSink_ = host::SetReportSink({[this](const char* e, const char* f, const char*, int line) {
+                                           if (report_) std::fprintf(stderr, "assert: %s (%s:%d)\n", e, f, line);
+                                         },
+                                         [this](const char* n) {
+                                           if (report_) std::fprintf(stderr, "not built: %s\n", n);
+                                         }});
+    // As the program's entry: the install calls, then the game's start-up.
+    InstallCharacters();
+    InstallStages();
+    InstallEnemies();
+    InstallFrontEnd();
+    InstallEditionMenus();
+    InstallStagePlay();
+    gameFrameCounter = 0;
+    gameInitOnly();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      taskDestroyAll();
+      gameExit();
+      rttReset();
+    }
+    AudioPlayback::SetOutput(nullptr);
+    SetMovieAudioSource({});
+    host::SetAudioSink(nullptr);
+    SetGameSuspended(false);
+    stagePlayServices() = StagePlayServices{};
+    drawEnabled = 1;
+    gameQuitRequest = 0;
+    host::SetReportSink(previousSink_);
+    if (previousClock_) host::SetClock(previousClock_);
+    DestroyApplication();
+    cwd_.reset();
+  }
+
+  // One pass of the main loop with the pad set for it; the flow's title start becomes the debug start.
+  void Step() {
+    FlowTaskRecord* flow = flowRecord();
+    if (flow && flow->state == flowTitleStart) flow->state = flowDebugStart;
+    host::XInputGamepad pad{};
+    if (taskGet(kTaskIdStageSelect)) {
+      ++selectFrames_;
+      // B jumps to "GOTO GAME" with chapter 0, mission 0 and character 0 as they stand; A confirms it.
+      if (selectFrames_ == 4) pad.buttons = host::kXInputB;
+      if (selectFrames_ == 8) pad.buttons = host::kXInputA;
+    }
+    const SessionTask* run = Run();
+    if (run && run->state == 3) {
+      if (stickForward_) pad.thumbLY = 32767;
+      if (confirm_ && (frame_ & 1) == 0) pad.buttons = host::kXInputA;
+    }
+    input_.SetPad(0, pad);
+    gameFrame();
+    ++frame_;
+    Note();
+  }
+  SessionTask* Run() { return reinterpret_cast<SessionTask*>(taskGet(kTaskIdRun)); }
+  CharaRecord* Player() { return reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPlayer)); }
+
+  // What this frame shows.
+  void Note() {
+    if (flowGetMode() == kModeGame) sawGame_ = true;
+    if (taskGet(kTaskIdRunner)) sawRunner_ = true;
+    // The runner's own load: second character 1's row, the files of character 0 and bank entry 14.
+    if (TaskRecord* loader = taskGet(kTaskIdLoader)) {
+      const auto* l = reinterpret_cast<const LoaderTaskRecord*>(loader);
+      if (loader->parent == taskGet(kTaskIdRunner) && !Run() && l->script[0].kind == 8 && l->script[0].index == 0 &&
+          l->script[1].kind == 31 && l->script[1].index == 14)
+        sawRunnerLoad_ = true;
+    }
+    if (Run()) {
+      if (!runSeen_) ++runs_;
+      runSeen_ = true;
+      if (taskGet(98)) sawArea_ = true;
+      if (CharaRecord* player = Player()) {
+        if (!haveStart_) {
+          start_ = player->position;
+          haveStart_ = true;
+        }
+        const float dx = player->position.x - start_.x, dz = player->position.z - start_.z;
+        moved_ = std::max(moved_, std::sqrt(dx * dx + dz * dz));
+      }
+      if (Run()->state == 3) ++playFrames_;
+      enemyRecords_ = std::max(enemyRecords_, EnemyRecords());
+    } else {
+      runSeen_ = false;
+    }
+  }
+  // The enemy records the manager made for the placed groups (dynamic ids 669 to 1180).
+  static s32 EnemyRecords() {
+    s32 n = 0;
+    for (TaskId id = 669; id <= 1180; ++id) n += taskGet(id) != nullptr;
+    return n;
+  }
+  std::string Where() {
+    std::string s = "frame " + std::to_string(frame_) + ", mode " + std::to_string(flowGetMode()) + ", run state " +
+                    std::to_string(Run() ? Run()->state : -1) + ", tasks:";
+    for (TaskId id = 0; id < kTaskIdCount; ++id)
+      if (taskGet(id)) s += " " + std::to_string(id);
+    return s;
+  }
+
+  kit::TempDir install_;
+  std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
+  std::unique_ptr<kit::ScopedSetupFile> setup_;
+  kit::StoreFixture store_;
+  host::ScriptedInput input_;
+  host::ScopedInputBackend useInput_{&input_};
+  host::AudioSink sink_{2};
+  host::ManualClock clock_{5000000};
+  host::Clock* previousClock_ = nullptr;
+  host::ReportSink previousSink_;
+  bool report_ = false;
+  bool started_ = false;
+  bool stickForward_ = true;
+
+  s32 frame_ = 0;
+  s32 selectFrames_ = 0;
+  bool sawGame_ = false, sawRunner_ = false, sawRunnerLoad_ = false, sawArea_ = false;
+  bool runSeen_ = false, haveStart_ = false, confirm_ = false;
+  s32 runs_ = 0;
+  s32 playFrames_ = 0;
+  s32 enemyRecords_ = 0;
+  Point3 start_{};
+  float moved_ = 0.0f;
+};
+
+TEST_F(StageChain, TheSampleScenePlaysFromTheDebugStartToItsEnd) {
+  while (frame_ < kFrameLimit && playFrames_ < 90) Step();
+  ASSERT_EQ(playFrames_, 90) << Where();
+  EXPECT_TRUE(sawGame_) << Where();
+  EXPECT_TRUE(sawRunner_) << Where();
+  EXPECT_TRUE(sawRunnerLoad_) << Where();  // the second character's files, under the runner
+  EXPECT_EQ(runs_, 1) << Where();
+  EXPECT_TRUE(sawArea_) << Where();
+  ASSERT_TRUE(haveStart_) << Where();
+  EXPECT_GE(moved_, 20.0f) << Where();
+  EXPECT_GT(enemyRecords_, 0) << Where();
+  // The scene allows skipping: confirm ends the run, and the runner replays the same scene.
+  stickForward_ = false;
+  confirm_ = true;
+  while (frame_ < kFrameLimit && runs_ < 2) Step();
+  EXPECT_EQ(runs_, 2) << Where();
+  EXPECT_EQ(flowGetMode(), kModeGame) << Where();
+}
+
+TEST_F(StageChain, WithTheStickAtRestThePlayerStaysAtTheStart) {
+  stickForward_ = false;
+  while (frame_ < kFrameLimit && playFrames_ < 90) Step();
+  ASSERT_EQ(playFrames_, 90) << Where();
+  EXPECT_LT(moved_, 1.0f) << Where();
+  EXPECT_EQ(Run()->state, 3) << Where();
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// The sample stage of the stage-play chain: chapter 0, mission 0 as a scene list and mission set (scene type
+// 0, progress 1, stage data set 6 and so area module 6, second character 1, a 20 s limit, a crossing trigger
+// 30 units ahead of the start whose list holds command 17, skipping allowed, a set-up list that places one
+// group of enemy kind 0 from the stage record's spawn table), the stage-play block, and module 6's stage
+// model, written into the archives of an install folder that WriteGameInstall made. The other files the
+// chain loads (characters, sound banks, collision) keep the install's placeholder bytes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kit/temp_dir.h"
+
+namespace kit {
+
+constexpr float kSampleCrossingAhead = 30.0f;
+
+// Rewrites the archive of the row with the files given and the install's placeholders for the rest.
+void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, std::vector<uint8_t>>& files,
+                       int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/");
+
+void WriteSampleStage(const TempDir& dir, int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/");
+
+}  // namespace kit
