@@ -222,8 +222,11 @@ void sceneryInit(TaskRecord* task, s32 argument) {
     s->tree = typeEntry(tables->models, r->type);
     s->textures = typeEntry(tables->textures, r->type);
   }
-  s->uvAnim =
-      host::PointerFromDataOk(r, r->parameter, sizeof(UvAnimTable)) ? static_cast<UvAnimTable*>(r->parameter) : nullptr;
+  // The parameter word is a UV animation table only when the record says so: some types that are made as this
+  // scenery hold a motion there, whose bytes would be taken as texture shifts.
+  s->uvAnim = (r->flags & kScaledPlacementUvAnim) && host::PointerFromDataOk(r, r->parameter, sizeof(UvAnimTable))
+                  ? static_cast<UvAnimTable*>(r->parameter)
+                  : nullptr;
   s->position = r->position;
   std::memcpy(s->angle, r->angle, sizeof s->angle);
   s->scale = r->scale;

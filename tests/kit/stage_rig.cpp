@@ -88,6 +88,8 @@ void CameraDisplay(TaskRecord*) {
   if (TaskRecord* player = taskGet(kTaskIdPlayer)) {
     const Point3& p = reinterpret_cast<CharaRecord*>(player)->position;
     view.position = {p.x, p.y + 5.0f, p.z + 20.0f};
+    // The display pass forgets the exec's zone point before it looks the zones up: set it again here.
+    cameraZoneSetPoint(&p);
     kpLookAtView(&view, p.x, p.y, p.z);
   }
   kpSetView(&view);

@@ -1,12 +1,17 @@
 #include "stage_calls.h"
 
+#include <map>
+
+#include "KAPPO/kpRender.h"
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/framework/task.h"
+#include "SRCGAME/stages/stageObject.h"
 #include "kit/stage_rig.h"
 
 struct ObjectNode;
 struct StageCollisionGrid;
 struct SkaterSegment;
+struct SoundEffectTaskRecord;
 
 namespace stagetest {
 Answers& Answer() {
@@ -27,6 +32,17 @@ extern "C" {
 u32 __real__Z14kpSetBackColorj(u32 argb);
 void __real__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid, s32 owner);
 void __real__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node);
+void __real__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit);
+void __real__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit);
+void __real__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node);
+TaskRecord* __real__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                ScaledPlacement* record);
+s32 __real__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(const ScaledPlacement* volume,
+                                                             const ScaledPlacement* other);
+TaskRecord* __real__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(TaskRecord* parent, ScaledPlacement* record,
+                                                                           s32 cue);
+SoundEffectTaskRecord* __real__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
+                                                                    s32 number, s32 value);
 TaskRecord* __real__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
 TaskRecord* __real__Z19charaSpawnScriptedBP10TaskRecordP13SkaterSegmentiPi(TaskRecord*, SkaterSegment*, s32, s32*);
 void __real__Z16area4MoverCreateiff(s32 slot, float frame, float speed);
@@ -49,6 +65,72 @@ void __wrap__Z17collisionSetStageP18StageCollisionGridi(StageCollisionGrid* grid
 void __wrap__Z19kpCnkEasyDrawObjectP10ObjectNode(ObjectNode* node) {
   Record("kpCnkEasyDrawObject", node);
   if (!Fake()) __real__Z19kpCnkEasyDrawObjectP10ObjectNode(node);
+}
+// The static scenery drawers record the tree, the far limit and the 3D control word they were called under.
+void __wrap__Z16drawObjectCulledP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulled", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z16drawObjectCulledP10ObjectNodei(node, limit);
+}
+void __wrap__Z22drawObjectCulledScaledP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulledScaled", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z22drawObjectCulledScaledP10ObjectNodei(node, limit);
+}
+// Trigger volumes and knock-away props of the scaled records: while faking, a volume is a plain task whose
+// sphere test passes every record within 20 units of its own, and a prop a plain task under its parent.
+std::map<TaskRecord*, Point3>& FakeVolumes() {
+  static std::map<TaskRecord*, Point3> volumes;
+  return volumes;
+}
+// The fakes' records, whose back pointers their destroy clears as the real kinds do.
+std::map<TaskRecord*, ScaledPlacement*>& FakeRecords() {
+  static std::map<TaskRecord*, ScaledPlacement*> records;
+  return records;
+}
+void FakeExec(TaskRecord*) {}
+void FakeDestroy(TaskRecord* task) {
+  auto it = FakeRecords().find(task);
+  if (it != FakeRecords().end() && it->second->object == task) it->second->object = nullptr;
+  FakeRecords().erase(task);
+  FakeVolumes().erase(task);
+}
+TaskRecord* FakeObject(TaskRecord* parent, ScaledPlacement* record) {
+  TaskRecord* t = taskCreate(parent, FakeExec, nullptr, nullptr, FakeDestroy, 108, taskFindFreeId(2300, 2399), 0);
+  if (t) {
+    FakeRecords()[t] = record;
+    record->object = t;
+  }
+  return t;
+}
+TaskRecord* __wrap__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(TaskRecord* parent,
+                                                                                ScaledPlacement* record) {
+  Record("triggerVolumeCreateScaled", record);
+  if (!Fake()) return __real__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(parent, record);
+  TaskRecord* t = FakeObject(parent, record);
+  if (t) FakeVolumes()[t] = record->position;
+  return t;
+}
+s32 __wrap__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(const ScaledPlacement* volume,
+                                                             const ScaledPlacement* other) {
+  if (!Fake()) return __real__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(volume, other);
+  const float dx = other->position.x - volume->position.x, dy = other->position.y - volume->position.y,
+              dz = other->position.z - volume->position.z;
+  return dx * dx + dy * dy + dz * dz < 400.0f ? 1 : 0;
+}
+TaskRecord* __wrap__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(TaskRecord* parent, ScaledPlacement* record,
+                                                                           s32 cue) {
+  Record("objKnockAway3Create", record, cue);
+  if (!Fake()) return __real__Z19objKnockAway3CreateP10TaskRecordP15ScaledPlacementi(parent, record, cue);
+  return FakeObject(parent, record);
+}
+// Sound effects record their bank and cue and are always played.
+SoundEffectTaskRecord* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind,
+                                                                    s32 number, s32 value) {
+  Record("soundPlayEffect", kind, number, parent);
+  return __real__Z15soundPlayEffectiP10TaskRecordiiii(type, parent, unused, kind, number, value);
+}
+void __wrap__Z18kpCnkModDrawObjectP10ObjectNode(ObjectNode* node) {
+  Record("kpCnkModDrawObject", node, kpGet3DControl());
+  if (!Fake()) __real__Z18kpCnkModDrawObjectP10ObjectNode(node);
 }
 TaskRecord* __wrap__Z18charaSpawnScriptedP10TaskRecordP13SkaterSegmentiPi(TaskRecord* holder, SkaterSegment* s,
                                                                           s32 slot, s32* done) {

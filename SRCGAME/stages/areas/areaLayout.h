@@ -1,0 +1,91 @@
+// Where the stage data of the non-streamed districts (area modules 4 and 5) puts each item in the console
+// image. The fixed addresses the modules' kinds read are kept as they stand; every other address is the
+// project's own sample layout, chosen once here, so that the modules' tables and the kit's district writer
+// always agree. Nothing of the sample layout lies on a fixed address.
+#pragma once
+
+#include "HOST/base/types.h"
+
+namespace areaLayout {
+
+// ---- Fixed addresses of module 5.
+constexpr u32 k5GateUvAnim = 0x20B002F0u;    // the gate's UV animation table
+constexpr u32 k5UvAnimFirst = 0x20B022E8u;   // the UV animation tables of the UV-scenery types,
+constexpr u32 k5UvAnimStride = 152;          // one a type in the order of k5UvTypes
+constexpr u32 k5Type25Motion = 0x20B06A38u;  // type 25's parameter word (a motion)
+constexpr u32 k5GateMesh = 0x20C73084u;      // the gates' collision mesh definition
+constexpr u32 k5MotionsFirst = 0x20C86CF8u;  // the motions of the motion types lie from here
+constexpr u32 k5MotionsEnd = 0x20D010E8u;    // to here
+constexpr s32 k5UvTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 17, 19, 32, 34};
+constexpr s32 k5MotionTypes[] = {10, 14, 15, 16, 18, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 33};
+
+// ---- Fixed addresses of module 4.
+constexpr u32 k4MoverTree = 0x20C0CB10u;
+constexpr u32 k4DoorMesh1 = 0x20C3E2F8u;
+constexpr u32 k4DoorMesh2 = 0x20C3E3A4u;
+constexpr u32 k4MoverModel = 0x20C419B4u;  // collision model definition
+constexpr u32 k4MoverMesh = 0x20C427DCu;   // collision mesh definition
+constexpr u32 k4Type1Motion = 0x20C54544u;
+constexpr u32 k4Type5Motion = 0x20C545E8u;
+constexpr u32 k4Type12Motion = 0x20C56C58u;
+constexpr u32 k4Type13Motion = 0x20C592C8u;
+constexpr u32 k4MoverMotion0 = 0x20C5C8C8u;
+constexpr u32 k4MoverMotion1 = 0x20C5CA14u;
+
+// ---- The project's sample layout: one block of regions per module.
+constexpr u32 kBase5 = 0x20D10000u;
+constexpr u32 kBase4 = 0x20D70000u;
+constexpr u32 kBlockBytes = 0x60000u;  // module 4's block ends below the scene list at 0x20DE0000
+
+// Sizes of the per-section and per-type tables the layout leaves room for.
+constexpr s32 kMaxSections = 128;
+constexpr s32 kMaxTypes = 64;
+
+// Region offsets inside a module's block.
+constexpr u32 kSections = 0x0000;     // StageSection per section
+constexpr u32 kCameraZones = 0x0400;  // CameraZoneTable and its zones (0x1000 bytes)
+constexpr u32 kAreaSizes = 0x1400;    // six words
+// Static list k (0 to 3): per section the address of its record list, per type the model tree and the
+// texture list.
+constexpr u32 StaticSections(s32 k) { return 0x1500 + 0x200 * static_cast<u32>(k); }
+constexpr u32 StaticModels(s32 k) { return 0x1D00 + 0x100 * static_cast<u32>(k); }
+constexpr u32 StaticTextures(s32 k) { return 0x2100 + 0x100 * static_cast<u32>(k); }
+constexpr u32 kTypeRecords = 0x2500;  // per section the address of its type-table record list
+// The placement-type data tables, per type.
+constexpr u32 kPlacementModels = 0x2700;
+constexpr u32 kPlacementSecondModels = 0x2800;
+constexpr u32 kPlacementTextures = 0x2900;
+constexpr u32 kPlacementSecondTextures = 0x2A00;
+constexpr u32 kPlacementCollisions = 0x2B00;
+constexpr u32 kCollisionMeshDefs = 0x2C00;  // module 4: per type of list 3 its collision-mesh definition
+constexpr u32 kSpotTable = 0x2D00;          // the graffiti spot group table
+constexpr u32 kMoverTextures = 0x2E00;      // module 4: the path mover's texture list
+// The reactive-prop items of prop type t (0 to 16) and the one form-2 motion.
+enum ReactiveItem : u32 { kTree1 = 0x000, kTextures1 = 0x400, kTree2 = 0x600, kTextures2 = 0xA00, kMesh1 = 0xC00 };
+constexpr u32 Reactive(s32 t, ReactiveItem item) { return 0x10000 + 0x1000 * static_cast<u32>(t) + item; }
+constexpr u32 kReactiveMotion = 0x21000;
+// The motion-actor items of actor type t (0 to 15) and motion m (0 to 15).
+enum ActorItem : u32 {
+  kTreeA = 0x000,
+  kTreeB = 0x400,
+  kActorTextures = 0x800,
+  kMeshDef = 0xA00,
+  kPrimDef = 0xC00,
+  kVolume = 0xE00
+};
+constexpr u32 Actor(s32 t, ActorItem item) { return 0x24000 + 0x1000 * static_cast<u32>(t) + item; }
+constexpr u32 ActorMotion(s32 m) { return 0x34000 + 0x400 * static_cast<u32>(m); }
+constexpr u32 Effect(s32 k) { return 0x38000 + 0x400 * static_cast<u32>(k); }  // the seven effect items
+constexpr u32 kLightTable = 0x3A000;
+constexpr u32 kColorTable = 0x3B000;
+constexpr u32 SkyModel(s32 k) { return 0x3C000 + 0x400 * static_cast<u32>(k); }     // sky models 1 to 3 (k 0 to 2)
+constexpr u32 SkyTextures(s32 k) { return 0x3CC00 + 0x200 * static_cast<u32>(k); }  // their texture lists
+constexpr u32 kCollision = 0x3E000;                                                 // the stage grid (8192 bytes)
+constexpr u32 VariantList(s32 k) { return 0x40800 + 0x800 * static_cast<u32>(k); }  // module 4's alternative lists
+// The rest of the block is free for what the tables above point at (lists, records, models).
+constexpr u32 kPool = 0x48000;
+
+// Module 5's motion types other than 25: the project's addresses in the fixed motion range.
+constexpr u32 Motion5(s32 index) { return k5MotionsFirst + 0x800 * static_cast<u32>(index); }
+
+}  // namespace areaLayout
