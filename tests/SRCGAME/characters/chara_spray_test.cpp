@@ -11,6 +11,7 @@
 #include "FRAMEWORK/game_settings.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpScreen.h"
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaClassify.h"
@@ -29,6 +30,26 @@
 #include "kit/setup_file.h"
 #include "kit/spray_writer.h"
 #include "kit/store_fixture.h"
+
+namespace charatest {
+namespace {
+
+// The gesture guide's warped draws, recorded instead of drawn.
+struct Warp {
+  ObjectNode* node;
+  float dx, dy, k;
+};
+std::vector<Warp>& Warps() {
+  static std::vector<Warp> warps;
+  return warps;
+}
+
+}  // namespace
+}  // namespace charatest
+
+extern "C" void __wrap__Z18drawObjectWarpEasyP10ObjectNodefff(ObjectNode* node, float dx, float dy, float k) {
+  charatest::Warps().push_back({node, dx, dy, k});
+}
 
 namespace charatest {
 namespace {
@@ -635,7 +656,11 @@ TEST_F(SprayTest, AFailedLayerUsesACanResetsTheLevelAndKeepsItsProgress) {
   Step({.angle = 8192, .magnitude = 1.0f});
   const s32 progress = spot->progress;
   EXPECT_GT(progress, 0) << "the stroke's share advanced";
+  c_->flags |= kCharaVibration;
+  Flow().vibrations.clear();
   Step({.angle = 4096, .magnitude = 1.0f});  // backward: the layer fails
+  ASSERT_EQ(Flow().vibrations.size(), 1u);
+  EXPECT_EQ(Flow().vibrations[0].first, 14);
   EXPECT_EQ(c_->spray.sprayPhase, 3);
   EXPECT_EQ(c_->sprayCans, cans - 1);
   EXPECT_EQ(c_->spray.sprayGestureLevel, 0);
@@ -659,6 +684,29 @@ TEST_F(SprayTest, AFailedLayerUsesACanResetsTheLevelAndKeepsItsProgress) {
   EXPECT_EQ(c_->spray.sprayPhase, 2) << "the next set-up, at level 0 a flick that goes on at once";
   EXPECT_EQ(c_->spray.sprayLayersDone, 0u) << "at the same stand point";
   EXPECT_GE(spot->progress, progress);
+}
+
+TEST_F(SprayTest, TheSpotsProgressIsHeldAtItsRangeAndTheLevelAtTheSetsLastRow) {
+  SprayTarget* spot = Spot(2, 9);
+  Spawn();
+  c_->spray.sprayTarget = spot;
+  sprayStart(c_);
+  c_->spray.sprayGestureSet = 2;        // level 0: one stroke, its share the whole 288
+  c_->spray.motionStepFraction = 1.5f;  // a motion outlasting its share
+  sprayAdvanceProgress(c_);
+  EXPECT_FLOAT_EQ(c_->spray.sprayProgress, 432.0f);
+  EXPECT_EQ(spot->progress, 288);
+  // The spot's progress is only ever raised.
+  spot->progress = 100;
+  c_->spray.sprayProgress = 50.0f;
+  c_->spray.motionStepFraction = 0.0f;
+  sprayAdvanceProgress(c_);
+  EXPECT_EQ(spot->progress, 100);
+  // Seven layers in a row without a failure: the level stays on the set's last row.
+  for (int layer = 0; layer < 8; ++layer) sprayNextLayer(c_);
+  EXPECT_EQ(c_->spray.sprayGestureLevel, 6);
+  EXPECT_EQ(spot->layersDone, 8);
+  sprayAbort(c_);
 }
 
 TEST_F(SprayTest, AllLayersDoneBeforeLeavesInTheFirstFrameAndReportsTheLevelBelow) {
@@ -719,6 +767,52 @@ TEST_F(SprayTest, TheGuidesDelaysAndFades) {
   EXPECT_NE(g->entries[0].bob, 0.0f) << "the current stroke bobs";
   EXPECT_EQ(g->entries[1].bob, 0.0f);
   EXPECT_EQ(g->pointsShown, 1);
+}
+
+TEST_F(SprayTest, TheGuideDrawsItsArrowsWarpedToTheirScreenPlaces) {
+  static u8 arrow[64];
+  kit::CharaCommonSpec spec;
+  spec.guide[0].assign(kCharaStrokeRows, reinterpret_cast<ObjectNode*>(arrow));
+  kit::WriteCharaCommonBlock(spec);
+  Spot(2, 2);
+  Spawn();
+  c_->spray.sprayGestureSet = 0;  // level 0: rows 4 and 6
+  Step(kSpray);
+  Step(kRest);
+  Steps(kRest, 12);
+  auto* g = reinterpret_cast<SprayGuideRecord*>(taskGet(c_->spray.childIdFirst));
+  ASSERT_NE(g, nullptr);
+  const float saved = kpScreenState().scaleY;
+  kpScreenState().scaleY = 1.5f;
+  auto draw = [&] {
+    Warps().clear();
+    See().drawn = 0;
+    sprayGuideDisp(&g->task);
+    return static_cast<s32>(Warps().size());
+  };
+  ASSERT_EQ(draw(), 2);
+  for (s32 i = 0; i < 2; ++i) {
+    const SprayGuideEntry& e = g->entries[i];
+    EXPECT_EQ(Warps()[i].node, reinterpret_cast<ObjectNode*>(arrow));
+    EXPECT_FLOAT_EQ(Warps()[i].dx, (e.x - 320.0f) * 1.5f);
+    EXPECT_FLOAT_EQ(Warps()[i].dy, 120.0f * 1.5f + 0.5f * -30.0f - 42.0f + e.bob + e.drop);
+    EXPECT_FLOAT_EQ(Warps()[i].k, 1000.0f);
+  }
+  EXPECT_NE(g->entries[0].bob, 0.0f);
+  EXPECT_EQ(See().drawn, 2) << "the points under the arrows";
+  g->pointsShown = 0;
+  draw();
+  EXPECT_EQ(See().drawn, 0);
+  See().demo = true;
+  EXPECT_EQ(draw(), 0) << "in the attract demo";
+  See().demo = false;
+  c_->flags |= kCharaNoTally;
+  EXPECT_EQ(draw(), 0) << "flag 0x2000";
+  c_->flags &= ~kCharaNoTally;
+  taskSystem.frozen = 1;
+  EXPECT_EQ(draw(), 0) << "frozen";
+  taskSystem.frozen = 0;
+  kpScreenState().scaleY = saved;
 }
 
 TEST_F(SprayTest, InTheAttractDemoTheSprayingRunsButNothingIsDrawnOrArmed) {
