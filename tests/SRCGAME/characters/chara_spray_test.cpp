@@ -503,6 +503,7 @@ TEST_F(StrokeTest, StickPathsToTheStrokeResult) {
   Replay(1, 2, {{0, 0.0f}, {16384, 0.5f}});
   EXPECT_EQ(c_->spray.sprayStartBonus, 0) << "outside the sector";
   c_->spray.sprayStrokeIndex = 1;
+  c_->spray.sprayStrokePhase = 0;
   c_->spray.sprayStartBonus = 0;
   c_->spray.sprayPrevMagnitude = 0.0f;
   c_->spray.sprayPrevAngle = 32768;
