@@ -101,6 +101,10 @@ const s32 kRampGrounds[] = {10, 9, -1};
 float Abs(float v) { return v < 0.0f ? -v : v; }
 s32 Abs(s32 v) { return v < 0 ? -v : v; }
 float Clamp(float v, float limit) { return v > limit ? limit : v < -limit ? -limit : v; }
+// The turn rate falls with speed and goes negative far past the speed limit. A speed that large (a start
+// record's) must not make the heading step's conversion undefined: the step is held to one full turn
+// either way (a larger one means nothing to a 16-bit angle), and a step that is not a number is none.
+s32 TurnStep(float step) { return step == step ? static_cast<s32>(Clamp(step, 65536.0f)) : 0; }
 
 TaskRecord* Ctrl(const CharaRecord* chara) { return charaController(chara); }
 void Tutorial(CharaRecord* chara, s32 code) { chara->tutorialEvent[kTutorialMode] = code; }
@@ -399,7 +403,7 @@ void charaGroundMove(CharaRecord* chara, s32 doubleTop) {
     } else {
       const s32 d = calcAngleSigned(chara->heading - h);
       charaLeanStep(chara, d, static_cast<float>(Abs(d)) / static_cast<float>(p->i(kParamTurnLimit)));
-      chara->heading = calcAngleApproach(chara->heading, h, static_cast<s32>(r * p->i(kParamHeadingStep)));
+      chara->heading = calcAngleApproach(chara->heading, h, TurnStep(r * static_cast<float>(p->i(kParamHeadingStep))));
       if (!charaStickOpposes(chara)) chara->brakingDone = 0;
       charaAccelerate(chara, doubleTop);
       if (!chara->actionHold) {

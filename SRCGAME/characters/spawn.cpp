@@ -73,6 +73,12 @@ ControllerRecord* Create(TaskRecord* parent, const SkaterSpawnRecord& spawn, Tas
 
 // A start record named by loaded data (a demo or stage stream) must lie inside the image, on a word boundary.
 // Its speed and position must be numbers: the skating code turns them into angles and indexes.
+// A start angle beyond a full turn either way (loaded data can hold any word) is taken modulo the turn, so
+// the angle sums of the skating code stay far from the word's limits; smaller ones are kept as written.
+s32 StartAngle(s32 angle) {
+  return angle >= -0x10000 && angle <= 0x10000 ? angle : static_cast<s32>(static_cast<u32>(angle) & 0xFFFFu);
+}
+
 bool StartInImage(const void* start) {
   if (!imageRecord(start, sizeof(SkaterStartRecord))) return false;
   const auto* r = static_cast<const SkaterStartRecord*>(start);
@@ -178,13 +184,13 @@ void charaPlaceAt(CharaRecord* chara, const SkaterStartRecord* start, s32 keep) 
   chara->peakHeight = start->position.y;
   for (Point3& p : chara->collision.threeHeadPoints)
     p = {start->position.x, start->position.y + 14.0f, start->position.z};
-  chara->angleX = start->angleX;
-  chara->heading = start->heading;
-  chara->angleZ = start->angleZ;
+  chara->angleX = StartAngle(start->angleX);
+  chara->heading = StartAngle(start->heading);
+  chara->angleZ = StartAngle(start->angleZ);
   if (keep) {
-    chara->drawAngles[0] = start->angleX;
-    chara->drawAngles[1] = start->heading;
-    chara->drawAngles[2] = start->angleZ;
+    chara->drawAngles[0] = chara->angleX;
+    chara->drawAngles[1] = chara->heading;
+    chara->drawAngles[2] = chara->angleZ;
   }
   chara->velocity = {};
   chara->jumpVerticalSpeed = chara->jumpRiseStep = chara->jumpGravity = 0.0f;
@@ -219,9 +225,9 @@ void charaPlaceAt(CharaRecord* chara, const SkaterStartRecord* start, s32 keep) 
 
 void charaPlaceInit(CharaRecord* chara, const SkaterStartRecord* start) {
   chara->position = start->position;
-  chara->angleX = chara->drawAngles[0] = start->angleX;
-  chara->heading = chara->drawAngles[1] = start->heading;
-  chara->angleZ = chara->drawAngles[2] = start->angleZ;
+  chara->angleX = chara->drawAngles[0] = StartAngle(start->angleX);
+  chara->heading = chara->drawAngles[1] = StartAngle(start->heading);
+  chara->angleZ = chara->drawAngles[2] = StartAngle(start->angleZ);
   chara->speed = start->speed;
   for (Point3& p : chara->collision.threeHeadPoints)
     p = {start->position.x, start->position.y + 14.0f, start->position.z};

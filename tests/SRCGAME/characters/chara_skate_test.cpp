@@ -132,6 +132,19 @@ TEST_F(SkateTest, ThePushedStickApproachesTheTopSpeedByThreeHundredthsOfTheRest)
   }
 }
 
+// A start record can carry any finite speed. Far past the speed limit the turn rate is negative and
+// huge; the heading step must stay defined (the sanitizer run checks it) and turn at most a full turn.
+TEST_F(SkateTest, ASpeedFarPastTheLimitKeepsTheHeadingStepDefined) {
+  Spawn();
+  for (float speed : {1.0e12f, -1.0e30f}) {
+    SCOPED_TRACE(speed);
+    c_->speed = speed;
+    c_->heading = 0x1234;
+    Step(Pad{.forward = true, .right = true});
+    EXPECT_EQ(c_->heading & 0xFFFF, 0x1234) << "a full turn either way leaves the angle where it was";
+  }
+}
+
 TEST_F(SkateTest, ADashTriplesTheStepAndWaitsSixtyFramesFromItsStart) {
   Spawn();
   Steps(kForward, 5);

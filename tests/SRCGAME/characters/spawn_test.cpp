@@ -131,6 +131,30 @@ TEST_F(SpawnTest, StartsNotInTheImageMakeNoSkater) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("a demo skater's start lies in the image"));
 }
 
+// Loaded start angles can be any word: one beyond a full turn either way is taken modulo the turn (the skating
+// code's angle sums would overflow), one within a turn is kept as written.
+TEST_F(SpawnTest, StartAnglesBeyondAFullTurnAreTakenModuloTheTurn) {
+  const struct {
+    s32 written, taken;
+  } cases[] = {{-0x4000, -0x4000}, {0x10000, 0x10000}, {0x7FFFFFF0, 0xFFF0}, {-0x7FFFD000, 0x3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    s32 done = 5;
+    SkaterStartRecord start = Start(0, {5, 0, 5}, c.written);
+    start.angleX = start.angleZ = c.written;
+    void* s = kit::PlaceStream(kStreamArea, start, {Frame(0), Frame(0x80)});
+    void* const record[1] = {s};
+    ASSERT_NE(charaSpawnRecordedPlayer(nullptr, record, &done), nullptr);
+    CharaRecord* chara = Chara(106);
+    ASSERT_NE(chara, nullptr);
+    EXPECT_EQ(chara->heading, c.taken);
+    EXPECT_EQ(chara->angleX, c.taken);
+    EXPECT_EQ(chara->angleZ, c.taken);
+    taskDestroyAll();
+    taskInit();
+  }
+}
+
 TEST_F(SpawnTest, TheDemoSkatersTakeCountedSlotsAndRunWithoutACamera) {
   void* a = kit::PlaceStream(kStreamArea, Start(), {Frame(0), Frame(1, 1), Frame(0x80)});
   void* b = kit::PlaceStream(kStreamArea2, Start(), {Frame(0), Frame(0, 2), Frame(0, 2), Frame(0, 2), Frame(0x80)});
