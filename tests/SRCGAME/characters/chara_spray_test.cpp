@@ -290,6 +290,24 @@ TEST_F(SprayTest, ATagTakesTenPressesAndTenCansThenItsFillTaskCompletesIt) {
   EXPECT_EQ(c_->sprayCans, 2);
 }
 
+TEST_F(SprayTest, AOnePressPieceIsSprayedWithOnePressAndPaysItsTap) {
+  SprayTarget* spot = Spot(1);
+  Spawn();
+  Step(kSpray);
+  EXPECT_EQ(c_->modeFn, charaModeBase) << "no spraying mode for a piece without layers";
+  EXPECT_EQ(c_->sprayCans, 19);
+  EXPECT_EQ(See().graffitiUsed, std::vector<s32>{0});
+  EXPECT_EQ(c_->tutorialEvent[kTutorialPieceStart], 1);
+  EXPECT_EQ(FillTasks(), 1);
+  Step(kRest);
+  Step(kSpray);  // begun: the press drops it and costs nothing
+  EXPECT_EQ(c_->sprayCans, 19);
+  Steps(kRest, 35);
+  EXPECT_TRUE(spot->layerComplete);
+  EXPECT_EQ(spot->layersDone, 1);
+  EXPECT_EQ(See().score, 500);
+}
+
 TEST_F(SprayTest, ThePressFromSpotAndStateToItsResult) {
   SprayTarget* base = Spot(1, 0, 0xFFFFFF, false);
   Spawn();
