@@ -1,8 +1,11 @@
 // Seeds of the enemies' loaded records: box maps from the kit's enemy writer, written into the image and
 // taken as console blocks.
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "KAPPO/kpMatrix.h"
+#include "SRCGAME/enemies/enemyBrainB.h"
 #include "common/console_block.h"
 #include "common/fuzz_support.h"
 #include "kit/enemy_writer.h"
@@ -42,4 +45,41 @@ ZT_FUZZ_SEEDS(enemy_box_map) {
   std::vector<kit::EnemyBoxSpec> dead = row;
   dead[1].links = {{0, {10, 0, 5}}, {99, {0, 0, 0}}};
   out.Add("dead-end-and-bad-link", Input(dead, nullptr, {5, 0, 5}, {35, 0, 5}));
+}
+
+namespace {
+
+fuzz::Bytes LoopInput(const std::vector<BrainBPoint>& loop, const Point3& player, const Vector3& move, u8 options) {
+  fuzz::FuzzInputWriter w;
+  w.Word(static_cast<u32>(loop.size())).Float(player.x).Float(player.y).Float(player.z);
+  w.Float(move.x).Float(move.y).Float(move.z).Byte(options);
+  fuzz::Bytes bytes(loop.size() * sizeof(BrainBPoint));
+  std::memcpy(bytes.data(), loop.data(), bytes.size());
+  return w.Rest(bytes).bytes();
+}
+
+// Six points on a circle of radius 100 at height 50, with the given flags.
+std::vector<BrainBPoint> Circle(const std::vector<u16>& flags) {
+  std::vector<BrainBPoint> out;
+  for (int i = 0; i < 6; ++i) {
+    const float a = static_cast<float>(i) * 3.14159265f / 3.0f;
+    out.push_back({{100.0f * std::cos(a), 50.0f, 100.0f * std::sin(a)},
+                   2.0f,
+                   100.0f,
+                   i < static_cast<int>(flags.size()) ? flags[i] : u16{0},
+                   0});
+  }
+  return out;
+}
+
+}  // namespace
+
+ZT_FUZZ_SEEDS(brain_b_loop) {
+  out.Add("circle-player-far", LoopInput(Circle({}), {0, 50, 3000}, {0, 0, 0}, 0));
+  out.Add("circle-player-near-coming", LoopInput(Circle({}), {60, 50, 60}, {1, 0, 0}, 0));
+  out.Add("landing-and-forced",
+          LoopInput(Circle({0, kBrainBPointLanding, kBrainBPointForced, kBrainBPointAlarm, 0, kBrainBPointDisabled}),
+                    {0, 0, 3000}, {0, 0, 0}, 0));
+  out.Add("retire-leave", LoopInput(Circle({}), {0, 50, 3000}, {0, 0, 0}, 1));
+  out.Add("retire-finish", LoopInput(Circle({}), {0, 50, 3000}, {0, 0, 0}, 3));
 }
