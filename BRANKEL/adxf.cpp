@@ -37,7 +37,12 @@ u32 ConsoleAddressOf(const u8* imagePointer) {
   return kConsoleBase + (host - host::kImageBase);
 }
 
-bool InImage(const u8* p, u64 bytes) {
+// The one block outside the image a read may fill (the area data's heap buffer while it streams).
+u8* g_extraBase = nullptr;
+u32 g_extraBytes = 0;
+
+bool ReadableTo(const u8* p, u64 bytes) {
+  if (adxfExtraDestinationHolds(p, bytes)) return true;
   if (!GetApplication()->ImageBase()) return false;
   const u64 start = static_cast<u32>(reinterpret_cast<uintptr_t>(p));
   return start >= host::kImageBase && start + bytes <= static_cast<u64>(host::kImageBase) + host::kImageSize;
@@ -378,7 +383,7 @@ s32 ADXF_ReadAsync(ADXF handle, s32 n, void* destination, u8 mode) {
   if (!ZT_CHECK(n >= 0)) return 0;
   u8* buffer = static_cast<u8*>(TranslateConsolePtr(destination));
   const u64 bytes = static_cast<u64>(n) * ADXF_SECTOR_SIZE;
-  if (!ZT_CHECK_TEXT(InImage(buffer, bytes), "destination inside the console-memory image")) return 0;
+  if (!ZT_CHECK_TEXT(ReadableTo(buffer, bytes), "destination inside the console-memory image")) return 0;
   h->sectorsRead = 0;
   h->requested = n;
   h->buffer = h->postBuffer = buffer;
@@ -390,6 +395,17 @@ s32 ADXF_ReadAsync(ADXF handle, s32 n, void* destination, u8 mode) {
   }
   h->status = ADXF_STAT_READING;
   return n;
+}
+
+void adxfExtraDestinationSet(void* base, u32 bytes) {
+  g_extraBase = base && bytes ? static_cast<u8*>(base) : nullptr;
+  g_extraBytes = g_extraBase ? bytes : 0;
+}
+
+s32 adxfExtraDestinationHolds(const void* p, u64 bytes) {
+  if (!g_extraBase || !p) return 0;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p), base = reinterpret_cast<uintptr_t>(g_extraBase);
+  return start >= base && start - base <= g_extraBytes && bytes <= g_extraBytes - (start - base) ? 1 : 0;
 }
 
 s32 ADXF_GetStatus(ADXF handle) {
@@ -439,6 +455,6 @@ void* ADXF_SetUserPointer(void* pointer) {
 }
 
 void PostProcessBuffer(s32 ptid, u8 mode, u8* buffer, u32 length, u32 fileOffset) {
-  if (!ZT_CHECK_TEXT(InImage(buffer, length), "block inside the console-memory image")) return;
+  if (!ZT_CHECK_TEXT(ReadableTo(buffer, length), "block inside the console-memory image")) return;
   PostProcess(ptid, mode, buffer, length, length, fileOffset);
 }

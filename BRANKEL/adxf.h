@@ -54,8 +54,13 @@ s32 ADXF_GetPartitionStatus();
 ADXF ADXF_OpenFile(s32 ptid, s32 flid);
 s32 ADXF_GetFileSectors(ADXF handle);
 s32 ADXF_GetFileSize(ADXF handle);
-// destination: a console address (0x8C...) or an image address; it must hold n * 2048 bytes in the image.
+// destination: a console address (0x8C...) or an image address; it must hold n * 2048 bytes in the image
+// or in the extra destination block.
 s32 ADXF_ReadAsync(ADXF handle, s32 n, void* destination, u8 mode);
+// One block outside the console-memory image that reads may also fill (bytes 0 or a null base: none).
+void adxfExtraDestinationSet(void* base, u32 bytes);
+// 1 when [p, p + bytes) lies inside the extra destination block.
+s32 adxfExtraDestinationHolds(const void* p, u64 bytes);
 s32 ADXF_GetStatus(ADXF handle);
 s32 ADXF_GetNumReadSectors(ADXF handle);
 void ADXF_PollReads();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BRANKEL/adxf.h"
 #include "BRANKEL/dvSystem.h"
 #include "BRANKEL/sound_driver.h"
 #include "FRAMEWORK/system.h"
@@ -86,9 +87,11 @@ void ReportUnknownList(s32 kind, s32 index) {
 }
 
 // Where the entry's file is read: the destination's place inside the image (a console address, or an
-// image address as the game names it or as it lies here), or null when there is none.
+// image address as the game names it or as it lies here) or inside the registered extra block, or null
+// when there is none.
 u8* DestinationOf(s32 destination) {
   const u32 d = static_cast<u32>(destination);
+  if (adxfExtraDestinationHolds(AddressPtr<void>(d), 1)) return AddressPtr<u8>(d);
   if (d >= 0x8C000000u && d <= 0x8CFFFFFFu) return static_cast<u8*>(TranslateConsolePtr(AddressPtr<void>(d)));
   if (imageHolds(d, 1)) return AddressPtr<u8>(d);
   if (d >= host::kNominalImageBase && d - host::kNominalImageBase < host::kImageSize) return ImagePtr(d);

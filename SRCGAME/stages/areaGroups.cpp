@@ -294,8 +294,8 @@ GroupObjectKind& groupObjectKind(s32 kind) {
       {objTokenExec, objTokenDisplay, objTokenInit, objTokenDestroy},
       {objCollectExec, objCollectDisplay, objCollectInit, objTokenDestroy},
       {objCollectExec, objCollectDisplay, objCollectInitDropped, objTokenDestroy},
-      {graffitiSpotExec, nullptr, graffitiSpotInitPlain, graffitiSpotDestroy},
-      {graffitiSpotExec, nullptr, graffitiSpotInitOutlined, graffitiSpotDestroy}};
+      {graffitiSpotExec, graffitiSpotDisplay, graffitiSpotInitPlain, graffitiSpotDestroy},
+      {graffitiSpotExec, graffitiSpotDisplay, graffitiSpotInitOutlined, graffitiSpotDestroy}};
   static GroupObjectKind none;
   if (kind < 0 || kind >= kGroupKindCount) return none = GroupObjectKind{};
   return kinds[kind];

@@ -124,7 +124,10 @@ void ResumeGroups() {
 }
 
 void FreeBuffer(AreaLoaderRecord* loader) {
-  if (S().useHeap && loader->buffer) dvMemFree(loader->buffer);
+  if (S().useHeap && loader->buffer) {
+    if (adxfExtraDestinationHolds(loader->buffer, kAreaHeapBufferSize)) adxfExtraDestinationSet(nullptr, 0);
+    dvMemFree(loader->buffer);
+  }
   loader->buffer = nullptr;
 }
 
@@ -155,6 +158,8 @@ bool TakeBuffer(AreaLoaderRecord* loader) {
     return false;
   }
   loader->buffer = static_cast<u8*>(block);
+  // The loader and the archive layer read into the block only while it is registered.
+  adxfExtraDestinationSet(block, kAreaHeapBufferSize);
   return true;
 }
 

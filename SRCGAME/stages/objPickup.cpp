@@ -11,9 +11,6 @@
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
 
-// Not yet built: the per-area groups' touched word; the groups' own definition replaces this one.
-__attribute__((weak)) void pickupTouchedSet() {}
-
 namespace {
 
 constexpr s32 kPickupTakenFrames = 3600;

@@ -324,6 +324,10 @@ void objReactivePropExec(TaskRecord* task) {
   if (d2 < kObjReplay50) stageObjectReplay(task, innerReplayDraw, innerReplayCopy, sizeof(ObjReplayEntry));
 }
 
+ReactivePropInner* objReactivePropInnerOf(TaskRecord* task) {
+  return task && task->exec == outerExec ? outer(task)->inner : nullptr;
+}
+
 TaskRecord* objReactivePropCreate(TaskRecord* parent, ObjectNode* tree1, s32 second1, TextureList* textures1,
                                   ObjectNode* tree2, s32 second2, TextureList* textures2, const ZbMotion* motion2,
                                   ObjectNode* tree3, s32 second3, TextureList* textures3, const ZbMotion* motion3,

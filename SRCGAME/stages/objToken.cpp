@@ -1,6 +1,7 @@
 #include "SRCGAME/stages/objToken.h"
 
 #include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpRender.h"
 #include "SRCGAME/characters/charaSpray.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/zbMotion.h"
@@ -8,14 +9,19 @@
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageState.h"
 
-// Not yet built: the tokens' second model and their three built-in collision definitions (the character
-// data's token rows stand in for them).
-
 namespace {
 
 constexpr s16 kTokenGroup = 1024, kCollectGroup = 512, kTouchMask = 1;
 
 TokenObject* Token(TaskRecord* task) { return reinterpret_cast<TokenObject*>(task); }
+
+// Program data: three spheres about the object's position (radii ours).
+SphereRecord g_spheres[kTokenDefinitionCount] = {
+    {{0.0f, 0.0f, 0.0f}, 6.0f}, {{0.0f, 0.0f, 0.0f}, 8.0f}, {{0.0f, 0.0f, 0.0f}, 10.0f}};
+CollisionDefNode g_definitions[kTokenDefinitionCount] = {
+    {kCollisionShapeSphere, 0, &g_spheres[0], nullptr, {}, {}, {1.0f, 1.0f, 1.0f}, {}, nullptr, nullptr},
+    {kCollisionShapeSphere, 0, &g_spheres[1], nullptr, {}, {}, {1.0f, 1.0f, 1.0f}, {}, nullptr, nullptr},
+    {kCollisionShapeSphere, 0, &g_spheres[2], nullptr, {}, {}, {1.0f, 1.0f, 1.0f}, {}, nullptr, nullptr}};
 
 void Build(TokenObject* t, const Point3& position, s32 row, s32 textures, s16 group) {
   StageObject& o = t->head;
@@ -24,12 +30,10 @@ void Build(TokenObject* t, const Point3& position, s32 row, s32 textures, s16 gr
   o.tree = static_cast<ObjectNode*>(charaStageModel(kStageTokens, row, kStageItemModel));
   o.motion = charaStageModel(kStageTokens, row, kStageItemMotion);
   o.textures = static_cast<TextureList*>(commonDataEntry(textures));
-  if (auto* def = static_cast<CollisionDefNode*>(charaStageModel(kStageTokens, row, kStageItemCollision))) {
-    kpPushMatrix(nullptr);
-    kpTranslate(nullptr, position.x, position.y, position.z);
-    o.model = collisionCreateModel(group, kTouchMask, 0, def);
-    kpPopMatrix(1);
-  }
+  kpPushMatrix(nullptr);
+  kpTranslate(nullptr, position.x, position.y, position.z);
+  o.model = collisionCreateModel(group, kTouchMask, 0, const_cast<CollisionDefNode*>(objTokenDefinition(row)));
+  kpPopMatrix(1);
 }
 
 void Advance(StageObject& o) {
@@ -53,17 +57,25 @@ void Display(TaskRecord* task, s32 mode) {
   kpTranslate(nullptr, o.position.x, o.position.y, o.position.z);
   kpScale(nullptr, o.scale.x, o.scale.x, o.scale.x);
   zbDrawMotion(o.tree, static_cast<const ZbMotion*>(o.motion), o.frame, mode);
+  if (ObjectNode* second = Token(task)->second) {
+    kpSet3DControl(0x2000);
+    zbDrawMotion(second, static_cast<const ZbMotion*>(o.motion), o.frame, 4);
+  }
   kpPopMatrix(1);
 }
 
 }  // namespace
+
+const CollisionDefNode* objTokenDefinition(s32 variant) {
+  return &g_definitions[variant >= 0 && variant < kTokenDefinitionCount ? variant : 0];
+}
 
 void objTokenInit(TaskRecord* task, s32 record) {
   TokenObject* t = Token(task);
   auto* r = reinterpret_cast<TokenRecord*>(static_cast<uintptr_t>(static_cast<u32>(record)));
   if (!r) return;
   t->head.record = r;
-  t->variant = r->variant >= 0 && r->variant <= 2 ? r->variant : 0;
+  t->variant = static_cast<s16>(r->variant >= 0 && r->variant <= 2 ? r->variant : 0);
   Build(t, r->position, t->variant, 19, kTokenGroup);
 }
 

@@ -6,10 +6,15 @@
 
 struct TokenObject {
   StageObject head;
-  s32 variant;
-  s32 placed;  // collectibles: 1 when made from a group's record (its collected word is set when taken)
+  s16 variant;
+  s16 placed;          // collectibles: 1 when made from a group's record (its collected word is set when taken)
+  ObjectNode* second;  // drawn over the model when set
 };
 static_assert(sizeof(TokenObject) == 208);
+
+// The kind's built-in collision definitions (spheres; their sizes are ours), chosen by the variant.
+constexpr s32 kTokenDefinitionCount = 3;
+const CollisionDefNode* objTokenDefinition(s32 variant);
 
 void objTokenInit(TaskRecord* task, s32 record);
 void objTokenExec(TaskRecord* task);

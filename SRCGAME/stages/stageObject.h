@@ -217,6 +217,9 @@ struct ReactivePropOuter {
 };
 static_assert(sizeof(ReactivePropOuter) <= kReactiveOuterSize);
 void objReactivePropExec(TaskRecord* inner);
+// The inner record of a reactive prop's outer task (what a placement record's back pointer holds); null
+// for any other task.
+ReactivePropInner* objReactivePropInnerOf(TaskRecord* task);
 
 // One-shot effects at a point, from the area's effect set.
 TaskRecord* objEffect1Create(TaskRecord* parent, float x, float y, float z);

@@ -199,6 +199,27 @@ TEST_F(AdxfTest, DestinationMustHoldTheSectorsInTheImage) {
   ADXF_CloseFile(h);
 }
 
+// The one registered block outside the image takes reads that fit it, and only while registered.
+TEST_F(AdxfTest, TheRegisteredExtraBlockTakesReadsThatFitIt) {
+  Archive(0, "ETC.AFS", {Filled(4096, 9)});
+  std::vector<uint8_t> block(8192, 0);
+  ADXF h = ADXF_OpenFile(0, 0);
+  ASSERT_TRUE(h);
+  adxfExtraDestinationSet(block.data(), 6144);
+  EXPECT_EQ(ADXF_ReadAsync(h, 2, block.data() + 4096, 0), 0) << "the second sector would pass the block";
+  EXPECT_TRUE(ReadAndPoll(h, 2, block.data() + 2048, 0));
+  EXPECT_EQ(block[2048], 9);
+  EXPECT_EQ(block[6143], 9);
+  EXPECT_EQ(block[0], 0);
+  ADXF_CloseFile(h);
+  adxfExtraDestinationSet(nullptr, 0);
+  h = ADXF_OpenFile(0, 0);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(ADXF_ReadAsync(h, 1, block.data(), 0), 0) << "no longer registered";
+  EXPECT_EQ(adxfExtraDestinationHolds(block.data(), 1), 0);
+  ADXF_CloseFile(h);
+}
+
 TEST_F(AdxfTest, ModeByArchiveName) {
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FRAMEWORK/overlay_bridge.h"
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/frontend/hideoutData.h"
@@ -34,6 +35,16 @@ class Hideout : public fetest::FrontEndTest {
     flow_ = taskCreate(nullptr, FlowIdle, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), kFlow, 0);
     ASSERT_NE(flow_, nullptr);
     flowSetExitCode(-1);
+    // The edition's menus close as soon as they open, so the menu screens return to the room.
+    OverlayOpeners closing;
+    closing.genericMenu = [](const OverlayHandler& h, const WideChar*, const s32*, int) {
+      h.callback(h.userData, 0, 0);
+    };
+    SetOverlayOpeners(closing);
+  }
+  void TearDown() override {
+    SetOverlayOpeners(OverlayOpeners{});
+    FrontEndTest::TearDown();
   }
   // Every notice's situation past: the room is the start screen.
   void NoNotice() { saveRecord().cleared[1] = 1; }

@@ -8,6 +8,7 @@
 #include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/graffitiSpot.h"
+#include "SRCGAME/stages/objToken.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "kit/stage_rig.h"
@@ -202,6 +203,63 @@ TEST_F(GroupsTest, ThePlayersTouchTakesTokensAndCollectibles) {
   Frame(2);
   EXPECT_EQ(Children(Group(kTaskIdTokenGroups, 0)), 0);
   EXPECT_EQ(Children(Group(kTaskIdCollectGroups, 0)), 0);
+}
+
+// Tokens and collectibles collide through the kind's own definitions, chosen by the variant (tokens above
+// 2 take the first), in their own groups; a real collision pass with the player's model takes a token.
+TEST_F(GroupsTest, TokensAndCollectiblesCollideThroughTheirBuiltInDefinitions) {
+  TokenRecord tokens[3] = {{{0, 0, 0}, 1, 1, 0}, {{50, 0, 0}, 2, 2, 0}, {{100, 0, 0}, 7, 3, 0}};
+  void* tokenList[] = {&tokens[0], &tokens[1], &tokens[2], nullptr};
+  void* tokenLists[6] = {tokenList};
+  CollectRecord collects[2] = {{{0, 0, 200}, 1, 0}, {{0, 0, 300}, 4, 0}};
+  void* collectList[] = {&collects[0], &collects[1], nullptr};
+  void* collectLists[5] = {collectList};
+  tokenGroupSetup(nullptr, tokenLists);
+  collectGroupSetup(nullptr, collectLists);
+  tokenGroupOn(0);
+  collectGroupOn(0);
+  struct Want {
+    const void* record;
+    s32 definition;
+    s16 group;
+  };
+  const Want wants[] = {{&tokens[0], 1, 1024},
+                        {&tokens[1], 2, 1024},
+                        {&tokens[2], 0, 1024},
+                        {&collects[0], 1, 512},
+                        {&collects[1], 0, 512}};
+  for (const s32 id : {kTaskIdTokenGroups, kTaskIdCollectGroups})
+    for (TaskRecord* c = Group(id, 0)->child; c; c = c->next) {
+      auto* o = reinterpret_cast<StageObject*>(c);
+      const Want* w = nullptr;
+      for (const Want& x : wants)
+        if (x.record == o->record) w = &x;
+      ASSERT_NE(w, nullptr);
+      ASSERT_NE(o->model, nullptr);
+      EXPECT_EQ(o->model->definition, objTokenDefinition(w->definition));
+      EXPECT_EQ(o->model->group, w->group);
+      EXPECT_EQ(o->model->mask, 1);
+    }
+  EXPECT_NE(objTokenDefinition(0), objTokenDefinition(1));
+  EXPECT_EQ(objTokenDefinition(-1), objTokenDefinition(0));
+
+  // The player's model (group 1, meeting groups 1024) at the first token: taken after the pass.
+  auto* first = reinterpret_cast<StageObject*>(Group(kTaskIdTokenGroups, 0)->child);
+  while (first && first->record != &tokens[0]) first = reinterpret_cast<StageObject*>(first->task.next);
+  ASSERT_NE(first, nullptr);
+  const Point3 at{0.0f, 0.0f, 0.0f};
+  stageSetPlayerPoint(&at);
+  CollisionModel* player = collisionCreateModel(1, 1024, 0, const_cast<CollisionDefNode*>(objTokenDefinition(0)));
+  ASSERT_NE(player, nullptr);
+  ContactRecord* head = nullptr;
+  collisionResetFrame();
+  taskExecFrame();
+  collisionEntryModelStatic(player, &head, kTaskIdPlayer);
+  collisionCheckAll();
+  taskExecFrame();
+  EXPECT_EQ(tokens[0].collected, 1);
+  EXPECT_EQ(tokens[1].collected, 0);
+  collisionFreeModel(player);
 }
 
 // Spots: a graffiti group table of kit-made templates with required, skipped and special lists.

@@ -3,6 +3,9 @@
 // (existing or gone). The wait object's states and its pause.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "BRANKEL/adxf.h"
@@ -256,6 +259,131 @@ TEST_F(AreaStreamTest, HeapModeRetriesAFailedAllocationWithTheGroupsSuspended) {
   EXPECT_EQ(areaSlotState(0), 2);
   EXPECT_NE(taskData<TaskRecord*>(cans)[0], nullptr) << "resumed at the end";
   areaGroupsKill();
+}
+
+// Heap mode through the real loader: the files are read into the allocated block (registered with the
+// archive layer while the slot loads), the texture addresses moved with it; afterwards the block is no
+// longer a place reads may fill.
+std::vector<void*> g_blocks;
+void* Recording(u32 size) {
+  void* block = dvMemAlloc(size);
+  g_blocks.push_back(block);
+  return block;
+}
+
+TEST_F(AreaStreamTest, HeapModeReadsTheFilesIntoTheBlockThroughTheLoader) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x1800, 0x5A), std::vector<uint8_t>(0x900, 0xC3)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem first[3] = {{none, ImageAddress(kImages)}, {none, ImageAddress(kImages + 0x800)}, {nullptr, 0}};
+  TextureMemGroupItem second[2] = {{none, ImageAddress(kImages + 0x1000)}, {nullptr, 0}};
+  // Slot n keeps its textures in resident group n + 2.
+  KitLoadKind streamed(21, {{true, {FileEntry(9, 0, 0, kLoadMemTextures, 2, first)}},
+                            {true, {FileEntry(9, 1, 0, kLoadMemTextures, 3, second)}}});
+  g_blocks.clear();
+  areaStreamSetAllocator(Recording);
+  areaStreamUseHeap(1);
+  areaSlotsInit(1);
+  struct Case {
+    s32 slot;
+    u8 byte;
+    u32 length;
+  };
+  for (const Case& c : {Case{0, 0x5A, 0x1800}, Case{1, 0xC3, 0x900}}) {
+    asserts.clear();
+    areaSlotRequest(session, c.slot);
+    Frame();
+    ASSERT_NE(taskGet(kTaskIdLoader), nullptr) << c.slot;
+    ASSERT_FALSE(g_blocks.empty());
+    u8* block = static_cast<u8*>(g_blocks.back());
+    EXPECT_EQ(static_cast<u32>(streamed.List(c.slot)[0].destination),
+              static_cast<u32>(reinterpret_cast<uintptr_t>(block)));
+    EXPECT_TRUE(adxfExtraDestinationHolds(block, kAreaHeapBufferSize));
+    EXPECT_FALSE(adxfExtraDestinationHolds(block + 1, kAreaHeapBufferSize)) << "no further than the block";
+    // Steps until task 7 has ended; the area loader frees the block on its next exec.
+    bool read = false;
+    for (s32 n = 0; n < 2000 && taskGet(kTaskIdLoader); ++n) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the read runs asynchronously
+      ADXF_PollReads();
+      taskExecFrame();
+      taskDisplayFrame();
+    }
+    ASSERT_EQ(taskGet(kTaskIdLoader), nullptr) << "the loader ends";
+    read = block[0] == c.byte && block[c.length - 1] == c.byte;
+    EXPECT_TRUE(read) << "slot " << c.slot << " read into the heap block";
+    for (const std::string& a : asserts) ADD_FAILURE() << a;
+    Frame(2);
+    EXPECT_EQ(areaSlotState(c.slot), 2);
+    EXPECT_FALSE(adxfExtraDestinationHolds(block, 1)) << "unregistered when freed";
+  }
+  EXPECT_EQ(first[1].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[0])) + 0x800);
+  EXPECT_EQ(second[0].image, static_cast<u32>(reinterpret_cast<uintptr_t>(g_blocks[1])));
+  areaSlotReleaseAll();  // the resident groups name this test's items
+  ADXF_InitPartitions();
+}
+
+// Fixed mode through the real loader: the file lands in the image's area buffer, the textures moved there.
+TEST_F(AreaStreamTest, FixedModeReadsTheFilesIntoTheImageBufferThroughTheLoader) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x2100, 0x3C)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  u8* buffer = ImagePtr(kAreaFixedBuffer);
+  std::memset(buffer, 0, 0x4000);
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem items[3] = {{none, ImageAddress(kImages)}, {none, ImageAddress(kImages + 0x1000)}, {nullptr, 0}};
+  KitLoadKind streamed(22, {{}, {}, {true, {FileEntry(9, 0, 0, kLoadMemTextures, 4, items)}}});
+  areaSlotsInit(2);
+  areaSlotRequest(session, 2);
+  for (s32 n = 0; n < 2000 && areaSlotState(2) != 2; ++n) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ADXF_PollReads();
+    Frame();
+  }
+  EXPECT_EQ(areaSlotState(2), 2);
+  EXPECT_EQ(buffer[0], 0x3C);
+  EXPECT_EQ(buffer[0x20FF], 0x3C);
+  EXPECT_EQ(buffer[0x2800], 0) << "whole sectors and no further";
+  EXPECT_EQ(items[1].image, static_cast<u32>(reinterpret_cast<uintptr_t>(buffer)) + 0x1000);
+  for (const std::string& a : asserts) ADD_FAILURE() << a;
+  areaSlotReleaseAll();
+  ADXF_InitPartitions();
+}
+
+// Releasing the slot while the loader reads into the heap block: task 7 goes first (its file closed, the
+// read waited for), then the block is unregistered and freed.
+TEST_F(AreaStreamTest, AReleaseMidReadEndsTheReadBeforeTheHeapBlockIsFreed) {
+  kit::TempDir dir;
+  const kit::AfsLayout afs = kit::BuildAfs({std::vector<uint8_t>(0x30000, 0x77)});
+  ADXF_InitPartitions();
+  ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
+  TextureMemSubItem none[1] = {{nullptr, 0}};
+  TextureMemGroupItem items[2] = {{none, ImageAddress(kImages)}, {nullptr, 0}};
+  KitLoadKind streamed(21, {{true, {FileEntry(9, 0, 0, kLoadMemTextures, 2, items)}}});
+  g_blocks.clear();
+  areaStreamSetAllocator(Recording);
+  areaStreamUseHeap(1);
+  areaSlotsInit(1);
+  areaSlotRequest(session, 0);
+  bool reading = false;
+  for (s32 n = 0; n < 200 && !reading; ++n) {
+    Frame();
+    auto* seven = reinterpret_cast<LoaderTaskRecord*>(taskGet(kTaskIdLoader));
+    reading = seven && seven->state == 4;
+  }
+  ASSERT_TRUE(reading);
+  ASSERT_EQ(g_blocks.size(), 1u);
+  EXPECT_TRUE(adxfExtraDestinationHolds(g_blocks[0], kAreaHeapBufferSize));
+  areaSlotRelease(0);
+  Frame(2);
+  EXPECT_EQ(taskGet(kTaskIdLoader), nullptr);
+  EXPECT_EQ(taskGet(areaLoaderTaskId()), nullptr);
+  EXPECT_FALSE(adxfExtraDestinationHolds(g_blocks[0], 1));
+  EXPECT_EQ(areaSlotState(0), 0);
+  areaSlotReleaseAll();
+  ADXF_InitPartitions();
 }
 
 // The wait object.

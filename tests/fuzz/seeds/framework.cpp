@@ -1,6 +1,7 @@
 // Seeds of the targets over the game framework's loaded records: relocated blocks from the kit's block
 // writer, scene lists and mission sets from its record-file writer, collision data from its collision
 // writer, and the records of spray templates, camera zones and volume triggers (common/console_block.h).
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/volume.h"
+#include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/frontend/hideoutData.h"
+#include "SRCGAME/frontend/menuData.h"
 #include "common/console_block.h"
 #include "common/fuzz_support.h"
 #include "kit/chunk_writer.h"
@@ -307,4 +310,36 @@ ZT_FUZZ_SEEDS(hideout_block) {
   out.Add("strings", b.FileBytes());
   kit::HideoutBlock empty;
   out.Add("empty-table", empty.FileBytes());
+}
+
+// The records set as its file holds it: the slot table, then bare models (an ObjectNode's bytes, zero) and
+// motion headers with a frame count, every slot word a console address 0x8CF00000 plus the record's offset.
+ZT_FUZZ_SEEDS(records_set) {
+  constexpr uint32_t kConsole = 0x8CF00000u;
+  auto file = [&](bool withMotions) {
+    std::vector<uint8_t> bytes(recordsslot::kTableBytes, 0);
+    auto put = [&bytes](uint32_t at, uint32_t word) { std::memcpy(bytes.data() + at, &word, 4); };
+    auto add = [&bytes](size_t n) {
+      const uint32_t at = static_cast<uint32_t>(bytes.size());
+      bytes.resize(bytes.size() + n, 0);
+      return at;
+    };
+    for (uint32_t slot = recordsslot::kOpening; slot < recordsslot::kHead; slot += 8) {
+      put(slot, kConsole + add(sizeof(ObjectNode)));
+      if (withMotions) {
+        const uint32_t m = add(sizeof(ZbMotion));
+        const uint16_t frames = 30;
+        std::memcpy(bytes.data() + m + offsetof(ZbMotion, frameCount), &frames, sizeof frames);
+        put(slot + 4, kConsole + m);
+      } else {
+        put(slot + 4, 0xFFFFFFFFu);
+      }
+    }
+    for (uint32_t c = 0; c < recordsslot::kCharacters; ++c)
+      put(recordsslot::kHead + 4 * c, kConsole + add(sizeof(ObjectNode)));
+    return bytes;
+  };
+  out.Add("models-and-motions", file(true));
+  out.Add("models-only", file(false));
+  out.Add("empty-table", std::vector<uint8_t>(recordsslot::kTableBytes, 0));
 }

@@ -1,0 +1,36 @@
+#include "SRCGAME/frontend/menuData.h"
+
+#include <cstring>
+
+#include "HOST/base/memory.h"
+#include "SRCGAME/framework/text.h"
+
+// Every title and artist below is ours: the game's own track list is not part of the project.
+const char* const jukeboxTitles[kJukeboxTracks] = {
+    "Concrete Tide",  "Spray Line", "Night Shift Rail", "Paper Planes",     "Low Orbit",    "Corner Store",
+    "Rooftop Static", "Blue Hour",  "Tin Can Drums",    "Undertow",         "Neon Alley",   "Running Late",
+    "Cable Car",      "Half Pipe",  "Sodium Lights",    "Backstreet Radio", "Wet Paint",    "Overpass",
+    "Signal Lost",    "Last Train", "Gravel and Gold",  "Crosswalk",        "Skyline Loop", "Slow Burn",
+    "Marker Pen",     "Downhill",   "Home Stretch",
+};
+const char* const jukeboxArtists[kJukeboxTracks] = {
+    "The Rail Kids", "Mono Echo",     "Vandal Hearts", "Sora Lane",    "Cold Coffee", "The Rail Kids",
+    "Static Youth",  "Kite Club",     "Drum Alley",    "Sora Lane",    "Mono Echo",   "Late Bloomers",
+    "Kite Club",     "Vandal Hearts", "Night Bus",     "Static Youth", "Drum Alley",  "Cold Coffee",
+    "Night Bus",     "Late Bloomers", "The Rail Kids", "Mono Echo",    "Kite Club",   "Sora Lane",
+    "Vandal Hearts", "Static Youth",  "Night Bus",
+};
+
+const void* recordsSetSlot(u32 offset, u32 minBytes) {
+  if (offset >= recordsslot::kTableBytes || offset % 4 != 0) return nullptr;
+  u32 word;
+  std::memcpy(&word, ImagePtr<const u8>(kRecordsSetAddress) + offset, sizeof word);
+  if (word == 0 || word == 0xFFFFFFFFu || word % 4 != 0) return nullptr;
+  const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(word));
+  return host::InImage(p, minBytes == 0 ? 1 : minBytes) ? p : nullptr;
+}
+
+void menuDrawTexts(const std::vector<MenuText>& texts) {
+  textSetFont(0);
+  for (const MenuText& t : texts) textDraw(t.x, t.y, t.depth, t.text.c_str(), t.colour, t.scale, t.scale);
+}
