@@ -12,6 +12,8 @@
 #include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/text.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/framework/zbMotionWork.h"
+#include "SRCGAME/frontend/charaSelect.h"
 #include "SRCGAME/frontend/hideout.h"
 #include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/frontend/saveRecord.h"
@@ -41,6 +43,14 @@ constexpr float kBarHeight = 86.0f;
 constexpr float kBarDepth = -2.0f;
 constexpr u32 kPadConfirm = 0x4, kPadLeft = 0x40, kPadRight = 0x80;
 constexpr s32 kExitGame = 25, kExitStudio = 547;
+
+// The sprite sets shown for each position (none for position 3).
+constexpr u32 kTitleSets[kHideoutPositions] = {0x3A4, 0x474, 0x474, 0, 0x3DC, 0x4B8, 0x488};
+constexpr u32 kSecondSets[kHideoutPositions] = {0x4E4, 0x4CC, 0x4CC, 0, 0x4D4, 0x4DC, 0x4C4};
+constexpr u32 kThirdSets[kHideoutPositions] = {0x4D8, 0x4C0, 0x4C0, 0, 0x4E0, 0x4C8, 0x4D0};
+
+// The guests' looping frames.
+float g_guestFrame[3] = {0.0f, 0.0f, 0.0f};
 
 HideoutRoomRecord* Room(TaskRecord* t) { return reinterpret_cast<HideoutRoomRecord*>(t); }
 HideoutCameraRecord* Camera(TaskRecord* t) { return reinterpret_cast<HideoutCameraRecord*>(t); }
@@ -297,6 +307,47 @@ void hideoutRoomExec(TaskRecord* task) {
   task->flags |= kTaskMatrixValid;
 }
 
+void hideoutDrawExtraObject() {
+  ObjectNode* extra = const_cast<ObjectNode*>(hideoutData<ObjectNode>(hideoutslot::kExtraObject));
+  if (extra != nullptr) kpCnkEasyDrawObject(extra);
+}
+
+namespace {
+
+// Guest g posed by its looping motion at the placement node, moved and turned by the given amounts.
+void DrawGuest(s32 g, const ObjectNode* place, const Point3& move, s32 turn) {
+  ObjectNode* model =
+      const_cast<ObjectNode*>(hideoutData<ObjectNode>(hideoutslot::kGuestModel + 4 * static_cast<u32>(g)));
+  const ZbMotion* motion = hideoutData<ZbMotion>(hideoutslot::kGuestMotion + 4 * static_cast<u32>(g));
+  if (model == nullptr || place == nullptr) return;
+  if (motion != nullptr) zbStepMotionFrame(motion, &g_guestFrame[g], 1.0f, 0);
+  kpPushMatrix(nullptr);
+  kpTranslate(nullptr, place->position[0] + move.x, place->position[1] + move.y, place->position[2] + move.z);
+  s32 angle[3] = {place->angle[0], place->angle[1] + turn, place->angle[2]};
+  kpRotate(angle, 1);
+  if (motion != nullptr)
+    zbDrawMotion(model, motion, g_guestFrame[g], kZbDrawEasy);
+  else
+    kpCnkEasyDrawObject(model);
+  kpPopMatrix(1);
+}
+
+}  // namespace
+
+void hideoutDrawGuests() {
+  const SaveRecord& save = saveRecord();
+  const ObjectNode* place = hideoutData<ObjectNode>(hideoutslot::kGuestPlacement);
+  if (save.characterStates[14] != 1) {
+    if (save.chapter == 1) {
+      if (save.cleared[11] == 1) DrawGuest(1, place, {0.2f, 0.0f, -4.0f}, 1092);
+    } else {
+      DrawGuest(0, place, {0.2f, 0.0f, -4.0f}, 1092);
+    }
+  }
+  // Ours: the third guest's own placement has no slot of the block; it stands at the guests' node.
+  if (save.chapter == 2 && save.cleared[6] != 1) DrawGuest(2, place, {0.0f, 0.0f, 0.0f}, 0);
+}
+
 void hideoutSetLights() {
   constexpr float x = 0.0f, y = -0.4f, z = 0.34f;
   kpCnkSimpleSetLight(x, y, z);
@@ -327,16 +378,23 @@ void hideoutRoomDisplay(TaskRecord* task) {
     kpSet3DControl(saved);
   }
   hideoutSetLights();
-  // The label of the position, sliding with the top bar.
-  const LetterboxTask* bars = Bars();
-  if (bars != nullptr && room->label != 3) {
-    if (const char* text = hideoutString(hideoutPositionLabel(room->label))) {
+  // The position's sets, arrows and label, sliding with the top bar (position 3 has none of them).
+  float slide = 0.0f;
+  if (hideoutBarSlide(&slide) && room->label != 3 && room->label >= 0 && room->label < kHideoutPositions) {
+    const s32 p = room->label;
+    for (u32 slot : {kTitleSets[p], kSecondSets[p], kThirdSets[p], hideoutslot::kRoomBarSet})
+      hideoutDrawSpriteSet(slot, 0.0f, slide, -0.5f);
+    hideoutDrawSpriteSet(hideoutslot::kArrows, 0.0f, slide, -0.75f, 0);
+    hideoutDrawSpriteSet(hideoutslot::kArrows, 0.0f, -slide, -0.75f, 1);
+    if (const char* text = hideoutString(hideoutPositionLabel(p))) {
       textSetFont(0);
       const s32 width = textWidth(text);
-      const float y = 409.0f + bars->top.fullHeight - bars->top.height;
-      textDrawColor((640 - width) / 2, static_cast<s32>(y), -0.5f, text, 0xFFF0F0F0u);
+      textDrawColor((640 - width) / 2, static_cast<s32>(409.0f - slide), -0.5f, text, 0xFFF0F0F0u);
     }
   }
-  // Not yet built: the position's sprite sets and arrows, the extra object, the met characters with their
-  // idle motions and shadows, and the guests.
+  const SaveRecord& save = saveRecord();
+  if (save.cleared[3] == 1 && save.characterStates[3] == 1) hideoutDrawExtraObject();
+  for (s32 c = 0; c < kHideoutCharacters; ++c)
+    if (save.characterStates[c] == 1) hideoutDrawCharacter(c, true);
+  hideoutDrawGuests();
 }

@@ -62,3 +62,6 @@ void hideoutCameraDisplay(TaskRecord* task);
 
 // The lights of the room, the character select and the departure set.
 void hideoutSetLights();
+// The extra room object (slot 0x264), and the guests as the room shows them by the story's state.
+void hideoutDrawExtraObject();
+void hideoutDrawGuests();

@@ -210,7 +210,7 @@ TEST_F(Hideout, TheMapBAndWaitingFlagsComeFromTheRecord) {
 }
 
 TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
-  // The map's stand-in asks to leave; the others ask for the room.
+  // The graffiti tools' stand-in asks to leave; the others ask for the room.
   NoNotice();
   HideoutMenuRecord* m = Start();
   Frame();
@@ -219,10 +219,10 @@ TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
   EXPECT_EQ(m->nextScreen, 1);
   Frames(3);
   EXPECT_EQ(m->currentScreen, 1);
-  hideoutSetNext(2);
+  hideoutSetNext(6);
   Frames(6);
   EXPECT_EQ(taskGet(kTaskIdHideoutMenu), nullptr);
-  EXPECT_EQ(hideoutLastScreen, 2);
+  EXPECT_EQ(hideoutLastScreen, 6);
 }
 
 TEST_F(Hideout, TheInstallFillsTheEntries) {
