@@ -257,7 +257,7 @@ void charaInit(TaskRecord* task, s32 spawnRecord) {
   charaCreateSubTasks(chara, chara->models.texList);
 
   chara->healthMax = chara->health = chara->params->healthMax;
-  chara->spray.gestureSet = chara->params->gestureSet;
+  chara->spray.sprayGestureSet = chara->params->gestureSet;
   chara->sprayCansMax = chara->params->sprayCansMax;
   chara->sprayCans = (chara->kind == kCharaKindSelected || (chara->flags & kCharaFullCans)) ? chara->sprayCansMax : 0;
   chara->mirrorSide = chara->grindStopCounter = chara->knockWord = chara->defeated = 0;

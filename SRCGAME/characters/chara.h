@@ -70,8 +70,34 @@ enum CharaFlags : u32 {
 // The spraying block: the spraying fields, the tap-spray fields of the ground mode, the child id range and
 // the motion step fraction.
 struct SprayState {
-  s32 gestureSet;
-  u32 sprayWork[71];
+  SprayTarget* sprayTarget;  // the spot in reach or being sprayed
+  s32 sprayGestureSet;       // 0..2, the rows of the gesture table
+  s32 sprayLevel;            // 0 a tag, 1..3 a piece
+  u32 sprayLayersDone;
+  u32 sprayLayerCount;
+  s32 sprayPhase;  // 0 layer set-up, 1 waiting for the first stroke, 2 stroke running, 3 layer ended
+  s32 sprayInReach;
+  s32 sprayInReachLevel;
+  s32 sprayShot;  // 0..23, the camera shot of the layer
+  Matrix44 sprayMatrix;
+  s32 sprayVolumeIndex;  // the probe's out slot
+  s32 sprayVolumeHit;
+  Point3 sprayVolumeCentre;
+  Point3 sprayVolumeHitPoint;
+  s32 sprayVolumeWord;
+  float sprayVolumeValue;
+  u32 sprayShotsUsed;  // 24 bits
+  s32 sprayShotCursor;
+  s32 sprayShotOrder[24];
+  s32 sprayGestureLevel;  // 0..6
+  s32 sprayStrokeIndex;
+  s32 sprayStartBonus;
+  s32 sprayPrevAngle;
+  float sprayPrevMagnitude;
+  s32 sprayStrokePhase;  // 1 while a turn stroke runs
+  Point3 sprayPoint;
+  float sprayProgress;
+  u32 sprayWork284;
   s32 tapActive;
   s32 tapKind;
   Point3 tapSpotPoint;
@@ -83,6 +109,9 @@ struct SprayState {
   float motionStepFraction;
 };
 static_assert(sizeof(SprayState) == 340);
+static_assert(offsetof(SprayState, sprayMatrix) == 36 && offsetof(SprayState, sprayShotOrder) == 148 &&
+              offsetof(SprayState, sprayProgress) == 280 && offsetof(SprayState, tapActive) == 288 &&
+              offsetof(SprayState, childIdFirst) == 328);
 
 // The collision block: the probe colliders and their contact lists, the head capsules, the kept head
 // points, the near-object lists and the collision models.

@@ -299,7 +299,7 @@ void VolumeCamera(CameraTask* c, CharaRecord* s, const VolumeTrigger* v) {
 
 // Ours: each of the 24 spraying shots views the skater from its own side, a step of 1/24 turn apart.
 void SprayShot(CameraTask* c, CharaRecord* s) {
-  const s32 shot = static_cast<s32>(s->spray.sprayWork[0]);
+  const s32 shot = s->spray.sprayShot;
   const s32 n = shot >= 0 && shot < kCameraSprayShots ? shot : 0;
   if (c->cameraMode != kCameraSprayShot || n != c->sprayShotShown) c->shotFrame = 0.0f;
   c->sprayShotShown = n;

@@ -58,9 +58,6 @@ void Shift(Point3& p, const Vector3& d) { p = {p.x + d.x, p.y + d.y, p.z + d.z};
 
 }  // namespace
 
-// Not yet built: the spray-target query. The character finds no spot in reach.
-void charaSprayQuery(CharaRecord*) {}
-
 namespace {
 
 const SegmentContact* GroundContact(ContactRecord* list, const s32* ground, s16* id) {

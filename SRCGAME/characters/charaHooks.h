@@ -8,6 +8,7 @@
 #include "SRCGAME/framework/services.h"
 
 struct WarpGate;
+struct TextureList;
 
 // The attract demo's record: four recorded stream pointers (null for unused), then its camera shot list.
 struct DemoRecord {
@@ -47,6 +48,22 @@ struct CharaHooks {
   ServiceEntry<"sessionFlagE", s32()> sessionFlagE;
   ServiceEntry<"sessionSetState", TaskRecord*(s32 state)> sessionSetState;
   ServiceEntry<"sessionSetFlagE", void(s32 value)> sessionSetFlagE;
+
+  // The spraying's calls into the stage play: the save record's used mark of a graffiti level (0..2),
+  // the finished-piece show (parent null for task 26), the session score, and the digit sprites of the
+  // HUD with their texture list (null while empty).
+  ServiceEntry<"markGraffitiUsed", void(s32 level)> markGraffitiUsed;
+  ServiceEntry<"sprayFinishShow", void(TaskRecord* parent, s32 frames)> sprayFinishShow;
+  ServiceEntry<"sessionScoreAdd", void(s32 points)> sessionScoreAdd;
+  ServiceEntry<"digitsDrawCentred", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawCentred;
+  ServiceEntry<"digitsDrawRight", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawRight;
+  ServiceEntry<"digitsDrawWithSymbol",
+               void(float x, float y, float z, s32 value, float scale, s32 row, s32 symbolColumn)>
+      digitsDrawWithSymbol;
+  // The width (digit count x glyph width x scale) and height of the number as drawn; both out words may
+  // be null.
+  ServiceEntry<"digitsMeasure", s32(s32 value, float scale, s32 row, s32* width, s32* height)> digitsMeasure;
+  ServiceEntry<"hudTextureList", TextureList*()> hudTextureList;
 
   // Ends the area at once from outside (black background, the area's sub-tasks and the area task flagged
   // for deletion); the run-end path calls it after deleting task 26.

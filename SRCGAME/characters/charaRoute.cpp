@@ -16,3 +16,7 @@ s32 charaSessionFlagB(CharaRecord*) { return 0; }
 void charaEnterGoalMode(CharaRecord* chara) { chara->modeNumber = kModeGoal; }
 void charaEnterEndMode(CharaRecord* chara, s32) { chara->modeNumber = kModeEnd; }
 void charaEnterWaitMode(CharaRecord* chara) { chara->modeNumber = kModeEnd; }
+// Not yet built: the spraying's route hooks. No carried spot or route advances.
+void charaRouteSpotHook(CharaRecord*) {}
+void charaRouteSpotDone(CharaRecord*) {}
+void charaRouteSpotReached(CharaRecord*) {}

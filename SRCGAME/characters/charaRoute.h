@@ -19,3 +19,8 @@ s32 charaSessionFlagB(CharaRecord* chara);
 void charaEnterGoalMode(CharaRecord* chara);
 void charaEnterEndMode(CharaRecord* chara, s32 action);
 void charaEnterWaitMode(CharaRecord* chara);
+// The spraying's route hooks: a one-press piece sprayed (the carried spot), the one-press fill finished
+// for the player, and a piece completed.
+void charaRouteSpotHook(CharaRecord* chara);
+void charaRouteSpotDone(CharaRecord* chara);
+void charaRouteSpotReached(CharaRecord* chara);

@@ -22,3 +22,9 @@ void charaEffectCue11(CharaRecord*) {}
 void charaVoiceCue12(CharaRecord*) {}
 void charaSoundTouch(CharaRecord*) {}
 void charaFixedSound40(CharaRecord*) {}
+// Not yet built: the spraying's sounds. Nothing plays.
+void charaSoundNoCan(CharaRecord*) {}
+void charaVoiceCue0(CharaRecord*) {}
+void charaSoundLayer(CharaRecord*, int) {}
+void charaSoundFinish(CharaRecord*) {}
+void charaSoundFail(CharaRecord*) {}

@@ -33,3 +33,10 @@ void charaEffectCue11(CharaRecord* chara);
 void charaVoiceCue12(CharaRecord* chara);
 void charaSoundTouch(CharaRecord* chara);
 void charaFixedSound40(CharaRecord* chara);
+// The spraying's sounds: the press without cans, the spray voice (cue 0), a layer's sound (the effect
+// number 4..9), the finish (effect 12) and the failed layer (effect 10).
+void charaSoundNoCan(CharaRecord* chara);
+void charaVoiceCue0(CharaRecord* chara);
+void charaSoundLayer(CharaRecord* chara, int effect);
+void charaSoundFinish(CharaRecord* chara);
+void charaSoundFail(CharaRecord* chara);
