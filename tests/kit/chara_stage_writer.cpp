@@ -4,11 +4,8 @@
 
 namespace kit {
 
-namespace {
-
-// Two triangles over the quad a, b, c, d (in order around it); the face looks toward (d - a) x (b - a).
-void Quad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id, Point3 a, Point3 b, Point3 c,
-          Point3 d) {
+void StageQuad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id, Point3 a, Point3 b, Point3 c,
+               Point3 d) {
   const s16 first = static_cast<s16>(vertices.size());
   vertices.insert(vertices.end(), {a, b, d, c});
   StripSpec strip;
@@ -19,16 +16,14 @@ void Quad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id,
   strips.push_back(strip);
 }
 
-}  // namespace
-
 StageCollisionGrid* PlaceCharaStage(ImageArena& arena) {
   std::vector<Point3> v;
   std::vector<StripSpec> strips;
-  Quad(v, strips, 0, {-64, 0, -64}, {64, 0, -64}, {64, 0, 64}, {-64, 0, 64});
-  Quad(v, strips, 10, {64, 0, -64}, {128, 32, -64}, {128, 32, 64}, {64, 0, 64});
-  Quad(v, strips, 4, {-40, 0, -64}, {-40, 0, 64}, {-40, 30, 64}, {-40, 30, -64});
-  Quad(v, strips, 3, {-30, 2, 39.75f}, {30, 2, 39.75f}, {30, 2, 40.25f}, {-30, 2, 40.25f});
-  Quad(v, strips, 12, {20, 1, -20}, {40, 1, -20}, {40, 1, -10}, {20, 1, -10});
+  StageQuad(v, strips, 0, {-64, 0, -64}, {64, 0, -64}, {64, 0, 64}, {-64, 0, 64});
+  StageQuad(v, strips, 10, {64, 0, -64}, {128, 32, -64}, {128, 32, 64}, {64, 0, 64});
+  StageQuad(v, strips, 4, {-40, 0, -64}, {-40, 0, 64}, {-40, 30, 64}, {-40, 30, -64});
+  StageQuad(v, strips, 3, {-30, 2, 39.75f}, {30, 2, 39.75f}, {30, 2, 40.25f}, {-30, 2, 40.25f});
+  StageQuad(v, strips, 12, {20, 1, -20}, {40, 1, -20}, {40, 1, -10}, {20, 1, -10});
   GridWriter grid;
   grid.Vertices(v);
   for (const StripSpec& s : strips) grid.Face(s, 3);

@@ -4,11 +4,18 @@
 // Every face is single-sided, facing up or toward the floor, and meets probes of bits 0x1 and 0x2.
 #pragma once
 
+#include <vector>
+
 #include "SRCGAME/framework/collision.h"
 #include "kit/collision_writer.h"
 
 namespace kit {
 
 StageCollisionGrid* PlaceCharaStage(ImageArena& arena);
+
+// Two triangles over the quad a, b, c, d (in order around it) as one strip of the face id, single-sided and
+// meeting probes of bits 0x1 and 0x2; the face looks toward (d - a) x (b - a).
+void StageQuad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id, Point3 a, Point3 b, Point3 c,
+               Point3 d);
 
 }  // namespace kit

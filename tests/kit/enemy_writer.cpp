@@ -6,6 +6,7 @@
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/zbMotionWork.h"
+#include "kit/chara_stage_writer.h"
 #include "kit/data_block.h"
 #include "kit/load_tables.h"
 #include "kit/pvr_writer.h"
@@ -234,19 +235,6 @@ EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
 }
 
 namespace {
-
-// Two triangles over the quad a, b, c, d (in order around it); the face looks toward (d - a) x (b - a).
-void StageQuad(std::vector<Point3>& vertices, std::vector<StripSpec>& strips, s16 id, Point3 a, Point3 b, Point3 c,
-               Point3 d) {
-  const s16 first = static_cast<s16>(vertices.size());
-  vertices.insert(vertices.end(), {a, b, d, c});
-  StripSpec strip;
-  strip.indexes = {first, static_cast<s16>(first + 1), static_cast<s16>(first + 2), static_cast<s16>(first + 3)};
-  strip.winding = true;
-  strip.hitFlags = 3;
-  strip.attribute = id;
-  strips.push_back(strip);
-}
 
 template <class T>
 T* CopyToImage(uint32_t at, const std::vector<T>& records) {

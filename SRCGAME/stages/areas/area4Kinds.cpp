@@ -19,6 +19,7 @@
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areas/area4.h"
 #include "SRCGAME/stages/areas/areaLayout.h"
+#include "SRCGAME/stages/areas/district.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
@@ -28,16 +29,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr TaskId kTaskIdRival = 107;
 
-template <class T>
-T* TypeEntry(T** table, s32 type) {
-  return table && type >= 0 ? table[type] : nullptr;
-}
-
-const ZbMotion* MotionOf(const ScaledPlacement* r) {
-  if (!(r->flags & kScaledPlacementMotion)) return nullptr;
-  return host::PointerFromDataOk(r, r->parameter, sizeof(ZbMotion), 2) ? static_cast<const ZbMotion*>(r->parameter)
-                                                                       : nullptr;
-}
+using district::ScaledMotion;
+using district::TableEntry;
 
 float LastFrame(const StageObject& o) {
   return o.motion ? static_cast<float>(static_cast<const ZbMotion*>(o.motion)->frameCount) - 1.0f : 0.0f;
@@ -62,14 +55,14 @@ void InitFromRecord(StageObject& o, const Source& src) {
   o.position = r->position;
   std::memcpy(o.angle, r->angle, sizeof o.angle);
   o.scale = r->scale;
-  o.motion = MotionOf(r);
+  o.motion = ScaledMotion(r);
   o.bank = static_cast<s32>(src.sound >> 16);
   o.cue = static_cast<s32>(src.sound & 0xFFFFu);
   CollisionDefNode* def = nullptr;
   if (const StagePlacementTables* tables = stagePlacementTables()) {
-    o.tree = TypeEntry(tables->models, r->type);
-    o.textures = TypeEntry(tables->textures, r->type);
-    def = static_cast<CollisionDefNode*>(const_cast<void*>(TypeEntry(tables->collisions, r->type)));
+    o.tree = TableEntry(tables->models, r->type);
+    o.textures = TableEntry(tables->textures, r->type);
+    def = static_cast<CollisionDefNode*>(const_cast<void*>(TableEntry(tables->collisions, r->type)));
   }
   if (def) {
     kpPushMatrix(nullptr);

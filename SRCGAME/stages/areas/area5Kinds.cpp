@@ -12,6 +12,7 @@
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stages/areas/area5.h"
 #include "SRCGAME/stages/areas/areaLayout.h"
+#include "SRCGAME/stages/areas/district.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
 #include "SRCGAME/stages/uvAnim.h"
@@ -21,16 +22,8 @@ namespace {
 constexpr float kReplaySq = 250000.0f;
 constexpr s32 kFarLimit = 500;
 
-template <class T>
-T* TypeEntry(T** table, s32 type) {
-  return table && type >= 0 ? table[type] : nullptr;
-}
-
-const ZbMotion* MotionOf(const ScaledPlacement* r) {
-  if (!(r->flags & kScaledPlacementMotion)) return nullptr;
-  return host::PointerFromDataOk(r, r->parameter, sizeof(ZbMotion), 2) ? static_cast<const ZbMotion*>(r->parameter)
-                                                                       : nullptr;
-}
+using district::ScaledMotion;
+using district::TableEntry;
 
 // ---- Looping scenery.
 
@@ -41,10 +34,10 @@ void LoopInit(TaskRecord* task, s32 argument) {
   ScaledPlacement* r = reinterpret_cast<ScaledPlacement*>(static_cast<intptr_t>(argument));
   s->record = r;
   if (const StagePlacementTables* tables = stagePlacementTables()) {
-    s->tree = TypeEntry(tables->models, r->type);
-    s->textures = TypeEntry(tables->textures, r->type);
+    s->tree = TableEntry(tables->models, r->type);
+    s->textures = TableEntry(tables->textures, r->type);
   }
-  s->motion = MotionOf(r);
+  s->motion = ScaledMotion(r);
   s->position = r->position;
   std::memcpy(s->angle, r->angle, sizeof s->angle);
   s->scale = r->scale;
@@ -165,14 +158,14 @@ void GateInit(TaskRecord* task, s32 argument) {
   o.position = r->position;
   std::memcpy(o.angle, r->angle, sizeof o.angle);
   o.scale = r->scale;
-  o.motion = MotionOf(r);
+  o.motion = ScaledMotion(r);
   o.bank = kGateBank;
   g->uvAnim = areaTablePtr<UvAnimTable>(areaLayout::k5GateUvAnim);
   CollisionDefNode* def = nullptr;
   if (const StagePlacementTables* tables = stagePlacementTables()) {
-    o.tree = TypeEntry(tables->models, r->type);
-    o.textures = TypeEntry(tables->textures, r->type);
-    def = static_cast<CollisionDefNode*>(const_cast<void*>(TypeEntry(tables->collisions, r->type)));
+    o.tree = TableEntry(tables->models, r->type);
+    o.textures = TableEntry(tables->textures, r->type);
+    def = static_cast<CollisionDefNode*>(const_cast<void*>(TableEntry(tables->collisions, r->type)));
   }
   kpPushMatrix(nullptr);
   kpTranslate(nullptr, o.position.x, o.position.y, o.position.z);

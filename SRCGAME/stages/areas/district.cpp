@@ -1,5 +1,6 @@
 #include "SRCGAME/stages/areas/district.h"
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkModifier.h"
@@ -323,6 +324,12 @@ void DrawStaticList(const AreaModuleTable& t, s32 k, s32 section, ListForm form)
       drawObjectCulled(tree, list.farLimit);
     kpPopMatrix(1);
   });
+}
+
+const ZbMotion* ScaledMotion(const ScaledPlacement* r) {
+  if (!(r->flags & kScaledPlacementMotion)) return nullptr;
+  return host::PointerFromDataOk(r, r->parameter, sizeof(ZbMotion), 2) ? static_cast<const ZbMotion*>(r->parameter)
+                                                                       : nullptr;
 }
 
 }  // namespace district

@@ -15,6 +15,8 @@ struct CameraZoneTable;
 struct ObjectNode;
 struct TextureList;
 
+struct ZbMotion;
+
 namespace district {
 
 // Lists from loaded data are walked no further than this.
@@ -25,6 +27,14 @@ constexpr s32 kListLimit = 4096;
 void* SectionList(const AreaModuleTable& t, u32 table, s32 section);
 // Entry `type` of a per-type address table of loaded data (null when absent or the type is not below types).
 void* TypeEntry(u32 table, s32 type, s32 types);
+// Entry `type` of a per-type table the module's tables point at (null for no table or a negative type).
+template <class T>
+T* TableEntry(T** table, s32 type) {
+  return table && type >= 0 ? table[type] : nullptr;
+}
+// The motion a scaled record's parameter word names, when its flags say it holds one and the word may be
+// followed; else null.
+const ZbMotion* ScaledMotion(const ScaledPlacement* record);
 
 // Calls f on each record of a list of loaded records: a type of -1 is skipped, a type below -1 ends it.
 template <class R, class F>
