@@ -11,6 +11,7 @@
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaCamera.h"
+#include "SRCGAME/characters/charaSprayGuide.h"
 #include "SRCGAME/characters/spawn.h"
 #include "SRCGAME/enemies/enemyManager.h"
 #include "SRCGAME/framework/flow.h"
@@ -493,6 +494,7 @@ void sessionInit(TaskRecord* task, s32 selection) {
   TaskRecord* root = CreateWorldRoot(task);
   areaTaskCreate(SelectionWord(s, 1));
   // 5. The tallies and windows under the world root, the memory unit's pictures.
+  sprayScoreTaskCreate();
   canCounterCreate(root, 0);
   messageWindowTaskCreate(root);
   frontEndServices().lcdCycleImages(0, 6);

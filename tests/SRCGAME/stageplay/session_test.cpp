@@ -82,6 +82,8 @@ TEST_F(SessionTest, TheInitBuildsTheWorldInItsOrderUnderTheRun) {
   EXPECT_EQ(root->parent, &run->task);
   EXPECT_EQ(taskGet(98)->parent, &run->task);
   EXPECT_EQ(fakes().Of("canCounterCreate")[0].parent, root);
+  ASSERT_NE(taskGet(279), nullptr) << "the spray score tally";
+  EXPECT_EQ(taskGet(279)->parent, root);
   EXPECT_EQ(fakes().Of("messageWindowTaskCreate")[0].parent, root);
   EXPECT_EQ(fakes().Of("enemyManagerCreate")[0].parent, root);
   // The controller first, then the world root, then the area task.
