@@ -1,9 +1,11 @@
 #include "common/fuzz_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
@@ -101,6 +103,22 @@ u8* PlaceAtImageEnd(const Bytes& bytes, size_t alignment) {
   if (n) std::memcpy(at, bytes.data(), n);
   g_placed = host::kImageSize - start;
   return at;
+}
+
+size_t PlaceLoadedBlock(u8* at, const uint8_t* data, size_t size, size_t minClear, size_t most) {
+  static std::map<const u8*, size_t> placed;
+  size_t& last = placed[at];
+  std::memset(at, 0, std::max(last, minClear));
+  size = std::min(size, most);
+  std::memcpy(at, data, size);
+  last = size;
+  for (size_t i = 0; i + 4 <= size; i += 4) {
+    u32 w;
+    std::memcpy(&w, at + i, 4);
+    w = TranslateConsoleAddress(w);
+    std::memcpy(at + i, &w, 4);
+  }
+  return size;
 }
 
 u32 ConsoleAddressOf(const void* imagePointer) {

@@ -67,6 +67,10 @@ void MapImage();
 // alignment allows (loaded blocks start aligned), and answers the first byte there. What an earlier call
 // placed is cleared first; nothing else of the image is touched.
 u8* PlaceAtImageEnd(const Bytes& bytes, size_t alignment = 1);
+// Places a block at its fixed place of the image as its load leaves it: what the previous call placed there
+// (at least minClear bytes) is cleared, at most `most` bytes of data are copied, and every word is taken as a
+// console address and turned into the image address (TranslateConsoleAddress). Answers the bytes copied.
+size_t PlaceLoadedBlock(u8* at, const uint8_t* data, size_t size, size_t minClear, size_t most);
 // The console address (0x8C...) of an image pointer.
 u32 ConsoleAddressOf(const void* imagePointer);
 

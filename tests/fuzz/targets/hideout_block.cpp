@@ -2,7 +2,6 @@
 // as the load does, then every slot and a run of hideout strings read through the accessor, each string
 // walked to its terminator as the screens' text drawing does.
 // Input: the block (slot words and text entries as console addresses 0x8C800000 plus an offset).
-#include <algorithm>
 #include <cstring>
 
 #include "BRANKEL/dvSystem.h"
@@ -13,19 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Install::Get();
   fuzz::MapImage();
-  constexpr size_t kMost = 1u << 20;
-  static size_t last = 0;
-  u8* block = ImagePtr(kHideoutDataAddress);
-  std::memset(block, 0, std::max(last, static_cast<size_t>(hideoutslot::kTableBytes)));
-  size = std::min(size, kMost);
-  std::memcpy(block, data, size);
-  last = size;
-  for (size_t at = 0; at + 4 <= size; at += 4) {
-    u32 w;
-    std::memcpy(&w, block + at, 4);
-    w = TranslateConsoleAddress(w);
-    std::memcpy(block + at, &w, 4);
-  }
+  fuzz::PlaceLoadedBlock(ImagePtr(kHideoutDataAddress), data, size, hideoutslot::kTableBytes, 1u << 20);
   volatile size_t total = 0;
   for (u32 slot = 0; slot < hideoutslot::kTableBytes + 8; slot += 2)
     total = total + (hideoutDataSlot(slot) != nullptr ? 1 : 0);

@@ -2,7 +2,6 @@
 // addresses as the load does, then every slot of its table read through the accessor at every record size
 // the screen asks for.
 // Input: the set (slot words as console addresses 0x8CF00000 plus an offset).
-#include <algorithm>
 #include <cstring>
 
 #include "BRANKEL/dvSystem.h"
@@ -15,19 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Install::Get();
   fuzz::MapImage();
-  constexpr size_t kMost = 1u << 16;
-  static size_t last = 0;
-  u8* block = ImagePtr(kRecordsSetAddress);
-  std::memset(block, 0, std::max(last, static_cast<size_t>(recordsslot::kTableBytes)));
-  size = std::min(size, kMost);
-  std::memcpy(block, data, size);
-  last = size;
-  for (size_t at = 0; at + 4 <= size; at += 4) {
-    u32 w;
-    std::memcpy(&w, block + at, 4);
-    w = TranslateConsoleAddress(w);
-    std::memcpy(block + at, &w, 4);
-  }
+  fuzz::PlaceLoadedBlock(ImagePtr(kRecordsSetAddress), data, size, recordsslot::kTableBytes, 1u << 16);
   volatile size_t total = 0;
   for (u32 slot = 0; slot < recordsslot::kTableBytes + 8; slot += 2) {
     total = total + (recordsSetData<ObjectNode>(slot) != nullptr ? 1 : 0);
