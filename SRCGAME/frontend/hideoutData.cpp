@@ -24,9 +24,13 @@ u32 WordAt(const u8* p) {
 
 const u8* hideoutDataBase() { return ImagePtr<const u8>(kHideoutDataAddress); }
 
+const void* frontEndTableSlot(const u8* table, u32 tableBytes, u32 offset, u32 minBytes) {
+  if (offset >= tableBytes || offset % 4 != 0) return nullptr;
+  return Usable(WordAt(table + offset), minBytes == 0 ? 1 : minBytes, 4);
+}
+
 const void* hideoutDataSlot(u32 offset, u32 minBytes) {
-  if (offset >= hideoutslot::kTableBytes || offset % 4 != 0) return nullptr;
-  return Usable(WordAt(hideoutDataBase() + offset), minBytes == 0 ? 1 : minBytes, 4);
+  return frontEndTableSlot(hideoutDataBase(), hideoutslot::kTableBytes, offset, minBytes);
 }
 
 const char* hideoutString(s32 n) {

@@ -53,6 +53,12 @@ constexpr u32 kSpriteSetsLast = 0x4E4;
 constexpr u32 kTableBytes = 0x4E8;
 }  // namespace hideoutslot
 
+// The rule every front-end table of pointer words follows (the hideout block, the records set): the
+// record the word at the offset of a table of tableBytes names; null when the offset lies outside the table
+// or off a word, or the word is 0, -1, off a word boundary or not a place of the image with at least
+// minBytes (1 when 0) there.
+const void* frontEndTableSlot(const u8* table, u32 tableBytes, u32 offset, u32 minBytes);
+
 // The block's start (a place of the image, not necessarily loaded).
 const u8* hideoutDataBase();
 // The resource the slot at the offset names; null when the offset lies outside the table or is not a

@@ -1,9 +1,8 @@
 #include "SRCGAME/frontend/menuData.h"
 
-#include <cstring>
-
 #include "HOST/base/memory.h"
 #include "SRCGAME/framework/text.h"
+#include "SRCGAME/frontend/hideoutData.h"
 
 // Every title and artist below is ours: the game's own track list is not part of the project.
 const char* const jukeboxTitles[kJukeboxTracks] = {
@@ -22,12 +21,7 @@ const char* const jukeboxArtists[kJukeboxTracks] = {
 };
 
 const void* recordsSetSlot(u32 offset, u32 minBytes) {
-  if (offset >= recordsslot::kTableBytes || offset % 4 != 0) return nullptr;
-  u32 word;
-  std::memcpy(&word, ImagePtr<const u8>(kRecordsSetAddress) + offset, sizeof word);
-  if (word == 0 || word == 0xFFFFFFFFu || word % 4 != 0) return nullptr;
-  const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(word));
-  return host::InImage(p, minBytes == 0 ? 1 : minBytes) ? p : nullptr;
+  return frontEndTableSlot(ImagePtr<const u8>(kRecordsSetAddress), recordsslot::kTableBytes, offset, minBytes);
 }
 
 void menuDrawTexts(const std::vector<MenuText>& texts) {
