@@ -11,7 +11,7 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/frontend/menuData.h"
 
-class ImageTexture;
+struct ImageTexture;
 
 constexpr TaskId kTaskIdRecords = 544;
 
