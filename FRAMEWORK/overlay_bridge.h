@@ -4,7 +4,7 @@
 
 #include "HOST/base/types.h"
 
-class ImageTexture;
+struct ImageTexture;
 class XFont;
 class DlgBase;
 
