@@ -6,6 +6,7 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/captionPanel.h"
+#include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/screenFade.h"
@@ -36,6 +37,9 @@ void InstallStagePlay() {
   services.stageRunnerExec = stageRunnerExec;
   services.stageRunnerInit = stageRunnerInit;
   services.stageRunnerDestroy = stageRunnerDestroy;
+  services.endingPlayInit = endingPlayInit;
+  services.endingPlayExec = endingPlayExec;
+  services.endingPlayDestroy = endingPlayDestroy;
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
@@ -48,6 +52,7 @@ void InstallStagePlay() {
   chara.sessionSetState = sessionSetState;
   chara.sessionSetFlagE = sessionSetFlagE;
   chara.demoPlayWord = [] { return demoRunWord; };
+  chara.demoRecord = demoPlayRecord;
   chara.sessionHeldFlag = [] { sessionHeldWord = 1; };
 
   StageHooks& stages = stageHooks();
