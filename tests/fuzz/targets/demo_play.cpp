@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (captions.size() > kCaptionMost) captions.resize(kCaptionMost);
 
   u8* items = fuzz::PlaceAtImageEnd(captions, 1);
-  fuzz::PlaceLoadedBlock(ImagePtr(kDemoRecordsAddress), list.data(), list.size(), 0, kListMost);
+  static const uint8_t kNone = 0;
+  fuzz::PlaceLoadedBlock(ImagePtr(kDemoRecordsAddress), list.empty() ? &kNone : list.data(), list.size(), 0, kListMost);
 
   std::fill(slots->begin(), slots->end(), TextureSlot{});
   kpInitTexture(slots->data(), static_cast<s32>(slots->size()));
