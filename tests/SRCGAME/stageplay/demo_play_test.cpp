@@ -12,6 +12,7 @@
 #include "HOST/base/memory.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaHooks.h"
+#include "SRCGAME/framework/ending.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/graffitiTextures.h"
@@ -215,6 +216,41 @@ TEST_F(DemoPlayTest, TheAttractDemoPlaysItsRecordsOneRunAfterAnother) {
   EXPECT_EQ(taskGet(kTaskIdDemoPlay), nullptr);
   EXPECT_EQ(argument[3], 0);
   EXPECT_EQ(drawEnabled, 1);
+}
+
+// The flow's ending state makes task 27 through the framework's entries with its selection record and waits
+// for it: the kit list plays (the first record never), the real caption panel shows the caption, and once
+// the list ends the ending goes on.
+TEST_F(DemoPlayTest, TheFlowsEndingPlaysTheKitListAndGoesOn) {
+  PlaceCaptions({{0, 0, 30}, {kCaptionItemEnd, 0, 0}});
+  kit::DemoPlayFile list;
+  list.AddRun({Stream(1)});
+  list.AddRun({Stream(2), Stream(3)});
+  list.AddRun({Stream(4)});
+  list.AddWord(0);
+  list.Place();
+  FlowTaskRecord* flow = flowRecord();
+  ASSERT_NE(flow, nullptr);
+  flow->selection[kSelectRunWord] = 7;
+  TaskRecord* ending = endingStart(&flow->task);
+  endingSetState(ending, 2);
+  reinterpret_cast<EndingTaskRecord*>(ending)->subState = 6;
+  Step();
+  ASSERT_NE(Play(), nullptr);
+  EXPECT_EQ(Play()->task.parent, ending);
+  EXPECT_EQ(Play()->runArgument, flow->selection);
+  bool captionShown = false;
+  for (s32 i = 0; i < 300 && taskGet(kTaskIdDemoPlay); ++i) {
+    Step();
+    captionShown = captionShown || captionPanelSide() == 0;
+    if (Run() && i % 40 == 39) EndRun();
+  }
+  EXPECT_EQ(taskGet(kTaskIdDemoPlay), nullptr);
+  EXPECT_TRUE(captionShown);
+  EXPECT_EQ(RunStreams(), (std::vector<uint32_t>{list.StreamAddress(1, 0), list.StreamAddress(2, 0)}));
+  EXPECT_EQ(flow->selection[kSelectRunWord], 0);
+  for (s32 i = 0; i < 5 && reinterpret_cast<EndingTaskRecord*>(ending)->state == 2; ++i) Step();
+  EXPECT_EQ(reinterpret_cast<EndingTaskRecord*>(ending)->state, 3);
 }
 
 // A first word that names no stream in the image is passed over and reported in the attract demo (the
