@@ -264,9 +264,9 @@ void State16Land(EnemyKind12Body* b, StateFrame f) {
 using StateFn = void (*)(EnemyKind12Body*, StateFrame);
 constexpr s32 kStates = 17;
 constexpr StateFn kStateTable[kStates] = {
-    State0Start,        State1Wait,         State2Stop1,      State3Stop2,      State4Stop3,     State5Stop4,
-    State6SpinRight,    State7SpinLeft,     State8TurnOutLeft, State9TurnOutRight, State10Drive,  State11TurnLeft,
-    State12TurnRight,   State13Fall,        State14StopTurn,  State15StopHold,  State16Land,
+    State0Start,      State1Wait,     State2Stop1,       State3Stop2,        State4Stop3,  State5Stop4,
+    State6SpinRight,  State7SpinLeft, State8TurnOutLeft, State9TurnOutRight, State10Drive, State11TurnLeft,
+    State12TurnRight, State13Fall,    State14StopTurn,   State15StopHold,    State16Land,
 };
 
 // ---- Path codes.
@@ -317,9 +317,9 @@ const SegmentContact* ProbeGround(const EnemyKind12Body* b) {
 EnemyKind12Tables* enemyKind12Tables() { return &g_tables; }
 
 void enemyCreateKind12(EnemyRecord* record, const EnemyPlacement* placement) {
-  auto* brain = reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr,
-                                                                  enemyPathBrainInit, enemyPathBrainDestroy,
-                                                                  sizeof(EnemyPathBrain), 0));
+  auto* brain =
+      reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr, enemyPathBrainInit,
+                                                        enemyPathBrainDestroy, sizeof(EnemyPathBrain), 0));
   if (!brain) return;
   brain->record = record;
   brain->params = &kKind12Params;
@@ -355,6 +355,7 @@ void enemyRelocateKind12(u32, u32 newBase) {
 
 void enemyKind12Init(TaskRecord* task) {
   EnemyKind12Body* b = BodyOf(task);
+  g_codeReported = false;  // each vehicle reports a bad point code once
   b->requestedState = 0;
   b->motionState = -1;  // state 0 is entered on the first motion step
   b->pendingState = 2;
@@ -471,8 +472,7 @@ void enemyKind12PathCode(EnemyKind12Body* b) {
   }
   const s32 s = b->motionState;
   switch (code) {
-    case 0:
-      break;
+    case 0: break;
     case 9:
     case 10:
       if (s == 6 || s == 7) {
@@ -519,9 +519,7 @@ void enemyKind12PathCode(EnemyKind12Body* b) {
         Brake(b);
       }
       break;
-    case 17:
-      EngineSound(b);
-      break;
+    case 17: EngineSound(b); break;
     case 18:
       if (s == 4 || s == 5)
         BrakeToStand(b);
@@ -543,9 +541,9 @@ void enemyKind12TurnOfCode(EnemyKind12Body* b) {
   static constexpr struct {
     s32 angle;
     float frames;
-  } kTurns[11] = {{0, 0.0f},       {0x2000, 7.0f},   {-0x2000, 7.0f},  {0x3000, 10.0f},
-                  {-0x3000, 10.0f}, {0x4000, 13.0f},  {-0x4000, 13.0f}, {0x6000, 19.0f},
-                  {-0x6000, 19.0f}, {0x6000, 19.0f},  {-0x6000, 19.0f}};
+  } kTurns[11] = {{0, 0.0f},        {0x2000, 7.0f},  {-0x2000, 7.0f},  {0x3000, 10.0f},
+                  {-0x3000, 10.0f}, {0x4000, 13.0f}, {-0x4000, 13.0f}, {0x6000, 19.0f},
+                  {-0x6000, 19.0f}, {0x6000, 19.0f}, {-0x6000, 19.0f}};
   const s32 code = b->brain ? b->brain->passedValue : 0;
   const s32 i = code >= 1 && code <= 10 ? code : 0;
   b->turnAngle = kTurns[i].angle;
@@ -650,7 +648,8 @@ void enemyKind12Collision(EnemyKind12Body* b) {
   const float top = std::fmax(b->probe.y, b->groundHeight) + 5.0f;
   const Point3 start{b->probe.x, top, b->probe.z};
   const Point3 end{b->probe.x, b->groundHeight - 1.0f, b->probe.z};
-  if (b->probeSegment) collisionEntrySegment(b->probeSegment, &start, &end, &b->probeContacts, b->task.id, kSegmentKind);
+  if (b->probeSegment)
+    collisionEntrySegment(b->probeSegment, &start, &end, &b->probeContacts, b->task.id, kSegmentKind);
 }
 
 void enemyKind12GroundFollow(EnemyPathBrain* brain) {

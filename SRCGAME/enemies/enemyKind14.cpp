@@ -88,9 +88,7 @@ void Set(EnemyKind14Body* b, s32 n) {
   b->motion = Motion(n);
   b->frame = 0.0f;
 }
-void Overlay(EnemyKind14Body* b) {
-  b->overlayMotion = Motion(14);
-}
+void Overlay(EnemyKind14Body* b) { b->overlayMotion = Motion(14); }
 // Steps the current motion clamped; answers whether it stands at its last frame.
 bool Clamped(EnemyKind14Body* b) {
   if (!b->motion || b->motion->frameCount <= 1) return true;
@@ -299,9 +297,9 @@ void State16Stopped(EnemyKind14Body* b, StateFrame f) {
 using StateFn = void (*)(EnemyKind14Body*, StateFrame);
 constexpr s32 kStates = 17;
 constexpr StateFn kStateTable[kStates] = {
-    State0Start,        State1Wait,          State2Stop1,     State3Fall,       State4Land,      State5Stop2,
-    State6Stop3,        State7SpinLeft,      State8SpinRight, State9SkidLeft,   State10SkidRight, State11TurnOutLeft,
-    State12TurnOutRight, State13Drive,       State14TurnLeft, State15TurnRight, State16Stopped,
+    State0Start,         State1Wait,     State2Stop1,     State3Fall,       State4Land,       State5Stop2,
+    State6Stop3,         State7SpinLeft, State8SpinRight, State9SkidLeft,   State10SkidRight, State11TurnOutLeft,
+    State12TurnOutRight, State13Drive,   State14TurnLeft, State15TurnRight, State16Stopped,
 };
 
 // ---- Path codes.
@@ -467,9 +465,9 @@ EnemyKind14Tables* enemyKind14Tables() { return &g_tables; }
 // ---- Create, relocation.
 
 void enemyCreateKind14(EnemyRecord* record, const EnemyPlacement* placement) {
-  auto* brain = reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr,
-                                                                  enemyPathBrainInit, enemyPathBrainDestroy,
-                                                                  sizeof(EnemyPathBrain), 0));
+  auto* brain =
+      reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr, enemyPathBrainInit,
+                                                        enemyPathBrainDestroy, sizeof(EnemyPathBrain), 0));
   if (!brain) return;
   brain->record = record;
   brain->params = &kKind14Params;
@@ -514,6 +512,7 @@ void enemyRelocateKind14(u32, u32 newBase) {
 
 void enemyKind14Init(TaskRecord* task) {
   EnemyKind14Body* b = BodyOf(task);
+  g_codeReported = false;  // each vehicle reports a bad point code once
   b->requestedState = 0;
   b->motionState = -1;  // state 0 is entered on the first motion step
   b->pendingState = 2;
@@ -613,30 +612,15 @@ void enemyKind14PathCode(EnemyKind14Body* b) {
     code = 0;
   }
   switch (code) {
-    case 0:
-      break;
+    case 0: break;
     case 9:
-    case 10:
-      CodeSkid(b, code);
-      break;
-    case 11:
-      CodeTurnOut(b);
-      break;
-    case 12:
-      CodeFall(b);
-      break;
-    case 13:
-      CodeBlockedStop(b);
-      break;
-    case 14:
-      CodeContactStop(b);
-      break;
-    case 15:
-      CodeEnd(b);
-      break;
-    default:
-      CodeTurn(b, code);
-      break;
+    case 10: CodeSkid(b, code); break;
+    case 11: CodeTurnOut(b); break;
+    case 12: CodeFall(b); break;
+    case 13: CodeBlockedStop(b); break;
+    case 14: CodeContactStop(b); break;
+    case 15: CodeEnd(b); break;
+    default: CodeTurn(b, code); break;
   }
 }
 
@@ -644,9 +628,9 @@ void enemyKind14TurnOfCode(EnemyKind14Body* b) {
   static constexpr struct {
     s32 angle;
     float frames;
-  } kTurns[11] = {{0, 0.0f},       {0x2000, 10.0f},  {-0x2000, 10.0f}, {0x3000, 13.0f},
-                  {-0x3000, 13.0f}, {0x4000, 16.0f},  {-0x4000, 16.0f}, {0x6000, 21.0f},
-                  {-0x6000, 21.0f}, {0x6000, 21.0f},  {-0x6000, 21.0f}};
+  } kTurns[11] = {{0, 0.0f},        {0x2000, 10.0f}, {-0x2000, 10.0f}, {0x3000, 13.0f},
+                  {-0x3000, 13.0f}, {0x4000, 16.0f}, {-0x4000, 16.0f}, {0x6000, 21.0f},
+                  {-0x6000, 21.0f}, {0x6000, 21.0f}, {-0x6000, 21.0f}};
   const s32 code = b->brain ? b->brain->passedValue : 0;
   const s32 i = code >= 1 && code <= 10 ? code : 0;
   b->turnAngle = kTurns[i].angle;
@@ -951,8 +935,8 @@ void enemyKind14EntryDraw(DisplayEntry* entry) {
   }
   kpSet3DControl(before);
   if (e->puff)
-    DrawPuff(g_tables.puffModel, g_tables.puffMotion, e->puff->frame, e->puff->pitch, e->puff->roll,
-             e->puff->position, 0x400);
+    DrawPuff(g_tables.puffModel, g_tables.puffMotion, e->puff->frame, e->puff->pitch, e->puff->roll, e->puff->position,
+             0x400);
 }
 
 void enemyKind14EntryRelease(DisplayEntry* entry) {

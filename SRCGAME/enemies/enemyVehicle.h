@@ -10,17 +10,17 @@
 #include "SRCGAME/framework/collision.h"
 
 // Record flags of the path vehicles (beside the common ones of enemyTypes.h).
-constexpr u32 kVehicleDormant = kEnemyDormant;         // until the path brain starts the run
-constexpr u32 kVehicleAirborne = kEnemyAirborne;       // 0x80
-constexpr u32 kVehicleNotStarted = kEnemyHidden;       // 0x100, cleared with the dormant flag
-constexpr u32 kVehicleBlocked = kEnemyAgainstWall;     // 0x200: pressed against a wall
-constexpr u32 kVehicleStopping = kEnemyPausing;        // 0x10000: the path brain halts and coasts
+constexpr u32 kVehicleDormant = kEnemyDormant;          // until the path brain starts the run
+constexpr u32 kVehicleAirborne = kEnemyAirborne;        // 0x80
+constexpr u32 kVehicleNotStarted = kEnemyHidden;        // 0x100, cleared with the dormant flag
+constexpr u32 kVehicleBlocked = kEnemyAgainstWall;      // 0x200: pressed against a wall
+constexpr u32 kVehicleStopping = kEnemyPausing;         // 0x10000: the path brain halts and coasts
 constexpr u32 kVehicleAccelerating = kEnemySpeedingUp;  // 0x40000, set by the path brain
-constexpr u32 kVehicleStopped = kEnemyPathEnd;         // 0x80000: the run is over (the group is told)
-constexpr u32 kVehicleStopAnimation = 0x100000;        // a stop animation runs
-constexpr u32 kVehicleLanded = 0x200000;               // a probe touched the ground after the stop
-constexpr u32 kVehicleHidden = kEnemyOnPath;           // 0x400000: kind 12 faded out
-constexpr u32 kVehicleTurning = kEnemyQuickTurn;       // 0x800000
+constexpr u32 kVehicleStopped = kEnemyPathEnd;          // 0x80000: the run is over (the group is told)
+constexpr u32 kVehicleStopAnimation = 0x100000;         // a stop animation runs
+constexpr u32 kVehicleLanded = 0x200000;                // a probe touched the ground after the stop
+constexpr u32 kVehicleHidden = kEnemyOnPath;            // 0x400000: kind 12 faded out
+constexpr u32 kVehicleTurning = kEnemyQuickTurn;        // 0x800000
 
 constexpr float kVehicleRiseLimit = 2.7777777f;  // upward speed of a probe or the record at most
 constexpr float kVehicleDrawRange = 500.0f;      // the deferred draw entry is made only this near the player
