@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HOST/base/memory.h"
+#include "KAPPO/kpMatrix.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/framework/soundEffect.h"
@@ -256,6 +257,32 @@ TEST_F(Kind12Test, TheRelocationTakesTheTablesFromTheDataBlockInTheSlot) {
   EXPECT_EQ(t->motion[15]->frameCount, 2);
   EXPECT_EQ(t->textures[1], enemyKindTextureGroup(12)->list);
   EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+}
+
+TEST_F(Kind12Test, TheDisplayHidesBeyondTheFadeAndFinishesARetiringRecordThere) {
+  EnemyKind12Body* b = Driving();
+  const struct {
+    float depth;
+    u32 flags;
+    bool hidden;
+    bool finished;
+  } cases[] = {
+      {50.0f, kVehicleHidden, false, false},
+      {2000.0f, 0, true, false},
+      {2000.0f, kEnemyRetire, true, true},
+      {50.0f, kEnemyRetire, false, false},
+  };
+  const u32 running = r_->flags & ~(kVehicleHidden | kEnemyRetire | kEnemyFinished);
+  for (const auto& c : cases) {
+    r_->flags = running | c.flags;
+    kpPushMatrix(nullptr);
+    kpUnitMatrix(nullptr);
+    kpTranslate(nullptr, 0.0f, 0.0f, c.depth);
+    enemyKind12Display(&b->task);
+    kpPopMatrix(1);
+    EXPECT_EQ((r_->flags & kVehicleHidden) != 0, c.hidden) << c.depth;
+    EXPECT_EQ((r_->flags & kEnemyFinished) != 0, c.finished) << c.depth;
+  }
 }
 
 }  // namespace

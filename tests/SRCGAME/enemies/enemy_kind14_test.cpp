@@ -254,6 +254,15 @@ TEST_F(Kind14Test, Code15AtSpeedZeroStopsAndTellsTheGroupThroughTheBrain) {
   const s32 live = enemyLiveCounts()[14];
   Frames(10);
   EXPECT_EQ(r_->position.x, at.x);
+  // It stands on its probes and meets the player with its polygon model.
+  EXPECT_TRUE(r_->flags & kVehicleLanded);
+  bool polygon = false, primitive = false;
+  for (s32 i = 0; i < collisionState.meshModels.size(); ++i)
+    polygon |= collisionState.meshModels.at(i).collider == b->polygon;
+  for (s32 i = 0; i < collisionState.models.size(); ++i)
+    primitive |= collisionState.models.at(i).collider == b->primitive;
+  EXPECT_TRUE(polygon);
+  EXPECT_FALSE(primitive);
   EXPECT_LE(enemyLiveCounts()[14], live);
 }
 
@@ -376,6 +385,32 @@ TEST_F(Kind14Test, TheRelocationTakesTheTablesFromTheDataBlockInTheSlot) {
   EXPECT_EQ(t->textures[0], enemyKindTextureGroup(14)->list);
   EXPECT_EQ(*enemyKindDataRow(14)->model, t->model[0]);
   EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+}
+
+TEST_F(Kind14Test, ARecordThatNeverStartsIsNeitherDrawnNorRegistered) {
+  EnemyKind14Body* b = Make(StraightPath());
+  r_->triggerData = nearTrigger_;  // never fires
+  MovePlayer({0, 0, -100});
+  const auto registered = [&] {
+    bool model = false, probe = false;
+    for (s32 i = 0; i < collisionState.models.size(); ++i)
+      model |= collisionState.models.at(i).collider == b->primitive;
+    for (s32 i = 0; i < collisionState.segments.size(); ++i)
+      probe |= collisionState.segments.at(i).collider == b->wheelProbe[0] ||
+               collisionState.segments.at(i).collider == b->groundProbe;
+    return model || probe;
+  };
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    ASSERT_FALSE(registered()) << i;
+  }
+  EXPECT_EQ(enemyLiveCounts()[14], 0);
+  EXPECT_EQ(b->motionState, -1);
+  EXPECT_EQ(r_->position.x, 0.0f);
+  r_->triggerData = farTrigger_;
+  Frames(3);
+  EXPECT_TRUE(registered());
+  EXPECT_GT(enemyLiveCounts()[14], 0);
 }
 
 }  // namespace
