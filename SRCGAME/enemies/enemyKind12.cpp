@@ -20,6 +20,7 @@
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
+#include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/soundEffect.h"
@@ -788,7 +789,7 @@ void enemyKind12EntryInit(TaskRecord* task, DisplayEntry* entry) {
 
 void enemyKind12EntryDraw(DisplayEntry* entry) {
   auto* e = reinterpret_cast<EnemyKind12Entry*>(entry);
-  if (enemyLibDepthFade(&kKind12FadeSphere, kKind12Params.fadeNear, kKind12Params.fadeFar) == 0) return;
+  if (!viewTestFront(&kKind12FadeSphere.centre, kKind12FadeSphere.radius, kKind12Params.fadeFar, nullptr)) return;
   const u32 before = kpGet3DControl();
   kpSet3DControl(0);
   if (e->model && e->motion) {

@@ -20,6 +20,7 @@
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
 #include "SRCGAME/framework/blockPool.h"
+#include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/shadow.h"
 #include "SRCGAME/framework/soundEffect.h"
@@ -919,7 +920,7 @@ void enemyKind14EntryInit(TaskRecord* task, DisplayEntry* entry) {
 
 void enemyKind14EntryDraw(DisplayEntry* entry) {
   EnemyKind14Entry* e = EntryOf(entry);
-  if (enemyLibDepthFade(&kKind14FadeSphere, kKind14Params.fadeNear, kKind14Params.fadeFar) == 0) return;
+  if (!viewTestFront(&kKind14FadeSphere.centre, kKind14FadeSphere.radius, kKind14Params.fadeFar, nullptr)) return;
   const u32 before = kpGet3DControl();
   kpSet3DControl(0);
   if (e->model && e->motion) {
