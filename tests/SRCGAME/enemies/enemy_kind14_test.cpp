@@ -413,4 +413,19 @@ TEST_F(Kind14Test, ARecordThatNeverStartsIsNeitherDrawnNorRegistered) {
   EXPECT_GT(enemyLiveCounts()[14], 0);
 }
 
+TEST_F(Kind14Test, AHeadOnContactThroughTheBrainStopsTheRunWithStopAnimation1) {
+  EnemyKind14Body* b = Driving();
+  kit::ContactListWriter w;
+  Contact(w, 900, 30, {r_->position.x + 10, r_->position.y, r_->position.z}, {1, 0, 0}, 2.0f);
+  b->primitiveContacts = w.Head();  // as the collision pass left it for the brain's ground follow
+  Frame();
+  EXPECT_EQ(b->pendingState, 2);
+  EXPECT_EQ(b->motionState, 2);
+  EXPECT_TRUE(r_->flags & kVehicleStopping);
+  ASSERT_TRUE(FramesUntil([&] { return (r_->flags & kVehicleStopped) != 0; }, 100));
+  EXPECT_EQ(b->model, kit_->Stopped());
+  Frame();
+  EXPECT_NE(reinterpret_cast<EnemyGroup*>(group_)->doneBits & kGroupPathDone, 0);
+}
+
 }  // namespace
