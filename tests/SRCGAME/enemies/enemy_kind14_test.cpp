@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HOST/base/memory.h"
+#include "KAPPO/kpMatrix.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/framework/blockPool.h"
@@ -426,6 +427,27 @@ TEST_F(Kind14Test, AHeadOnContactThroughTheBrainStopsTheRunWithStopAnimation1) {
   EXPECT_EQ(b->model, kit_->Stopped());
   Frame();
   EXPECT_NE(reinterpret_cast<EnemyGroup*>(group_)->doneBits & kGroupPathDone, 0);
+}
+
+TEST_F(Kind14Test, BeyondTheFadeTheDisplayFinishesARetiringRecord) {
+  EnemyKind14Body* b = Driving();
+  Code(13);
+  ASSERT_TRUE(FramesUntil([&] { return b->puffMotion != nullptr && b->puffFrame >= 0.0f; }, 20));
+  const struct {
+    float depth;
+    u32 flags;
+    bool finished;
+  } cases[] = {{50.0f, kEnemyRetire, false}, {2000.0f, 0, false}, {2000.0f, kEnemyRetire, true}};
+  const u32 running = r_->flags & ~(kEnemyRetire | kEnemyFinished);
+  for (const auto& c : cases) {
+    r_->flags = running | c.flags;
+    kpPushMatrix(nullptr);
+    kpUnitMatrix(nullptr);
+    kpTranslate(nullptr, 0.0f, 0.0f, c.depth);
+    enemyKind14Display(&b->task);  // in view it draws the model, the effect and the puff
+    kpPopMatrix(1);
+    EXPECT_EQ((r_->flags & kEnemyFinished) != 0, c.finished) << c.depth;
+  }
 }
 
 }  // namespace
