@@ -339,7 +339,14 @@ void enemyRelocateKind12(u32, u32 newBase) {
   const u32 base = ImageAddress(kEnemyDataBase + newBase);
   const u32* table = ImagePtr<u32>(kEnemyDataBase + newBase);
   u32* words = reinterpret_cast<u32*>(&g_tables);
-  for (u32 i = 0; i < kKind12TableWords; ++i) words[i] = table[i];
+  // The offsets are loaded data: one that does not lie inside the slot names nothing.
+  bool inside = true;
+  for (u32 i = 0; i < kKind12TableWords; ++i) {
+    const bool ok = table[i] < kEnemyDataSlotSize;
+    inside = inside && ok;
+    words[i] = ok ? table[i] : 0;
+  }
+  ZT_CHECK_TEXT(inside, "kind 12 data table offsets inside the data slot");
   for (ObjectNode*& m : g_tables.model) nodeTreeRelocate(&m, 0, base);
   nodeTreeRelocate(&g_tables.shadow, 0, base);
   for (ObjectNode*& m : g_tables.effectModel) nodeTreeRelocate(&m, 0, base);

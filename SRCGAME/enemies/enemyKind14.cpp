@@ -489,7 +489,14 @@ void enemyRelocateKind14(u32, u32 newBase) {
   const u32 base = ImageAddress(kEnemyDataBase + newBase);
   const u32* table = ImagePtr<u32>(kEnemyDataBase + newBase);
   u32* words = reinterpret_cast<u32*>(&g_tables);
-  for (u32 i = 0; i < kKind14TableWords; ++i) words[i] = table[i];
+  // The offsets are loaded data: one that does not lie inside the slot names nothing.
+  bool inside = true;
+  for (u32 i = 0; i < kKind14TableWords; ++i) {
+    const bool ok = table[i] < kEnemyDataSlotSize;
+    inside = inside && ok;
+    words[i] = ok ? table[i] : 0;
+  }
+  ZT_CHECK_TEXT(inside, "kind 14 data table offsets inside the data slot");
   std::memset(g_tables.textures, 0, sizeof g_tables.textures + sizeof g_tables.effectTextures);
   for (ObjectNode*& m : g_tables.model) nodeTreeRelocate(&m, 0, base);
   nodeTreeRelocate(&g_tables.shadow, 0, base);

@@ -3,6 +3,7 @@
 // task, the trail's points before and after the swap, the lean's step, the path codes and the relocation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -283,6 +284,19 @@ TEST_F(Kind12Test, TheDisplayHidesBeyondTheFadeAndFinishesARetiringRecordThere) 
     EXPECT_EQ((r_->flags & kVehicleHidden) != 0, c.hidden) << c.depth;
     EXPECT_EQ((r_->flags & kEnemyFinished) != 0, c.finished) << c.depth;
   }
+}
+
+TEST_F(Kind12Test, ADataBlockWhoseTableLiesOutsideTheSlotLeavesTheTablesEmpty) {
+  // The generic kit kind file: its first word is a mark, far outside any slot.
+  const std::vector<uint8_t> file = kit::EnemyDataFile(12);
+  std::vector<uint8_t> block(4 * kKind12TableWords, 0);
+  std::memcpy(block.data(), file.data(), std::min(file.size(), block.size()));
+  std::memcpy(ImagePtr(kEnemyDataBase), block.data(), block.size());
+  enemyRelocateKind12(0, 0);
+  const EnemyKind12Tables* t = enemyKind12Tables();
+  EXPECT_EQ(t->model[0], nullptr);
+  EXPECT_EQ(t->motion[0], nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("kind 12 data table offsets inside the data slot"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // entry and its puff block, and the kind's relocation of a kit data file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -448,6 +449,19 @@ TEST_F(Kind14Test, BeyondTheFadeTheDisplayFinishesARetiringRecord) {
     kpPopMatrix(1);
     EXPECT_EQ((r_->flags & kEnemyFinished) != 0, c.finished) << c.depth;
   }
+}
+
+TEST_F(Kind14Test, ADataBlockWhoseTableLiesOutsideTheSlotLeavesTheTablesEmpty) {
+  // The generic kit kind file: its first word is a mark, far outside any slot.
+  const std::vector<uint8_t> file = kit::EnemyDataFile(14);
+  std::vector<uint8_t> block(4 * kKind14TableWords, 0);
+  std::memcpy(block.data(), file.data(), std::min(file.size(), block.size()));
+  std::memcpy(ImagePtr(kEnemyDataBase), block.data(), block.size());
+  enemyRelocateKind14(0, 0);
+  const EnemyKind14Tables* t = enemyKind14Tables();
+  EXPECT_EQ(t->model[0], nullptr);
+  EXPECT_EQ(t->motion[0], nullptr);
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("kind 14 data table offsets inside the data slot"));
 }
 
 }  // namespace
