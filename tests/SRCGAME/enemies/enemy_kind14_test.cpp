@@ -464,4 +464,44 @@ TEST_F(Kind14Test, ADataBlockWhoseTableLiesOutsideTheSlotLeavesTheTablesEmpty) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("kind 14 data table offsets inside the data slot"));
 }
 
+TEST_F(Kind14Test, TheWheelProbesTiltTheBodyTowardTheGroundTheyTouch) {
+  // Under the matrix the exec builds, the wheel on the higher ground and the nose on a rise come out higher.
+  const struct {
+    const char* name;
+    float wheel[2];  // ground heights under wheel 1 (-x) and wheel 2 (+x)
+    bool roll;       // wheel 1 higher than wheel 2
+    bool noseUp;
+  } cases[] = {
+      {"wheel 1 higher", {2.0f, 0.0f}, true, false},
+      {"wheel 2 higher", {0.0f, 2.0f}, false, false},
+      {"both lower: a rise ahead", {-3.0f, -3.0f}, false, true},
+  };
+  EnemyKind14Body* b = Driving();
+  for (const auto& c : cases) {
+    InState(13);
+    b->angles[0] = b->angles[2] = 0;
+    kit::ContactListWriter w[2];
+    const Point3 tri[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+      w[i].Segment(0, 1.0f, {b->probe[i].x, c.wheel[i], b->probe[i].z}, tri, {0, 1, 0});
+      b->wheelContacts[i] = w[i].Head();
+    }
+    enemyKind14Attitude(b);
+    Matrix44 m;
+    kpUnitMatrix(&m);
+    kpTranslate(&m, r_->position.x, r_->position.y, r_->position.z);
+    kpRotateY(&m, b->angles[1]);
+    kpRotateX(&m, -b->angles[0]);
+    kpRotateZ(&m, -b->angles[2]);
+    Point3 p[2], front, back;
+    for (int i = 0; i < 2; ++i) kpCalcPoint(&m, &kKind14WheelPoints[i], &p[i]);
+    const Point3 ahead{0, 0, 10}, behind{0, 0, -10};
+    kpCalcPoint(&m, &ahead, &front);
+    kpCalcPoint(&m, &behind, &back);
+    EXPECT_EQ(p[0].y > p[1].y + 0.5f, c.roll) << c.name;
+    EXPECT_EQ(front.y > back.y + 0.5f, c.noseUp) << c.name;
+    b->wheelContacts[0] = b->wheelContacts[1] = nullptr;
+  }
+}
+
 }  // namespace
