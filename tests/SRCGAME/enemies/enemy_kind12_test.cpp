@@ -299,4 +299,27 @@ TEST_F(Kind12Test, ADataBlockWhoseTableLiesOutsideTheSlotLeavesTheTablesEmpty) {
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("kind 12 data table offsets inside the data slot"));
 }
 
+TEST_F(Kind12Test, ClimbingPastItsProbeTheVehiclePitchesNoseUp) {
+  EnemyKind12Body* b = Driving();
+  for (float rise : {2.0f, -2.0f}) {
+    InState(10);
+    r_->angles[1] = b->angles[1] = b->previousYaw = 0x4000;  // heading +x
+    b->probe = {r_->position.x - 3.0f, r_->position.y - rise, r_->position.z};
+    b->probeContacts = nullptr;
+    enemyKind12Attitude(b);
+    Matrix44 m;
+    kpUnitMatrix(&m);
+    kpTranslate(&m, r_->position.x, r_->position.y, r_->position.z);
+    kpRotateY(&m, b->angles[1]);
+    kpRotateX(&m, -b->angles[0]);
+    kpRotateZ(&m, -b->angles[2]);
+    const Point3 ahead{0, 0, 10}, behind{0, 0, -10};
+    Point3 front, back;
+    kpCalcPoint(&m, &ahead, &front);
+    kpCalcPoint(&m, &behind, &back);
+    EXPECT_EQ(front.y > back.y, rise > 0.0f) << rise;
+    EXPECT_NEAR(front.y - back.y, 20.0f * rise / std::sqrt(9.0f + rise * rise), 0.2f) << rise;
+  }
+}
+
 }  // namespace
