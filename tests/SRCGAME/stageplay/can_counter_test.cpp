@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpScreen.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/stagePlayData.h"
@@ -173,6 +175,39 @@ TEST_F(CanCounterTest, APickedUpCanFliesInAndOnlyItsArrivalShowsIt) {
   ASSERT_GT(frames, 1);
   EXPECT_EQ(Counter()->shownCans, 3);
   EXPECT_EQ(SpritesOf(kSmallIcon).size(), 3u);
+}
+
+TEST_F(CanCounterTest, ACanStartsAboveThePlayerOnTheScreenAndEndsInTheCorner) {
+  CharaRecord* p = MakePlayer(0, 10);
+  hudtest::CanCounterCreate(nullptr, 0);
+  Frame();
+  // The player 10 below the game view's axis, 100 ahead: raised by 10 it lies at the screen's centre.
+  p->position = {0.0f, -10.0f, -100.0f};
+  const ScreenRecord before = *kpGetScreenRecord();
+  const s32 depth = kpMatrixStack().depth;
+  p->sprayCans = 1;
+  taskExecFrame();
+  ASSERT_EQ(Cans().size(), 1u);
+  const PointMass& m = Cans()[0]->mass;
+  EXPECT_NEAR(m.position.x, 320.0f, 1e-3);
+  EXPECT_NEAR(m.position.y, 240.0f, 1e-3);
+  EXPECT_FLOAT_EQ(m.position.z, -100.0f);
+  EXPECT_FLOAT_EQ(kpGetScreenRecord()->distance, before.distance) << "the exec pass keeps the projection";
+  EXPECT_EQ(kpMatrixStack().depth, depth);
+  FlyingCanTask* can = Cans()[0];
+  bool rose = false;
+  for (s32 i = 0; i < 300 && can->state != 3; ++i) {
+    Frame();
+    rose = rose || can->mass.position.y < 240.0f;
+    EXPECT_FLOAT_EQ(kpGetScreenRecord()->centreX, 320.0f) << "the view centre goes back after each can";
+    EXPECT_FLOAT_EQ(kpGetScreenRecord()->centreY, 240.0f);
+  }
+  ASSERT_EQ(can->state, 3);
+  EXPECT_TRUE(rose) << "kicked upwards at 270 degrees first";
+  EXPECT_FLOAT_EQ(can->mass.position.z, -5.0f);
+  EXPECT_EQ(Counter()->shownCans, 0) << "shown when the can's last state runs";
+  Frame();
+  EXPECT_EQ(Counter()->shownCans, 1);
 }
 
 TEST_F(CanCounterTest, ThreeCansAtOnceLaunchFiveAndALossShowsAtOnce) {
