@@ -322,6 +322,22 @@ TEST_F(CanCounterTest, TheIconsLayOutByTheCount) {
   EXPECT_TRUE(Sprites().empty()) << "scene flag 0x10 hides the counter";
 }
 
+// On a wide output the icons' anchor moves left by 100 / the horizontal factor (0.75).
+class WideCanCounterTest : public CanCounterTest {
+ protected:
+  WideCanCounterTest() { outputWidth_ = 854; }
+};
+
+TEST_F(WideCanCounterTest, AWideScreenMovesTheAnchorLeft) {
+  ASSERT_TRUE(kpIsWideScreen());
+  MakePlayer(0, 10);
+  hudtest::CanCounterCreate(nullptr, 0);
+  Frame();
+  EXPECT_FLOAT_EQ(Counter()->x, 50.0f - 100.0f / 0.75f);
+  EXPECT_FLOAT_EQ(Counter()->y, 448.0f);
+  EXPECT_FLOAT_EQ(Counter()->depth, -0.9f);
+}
+
 TEST_F(CanCounterTest, TheNoticeSlidesInHoldsAndSlidesOut) {
   struct Case {
     s32 frame;
