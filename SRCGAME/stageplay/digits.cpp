@@ -157,7 +157,8 @@ void digitsDrawTime(float x, float y, float depth, s32 frames, float scale, s32 
   float w, h;
   if (!RowOk(row) || !GlyphSize(row, &w, &h)) return;
   const float seconds = static_cast<float>(frames) * kFrameSeconds;
-  const s32 hundredths = static_cast<s32>(seconds * 100.0f + 0.5f) % 100;
+  // In 64 bits: a time of more than about six hours has more hundredths than a 32-bit word holds.
+  const s32 hundredths = static_cast<s32>(static_cast<s64>(seconds * 100.0f + 0.5f) % 100);
   const s32 whole = static_cast<s32>(seconds);
   s32 j = 0;
   const float small = kHundredthsScale * scale;

@@ -173,6 +173,17 @@ TEST_F(HudTest, TimeDrawsSecondsWithTwoSmallerDecimals) {
   }
 }
 
+TEST_F(HudTest, AVeryLongTimeStillDrawsItsSecondsAndHundredths) {
+  // The stage's time comes from the scene's data: the largest frame count is 71582792 seconds and some
+  // hundredths, whose count does not fit 32 bits.
+  kpQueueReset();
+  digitsDrawTime(600, 32, -0.15f, 2147483647, 1.0f, 2);
+  const std::vector<Sprite> got = Glyphs();
+  ASSERT_EQ(got.size(), 2u + 1u + 8u);
+  EXPECT_EQ(got[2].colour, DigitColour(2, 10));
+  EXPECT_EQ(got.back().colour, DigitColour(2, 7));
+}
+
 TEST_F(HudTest, TheStageScoreAddsUpAndTheScoreDisplayClearsAndShowsIt) {
   sessionScoreAdd(250);
   sessionScoreAdd(-50);
