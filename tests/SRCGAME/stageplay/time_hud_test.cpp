@@ -14,9 +14,9 @@
 namespace {
 
 using hudtest::HudTest;
-using hudtest::TimeHudCreate;
 using hudtest::recorded;
 using hudtest::Sprite;
+using hudtest::TimeHudCreate;
 using kit::DigitColour;
 
 // The countdown model drawn at a frame of the display's life, -1 for none.
