@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr u32 kColumnBusy = kEnemyDormant | kEnemyAlarm | kEnemyWaveOver | kEnemyRetire | kEnemyPausing | kEnemyAttacking;
+constexpr u32 kColumnBusy =
+    kEnemyDormant | kEnemyAlarm | kEnemyWaveOver | kEnemyRetire | kEnemyPausing | kEnemyAttacking;
 static_assert(kColumnBusy == 0x3001b);
 constexpr s32 kProbeMask = 99;
 constexpr s32 kKindNeverPauses = 2;
@@ -277,8 +278,8 @@ s32 enemyBrainJoinColumn(EnemyBrain* b) {
 void enemyBrainCheckPause(EnemyBrain* b) {
   EnemyRecord* r = b->record;
   if (r->kind == kKindNeverPauses) return;
-  const bool pause = IsLeader(r) ? r->stepCount >= static_cast<u32>(P(b).chaseFrames)
-                                 : (r->leader->flags & kEnemyPausing) != 0;
+  const bool pause =
+      IsLeader(r) ? r->stepCount >= static_cast<u32>(P(b).chaseFrames) : (r->leader->flags & kEnemyPausing) != 0;
   if (!pause) return;
   r->flags |= kEnemyPausing;
   b->savedState = b->state;
@@ -493,9 +494,9 @@ void enemyBrainStateStun(EnemyBrain* b) {
 }
 
 const EnemyBrainState enemyBrainStates[kEnemyBrainStates] = {
-    enemyBrainStateStart,  enemyBrainStateWait,       enemyBrainStateHold,  enemyBrainStateDecide,
-    enemyBrainStateRoute,  enemyBrainStateDirect,     enemyBrainStateReturn, enemyBrainStateAttack,
-    enemyBrainStateAfterAttack, enemyBrainStatePause, enemyBrainStateRetire, enemyBrainStateRunAway,
+    enemyBrainStateStart,       enemyBrainStateWait,   enemyBrainStateHold,   enemyBrainStateDecide,
+    enemyBrainStateRoute,       enemyBrainStateDirect, enemyBrainStateReturn, enemyBrainStateAttack,
+    enemyBrainStateAfterAttack, enemyBrainStatePause,  enemyBrainStateRetire, enemyBrainStateRunAway,
     enemyBrainStateStun,
 };
 

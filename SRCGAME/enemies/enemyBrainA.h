@@ -36,9 +36,9 @@ struct EnemyBrain {
   SoundEffectTaskRecord* spottedSound;
   SoundEffectTaskRecord* attackSound;
 };
-static_assert(sizeof(EnemyBrain) == 200 && offsetof(EnemyBrain, record) == 108 &&
-              offsetof(EnemyBrain, params) == 124 && offsetof(EnemyBrain, centre) == 128 &&
-              offsetof(EnemyBrain, lastInside) == 172 && offsetof(EnemyBrain, attackSound) == 196);
+static_assert(sizeof(EnemyBrain) == 200 && offsetof(EnemyBrain, record) == 108 && offsetof(EnemyBrain, params) == 124 &&
+              offsetof(EnemyBrain, centre) == 128 && offsetof(EnemyBrain, lastInside) == 172 &&
+              offsetof(EnemyBrain, attackSound) == 196);
 
 // The members' flag the brain reads beside the body flags: kind 7's members still arriving.
 constexpr u32 kMemberArriving = 0x100000;

@@ -243,26 +243,27 @@ namespace {
 
 void CreateSquad(EnemyRecord* r, s32 kind, TaskCallback setup, bool fullTurn) {
   const EnemyHumanoidParams* params = enemyHumanoidParamsOf(kind);
-  auto* brain = reinterpret_cast<EnemyBrain*>(enemyTaskCreate(&r->task, enemyBrainExec, nullptr, enemyBrainInit,
-                                                               enemyBrainDestroy, sizeof(EnemyBrain), 0));
+  auto* brain = reinterpret_cast<EnemyBrain*>(
+      enemyTaskCreate(&r->task, enemyBrainExec, nullptr, enemyBrainInit, enemyBrainDestroy, sizeof(EnemyBrain), 0));
   if (brain) {
     brain->params = params;
     brain->record = r;
   }
   if (kind == 4) {
-    auto* c = reinterpret_cast<EnemySquadThrow*>(enemyTaskCreate(&r->task, enemySquadThrowExec, nullptr,
-                                                                  enemySquadThrowInit, enemySquadThrowDestroy,
-                                                                  sizeof(EnemySquadThrow), 0));
+    auto* c =
+        reinterpret_cast<EnemySquadThrow*>(enemyTaskCreate(&r->task, enemySquadThrowExec, nullptr, enemySquadThrowInit,
+                                                           enemySquadThrowDestroy, sizeof(EnemySquadThrow), 0));
     if (c) {
       c->record = r;
       c->params = &enemyThrowParamsKind4;
     }
   } else {
-    EnemySquadParams* sp = kind == 0 ? &enemySquadParamsKind0 : kind == 1 ? &enemySquadParamsKind1 : &enemySquadParamsKind3;
+    EnemySquadParams* sp = kind == 0   ? &enemySquadParamsKind0
+                           : kind == 1 ? &enemySquadParamsKind1
+                                       : &enemySquadParamsKind3;
     sp->lead = &params->diveFrames;
-    auto* c = reinterpret_cast<EnemySquadCtrl*>(enemyTaskCreate(&r->task, enemySquadCtrlExec, nullptr,
-                                                                 enemySquadCtrlInit, enemySquadCtrlDestroy,
-                                                                 sizeof(EnemySquadCtrl), 0));
+    auto* c = reinterpret_cast<EnemySquadCtrl*>(enemyTaskCreate(
+        &r->task, enemySquadCtrlExec, nullptr, enemySquadCtrlInit, enemySquadCtrlDestroy, sizeof(EnemySquadCtrl), 0));
     if (c) {
       c->record = r;
       c->params = sp;
@@ -301,9 +302,7 @@ void CreateSquad(EnemyRecord* r, s32 kind, TaskCallback setup, bool fullTurn) {
 
 }  // namespace
 
-void enemyCreateSquad(EnemyRecord* record, const EnemyPlacement*) {
-  CreateSquad(record, 0, enemyBodySetupKind0, true);
-}
+void enemyCreateSquad(EnemyRecord* record, const EnemyPlacement*) { CreateSquad(record, 0, enemyBodySetupKind0, true); }
 void enemyCreateKind1(EnemyRecord* record, const EnemyPlacement*) {
   CreateSquad(record, 1, enemyBodySetupKind1, false);
 }

@@ -26,12 +26,12 @@ struct ZbMotion;
 // Ours: the layout of a humanoid kind's data file (kinds 0, 1 and 3; kind 4 lies in kind 1's file). Each
 // table word's resource starts at these offsets; what the records name follows after kHumanoidRecordsEnd.
 namespace humanoidlayout {
-constexpr s32 kModels = 4;            // 0 the body, 1 its second model; kind 1: 2 kind 4's body, 3 the carried object
-constexpr s32 kMotionWords = 37;      // the motion set's words
-constexpr s32 kCollisionSlots = 5;    // standing, attack, hand, mesh; kind 1: 4 kind 4's body
-constexpr s32 kThrownModels = 8;      // {first, second} burst model of variants 0 and 1, then the stage-set-2 four
-constexpr s32 kThrownVariants = 2;    // a collision definition each
-constexpr s32 kThrownBursts = 2;      // the first and second burst motion
+constexpr s32 kModels = 4;          // 0 the body, 1 its second model; kind 1: 2 kind 4's body, 3 the carried object
+constexpr s32 kMotionWords = 37;    // the motion set's words
+constexpr s32 kCollisionSlots = 5;  // standing, attack, hand, mesh; kind 1: 4 kind 4's body
+constexpr s32 kThrownModels = 8;    // {first, second} burst model of variants 0 and 1, then the stage-set-2 four
+constexpr s32 kThrownVariants = 2;  // a collision definition each
+constexpr s32 kThrownBursts = 2;    // the first and second burst motion
 constexpr u32 ModelAt(s32 i) { return 0x040u + 0x40u * static_cast<u32>(i); }
 constexpr u32 MotionAt(s32 w) { return 0x200u + 0x10u * static_cast<u32>(w); }
 constexpr u32 CollisionAt(s32 i) { return 0x460u + 0x50u * static_cast<u32>(i); }

@@ -426,8 +426,7 @@ s32 enemySquadOtherAlarmed(const EnemyRecord* r) {
 
 void enemySquadClearColumnAlarm(EnemyRecord* r) {
   s32 guard = 0;
-  for (EnemyRecord* x = r; x && guard < 64; x = LinkedFollower(x), ++guard)
-    x->flags &= ~static_cast<u32>(kEnemyAlarm);
+  for (EnemyRecord* x = r; x && guard < 64; x = LinkedFollower(x), ++guard) x->flags &= ~static_cast<u32>(kEnemyAlarm);
 }
 
 s32 enemySquadWaveKeepsAlarm(const EnemyRecord* r, const EnemyWaveParams* p) {

@@ -122,7 +122,7 @@ extern const EnemyWaveParams enemyWaveParamsKind7;
 struct EnemySquadWave {
   TaskRecord task;
   EnemyRecord* record;
-  s32 state;  // 0..3
+  s32 state;         // 0..3
   s32 counter;       // the member countdown
   s32 frameCounter;  // counts every frame
   EnemyMember* current;

@@ -71,8 +71,7 @@ void Fly(EnemyThrown* t) {
   const Vector3 f = Facing(t->angles[1]);
   t->position.x += t->horizontalSpeed * f.x;
   t->position.z += t->horizontalSpeed * f.z;
-  if (t->segment)
-    collisionEntrySegment(t->segment, &old, &t->position, &t->segmentContacts, t->task.id, kSegmentMask);
+  if (t->segment) collisionEntrySegment(t->segment, &old, &t->position, &t->segmentContacts, t->task.id, kSegmentMask);
   if (++t->frameCounter >= kThrownFlightFrames) t->state = 4;
 }
 

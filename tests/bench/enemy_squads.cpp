@@ -76,8 +76,7 @@ struct Fixture {
     bodies.clear();
     for (int s = 0; s < kSquads; ++s) {
       auto* r = reinterpret_cast<EnemyRecord*>(enemyTaskCreate(group, brains ? enemyRecordExec : Idle, nullptr, nullptr,
-                                                                enemyRecordDestroy,
-                                                                sizeof(EnemyRecord), 0));
+                                                               enemyRecordDestroy, sizeof(EnemyRecord), 0));
       r->flags = kEnemyDormant | kEnemyHidden;
       r->player = &player->task;
       r->kind = 0;
@@ -98,9 +97,8 @@ struct Fixture {
         r->memberOffsets = enemyHumanoidFormation(0, kMembers);
         EnemyMember** link = &r->members;
         for (int i = 0; i < kMembers; ++i) {
-          auto* b = reinterpret_cast<EnemyBody*>(enemyTaskCreate(&r->task, enemyBodyExec, enemyBodyDisplay,
-                                                                 enemyBodySetupKind0, enemyBodyDestroy,
-                                                                 sizeof(EnemyBody), 0));
+          auto* b = reinterpret_cast<EnemyBody*>(enemyTaskCreate(
+              &r->task, enemyBodyExec, enemyBodyDisplay, enemyBodySetupKind0, enemyBodyDestroy, sizeof(EnemyBody), 0));
           b->memberIndex = i;
           b->member.flags &= ~(kBodyDormant | kBodyHidden);
           *link = &b->member;

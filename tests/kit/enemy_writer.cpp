@@ -78,7 +78,8 @@ std::vector<uint8_t> EnemyDataFile(int32_t kind) {
 
 std::string WriteEnemyArchive(const TempDir& dir, int32_t language) { return WriteEnemyArchive(dir, language, {}); }
 
-std::string WriteEnemyArchive(const TempDir& dir, int32_t language, const std::map<int32_t, std::vector<uint8_t>>& data) {
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data) {
   std::vector<std::vector<uint8_t>> files;
   for (int32_t kind = 0; kind < kEnemyBaseKindCount; ++kind) {
     files.push_back(EnemyTextureFile(kind));

@@ -47,7 +47,8 @@ std::vector<uint8_t> EnemyDataFile(int32_t kind);
 // The enemy archive with the files of every base kind.
 std::string WriteEnemyArchive(const TempDir& dir, int32_t language = 1);
 // The same with the data files of some base kinds replaced.
-std::string WriteEnemyArchive(const TempDir& dir, int32_t language, const std::map<int32_t, std::vector<uint8_t>>& data);
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data);
 
 // A humanoid base kind's data file (kinds 0, 1 and 3) in the program's layout (humanoidlayout): a
 // three-node tree in each model slot, a motion of four frames with one key entry per node for every motion

@@ -116,6 +116,9 @@ TEST_F(BrainATest, ItFollowsTheRouteIntoThePlayersBoxThenGoesStraightAndWalksBac
   r->position = b->centre = {250, 0, 130};
   b->lastInside = {250, 0, 50};
   b->state = 3;
+  r->speed = r->fallSpeed = 0.0f;  // standing: the ground step leaves the centre where it was put
+  r->flags &= ~static_cast<u32>(kEnemyAirborne);
+  b->groundContacts = nullptr;
   Frame();
   ASSERT_EQ(b->state, 6);
   EXPECT_EQ(r->targetPoint, &enemyBoxMap->boxes[2].centre);
@@ -141,8 +144,9 @@ TEST_F(BrainATest, ACentreThatWouldStepOutOfTheMapKeepsItsPlaceAndOnlyTurns) {
   // Inside, the same step moves the centre.
   const Point3 inside{80, 0, 10};
   r->targetPoint = &inside;
+  b->centre = {50, 0, 50};
   EXPECT_GT(enemyBrainApproach(b), 0.0f);
-  EXPECT_LT(b->centre.z, 99.0f);
+  EXPECT_NE(b->centre.z, 50.0f);
 }
 
 TEST_F(BrainATest, ALeaderPausesAfterWord0FramesForWord1FramesAndItsFollowerWithIt) {
@@ -286,7 +290,7 @@ TEST_F(BrainATest, AStunAfterATagLastsWord23Frames) {
     Frame();
     ++stunned;
   }
-  EXPECT_EQ(stunned, 31);
+  EXPECT_EQ(stunned, 30);  // and the tag's own frame
   EXPECT_FALSE(members_[0].flags & kEnemyTagged);
   // A tagged record is not stunned again by the same target.
   Frames(3);

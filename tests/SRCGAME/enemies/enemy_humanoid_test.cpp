@@ -55,8 +55,8 @@ TEST_F(KindTest, TheFormationsTailPointsAndKind4sOwnTable) {
     s32 kind, count;
     Point3 first, tail;
   } cases[] = {
-      {0, 1, {0, 0, -10}, {0, 0, 15}},  {0, 5, {0, 0, -10}, {0, 0, 33}},  {1, 2, {9, 0, 0}, {0, 0, 7}},
-      {3, 3, {0, 0, 0}, {0, 0, 8}},     {4, 3, {0, 0, 0}, {0, 0, 33}},    {4, 4, {-8, 0, 0}, {0, 0, 33}},
+      {0, 1, {0, 0, -10}, {0, 0, 15}}, {0, 5, {0, 0, -10}, {0, 0, 33}}, {1, 2, {9, 0, 0}, {0, 0, 7}},
+      {3, 3, {0, 0, 0}, {0, 0, 8}},    {4, 3, {0, 0, 0}, {0, 0, 33}},   {4, 4, {-8, 0, 0}, {0, 0, 33}},
       {4, 2, {-10, 0, 0}, {0, 0, 15}},
   };
   for (const auto& c : cases) {
@@ -83,23 +83,40 @@ TEST_F(KindTest, SoundIdsByEventAndArgument) {
   const struct {
     s32 kind, event, argument, id;
   } cases[] = {
-      {0, 1, 1, enemySoundId(0, 8)},   {0, 1, 3, enemySoundId(0, 9)},   {0, 1, 4, enemySoundId(0, 10)},
-      {1, 1, 2, enemySoundId(0, 9)},   {3, 1, 1, enemySoundId(3, 5)},   {3, 1, 3, enemySoundId(3, 6)},
-      {3, 1, 4, enemySoundId(3, 7)},   {4, 1, 1, -1},                   {0, 2, 1, -1},
-      {4, 2, 1, enemySoundId(1, 6)},   {0, 3, 1, enemySoundId(0, 4)},   {1, 3, 1, enemySoundId(1, 4)},
-      {3, 3, 1, enemySoundId(3, 2)},   {4, 3, 1, enemySoundId(1, 7)},   {0, 4, 0, enemySoundId(0, 5)},
-      {1, 4, 0, enemySoundId(1, 5)},   {3, 4, 0, enemySoundId(3, 3)},   {4, 4, 0, -1},
-      {0, 5, 1, enemySoundCommon(3)},  {1, 5, 3, enemySoundCommon(4)},  {3, 5, 4, enemySoundCommon(5)},
-      {4, 5, 2, enemySoundCommon(4)},  {0, 7, 0, enemySoundId(0, 13)},  {1, 7, 0, enemySoundId(1, 14)},
-      {3, 7, 0, enemySoundId(3, 9)},   {4, 7, 0, enemySoundId(1, 14)},  {0, 6, 0, -1},
-      {1, 8, 0, -1},                   {3, -1, 0, -1},
+      {0, 1, 1, enemySoundId(0, 8)},
+      {0, 1, 3, enemySoundId(0, 9)},
+      {0, 1, 4, enemySoundId(0, 10)},
+      {1, 1, 2, enemySoundId(0, 9)},
+      {3, 1, 1, enemySoundId(3, 5)},
+      {3, 1, 3, enemySoundId(3, 6)},
+      {3, 1, 4, enemySoundId(3, 7)},
+      {4, 1, 1, -1},
+      {0, 2, 1, -1},
+      {4, 2, 1, enemySoundId(1, 6)},
+      {0, 3, 1, enemySoundId(0, 4)},
+      {1, 3, 1, enemySoundId(1, 4)},
+      {3, 3, 1, enemySoundId(3, 2)},
+      {4, 3, 1, enemySoundId(1, 7)},
+      {0, 4, 0, enemySoundId(0, 5)},
+      {1, 4, 0, enemySoundId(1, 5)},
+      {3, 4, 0, enemySoundId(3, 3)},
+      {4, 4, 0, -1},
+      {0, 5, 1, enemySoundCommon(3)},
+      {1, 5, 3, enemySoundCommon(4)},
+      {3, 5, 4, enemySoundCommon(5)},
+      {4, 5, 2, enemySoundCommon(4)},
+      {0, 7, 0, enemySoundId(0, 13)},
+      {1, 7, 0, enemySoundId(1, 14)},
+      {3, 7, 0, enemySoundId(3, 9)},
+      {4, 7, 0, enemySoundId(1, 14)},
+      {0, 6, 0, -1},
+      {1, 8, 0, -1},
+      {3, -1, 0, -1},
   };
   EnemySoundIdFn fns[5] = {enemySoundIdKind0, enemySoundIdKind1, nullptr, enemySoundIdKind3, enemySoundIdKind4};
   for (const auto& c : cases) EXPECT_EQ(fns[c.kind](c.event, c.argument), c.id) << c.kind << " " << c.event;
   // The spotted voices: every choice comes up over seeded draws, in thirds or halves.
-  const struct {
-    s32 kind, owner, choices;
-  } spotted[] = {{0, 0, 3}, {1, 1, 3}, {3, 3, 2}, {4, 1, 3}};
+  const struct { s32 kind, owner, choices; } spotted[] = {{0, 0, 3}, {1, 1, 3}, {3, 3, 2}, {4, 1, 3}};
   for (const auto& s : spotted) {
     std::srand(7);
     std::map<s32, int> seen;

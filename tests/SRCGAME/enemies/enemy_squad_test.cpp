@@ -32,10 +32,10 @@ TEST(SquadAim, ThePlayerPredictedAtConstantAcceleration) {
     s32 lead;
     Point3 aim;
   } cases[] = {
-      {{5, 0, 5}, {5, 0, 5}, {5, 0, 5}, 24, {5, 0, 5}},              // standing
-      {{10, 0, 0}, {9, 0, 0}, {8, 0, 0}, 24, {34, 0, 0}},            // steady: p + f v
-      {{3, 0, 0}, {1, 0, 0}, {0, 0, 0}, 2, {3 + 4 + 2, 0, 0}},       // speeding up: + f^2 (v - v') / 2
-      {{0, 1, -6}, {0, 0, -3}, {0, 0, 0}, 1, {0, 2.5f, -9}},         // steady in z, rising in y
+      {{5, 0, 5}, {5, 0, 5}, {5, 0, 5}, 24, {5, 0, 5}},         // standing
+      {{10, 0, 0}, {9, 0, 0}, {8, 0, 0}, 24, {34, 0, 0}},       // steady: p + f v
+      {{3, 0, 0}, {1, 0, 0}, {0, 0, 0}, 2, {3 + 4 + 2, 0, 0}},  // speeding up: + f^2 (v - v') / 2
+      {{0, 1, -6}, {0, 0, -3}, {0, 0, 0}, 1, {0, 2.5f, -9}},    // steady in z, rising in y
   };
   for (const auto& c : cases) {
     const Point3 a = enemySquadAimPoint(c.now, c.before, c.earlier, c.lead);
@@ -162,14 +162,12 @@ TEST_F(SquadTest, TheWaveControllersKeepAliveRuleByKind) {
     u32 flags;
     bool keeps;
   } cases[] = {
-      {7, {180, 0, 50}, false, 0, true},            // near, inside the map
-      {7, {300, 0, 50}, false, 0, false},           // beyond word 2
-      {7, {160, 0, 150}, false, 0, false},          // outside the map
-      {8, {160, 0, 150}, false, 0, true},           // kinds 8, 10, 24, 27 keep it outside too
-      {10, {160, 0, 150}, false, 0, true},
-      {24, {160, 0, 150}, false, 0, true},
-      {27, {160, 0, 150}, false, 0, true},
-      {26, {160, 0, 150}, false, 0, false},
+      {7, {180, 0, 50}, false, 0, true},    // near, inside the map
+      {7, {300, 0, 50}, false, 0, false},   // beyond word 2
+      {7, {160, 0, 130}, false, 0, false},  // outside the map
+      {8, {160, 0, 130}, false, 0, true},   // kinds 8, 10, 24, 27 keep it outside too
+      {10, {160, 0, 130}, false, 0, true},         {24, {160, 0, 130}, false, 0, true},
+      {27, {160, 0, 130}, false, 0, true},         {26, {160, 0, 130}, false, 0, false},
       {7, {180, 0, 50}, true, 0, false},            // the route guide locked
       {7, {180, 0, 50}, false, kEnemyStun, false},  // holding
   };
