@@ -515,6 +515,7 @@ void enemyBrainExec(TaskRecord* task) {
   EnemyRecord* r = b->record;
   if (!ZT_CHECK_TEXT(r, "brain A with its record")) return;
   if (r->flags & kEnemyFinished) return;
+  const s32 entry = b->state;
   if (r->flags & kEnemyRetire) {
     enemyBrainsMembersSet(r, kBodyRetreat);
     enemyRecordLeaveColumn(r);
@@ -530,11 +531,10 @@ void enemyBrainExec(TaskRecord* task) {
   }
   FollowSound(b->spottedSound, &r->position);
   enemyBrainGroundStep(b);
-  const s32 before = b->state;
   if (ZT_CHECK_TEXT(b->state >= 0 && b->state < kEnemyBrainStates, "brain A state 0 to 12"))
     enemyBrainStates[b->state](b);
   // The attack voice lives only while the attack goes on.
-  if (before == 7 && b->state != 7) DropSound(b->attackSound);
+  if (entry == 7 && b->state != 7) DropSound(b->attackSound);
   if (r->flags & kEnemyFinished) enemyBrainsMembersSet(r, kBodyInactive);
   enemyBrainsPlaceMembers(r, &r->extraPoint);
   enemyBrainProbe(b);

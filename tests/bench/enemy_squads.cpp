@@ -112,7 +112,21 @@ struct Fixture {
       enemyLiveLists()[0] = node;
       for (EnemyMember* m = r->members; m; m = m->next) bodies.push_back(enemyBodyOfMember(m));
     }
+    // The squads show themselves only out of the camera's sight: it looks away while they appear.
+    Look({0, 0, -1});
     for (int frame = 0; frame < 10; ++frame) Frame(frame, brains);
+    Look({0, -0.3f, 1});
+  }
+  static void Look(const Vector3& direction) {
+    ViewRecord* v = stageMainView();
+    v->direction = direction;
+    viewSetCullCone(v);
+  }
+  // Every squad shown and chasing.
+  bool Chasing() const {
+    for (const EnemyRecord* r : records)
+      if (r->flags & (kEnemyDormant | kEnemyHidden)) return false;
+    return true;
   }
   void Stop() {
     while (EnemyLiveNode* n = enemyLiveLists()[0]) {
@@ -175,6 +189,7 @@ void Run(benchmark::State& state, bool brains) {
     state.PauseTiming();
     std::srand(3);
     f.Start(brains);
+    if (brains && !f.Chasing()) state.SkipWithError("the squads did not start chasing");
     state.ResumeTiming();
     for (int frame = 10; frame < 10 + kFrames; ++frame) f.Frame(frame, brains);
     state.PauseTiming();

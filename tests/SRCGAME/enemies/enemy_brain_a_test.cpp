@@ -298,6 +298,26 @@ TEST_F(BrainATest, AStunAfterATagLastsWord23Frames) {
   r->sprayTarget = nullptr;
 }
 
+TEST_F(BrainATest, HeadOnWhenThePlayersReversedTravelIsWithin5460OfTheSquadsDirection) {
+  EnemyRecord* r = MakeRecord({150, 0, 50}, 0x4000, 1, 0);
+  EnemyBrain* b = Make(r);
+  Frame();
+  const struct {
+    float degrees;  // of the player's travel against the squad's reversed direction
+    bool headOn;
+  } cases[] = {{0, true}, {29, true}, {-29, true}, {31, false}, {-31, false}, {180, false}, {90, false}};
+  for (const auto& c : cases) {
+    const float a = c.degrees * 3.14159265f / 180.0f;
+    b->direction = {1, 0, 0};
+    player_->velocity = {-std::cos(a), 0, std::sin(a)};
+    r->flags &= ~static_cast<u32>(kEnemyHeadOn);
+    EXPECT_EQ(enemyBrainHeadOn(b) != 0, c.headOn) << c.degrees;
+    EXPECT_EQ((r->flags & kEnemyHeadOn) != 0, c.headOn) << c.degrees;
+  }
+  player_->velocity = {0, 0, 0};
+  EXPECT_EQ(enemyBrainHeadOn(b), 0);
+}
+
 TEST_F(BrainATest, TwoIdleLeadersInOneBoxJoinAndTheOneNearerThePlayerLeads) {
   MovePlayer({250, 0, 50});
   EnemyRecord* far = MakeRecord({20, 0, 50}, 0x4000, 1, 0);
