@@ -152,6 +152,67 @@ TEST_F(SquadTest, Kind4VolleysCountTheColumnAndTheBudgetPassesToAFollowerStillLi
   }
 }
 
+TEST_F(SquadTest, TheWaveControllerOrdersTheReadyMembersEveryWaveAndDropsTheAlarmOnceThePlayerIsFar) {
+  MovePlayer({170, 0, 50});
+  EnemyRecord* r = MakeRecord({150, 0, 50}, 0, 3, 7);
+  auto* c = reinterpret_cast<EnemySquadWave*>(enemyTaskCreate(&r->task, enemySquadWaveExec, nullptr, enemySquadWaveInit,
+                                                              enemySquadWaveDestroy, sizeof(EnemySquadWave), 0));
+  c->record = r;
+  c->params = &enemyWaveParamsKind7;
+  r->flags = kEnemyAlarm;
+  members_[0].flags = members_[2].flags = kMemberReady;
+  members_[1].flags = 0;
+  Frames(119);
+  EXPECT_EQ(c->state, 1);  // word 0 frames before the first look at the alarm
+  ASSERT_TRUE(FramesUntil([&] { return (members_[0].flags & kMemberThrowOrder) == kMemberThrowOrder; }, 10));
+  EXPECT_TRUE(r->flags & kEnemyWaveOver);
+  ASSERT_TRUE(FramesUntil([&] { return !(r->flags & kEnemyWaveRunning); }, 10));
+  EXPECT_EQ(members_[2].flags & kMemberThrowOrder, kMemberThrowOrder);
+  EXPECT_EQ(members_[1].flags & kMemberThrowOrder, 0u);  // out of formation: passed over
+  EXPECT_EQ(r->attackBudget, 0);
+  // The next wave comes word 0 frames after the first.
+  members_[0].flags = members_[2].flags = kMemberReady;
+  Frames(100);
+  EXPECT_EQ(members_[0].flags & kMemberAttackOrder, 0u);
+  ASSERT_TRUE(FramesUntil([&] { return (members_[0].flags & kMemberAttackOrder) != 0; }, 30));
+  ASSERT_TRUE(FramesUntil([&] { return !(r->flags & kEnemyWaveRunning); }, 10));
+  // Between waves, the player beyond word 2 ends the alarm.
+  MovePlayer({290, 0, 50});
+  Frame();
+  EXPECT_FALSE(r->flags & kEnemyAlarm);
+  Frame();
+  EXPECT_EQ(c->state, 0);
+}
+
+TEST_F(SquadTest, TheRushControllerWaitsItsFirstDelayThenOrdersEachReadyMemberInTurn) {
+  MovePlayer({170, 0, 50});
+  EnemyRecord* r = MakeRecord({150, 0, 50}, 0, 2, 9);
+  auto* c = reinterpret_cast<EnemySquadRush*>(enemyTaskCreate(&r->task, enemySquadRushExec, nullptr, enemySquadRushInit,
+                                                              enemySquadRushDestroy, sizeof(EnemySquadRush), 0));
+  c->record = r;
+  c->params = &enemyRushParamsKind9;
+  r->flags = kEnemyAlarm;
+  members_[0].flags = 0;  // not ready yet: tried again at each interval
+  members_[1].flags = kMemberReady;
+  Frames(2);
+  EXPECT_TRUE(r->flags & kEnemyWaveOver);
+  Frames(17);
+  EXPECT_EQ(c->state, 3);
+  Frames(3);
+  EXPECT_EQ(members_[0].flags & kMemberAttackOrder, 0u);
+  EXPECT_EQ(members_[1].flags & kMemberAttackOrder, 0u);  // the first member holds the turn
+  members_[0].flags = kMemberReady;
+  Frames(3);
+  EXPECT_EQ(members_[0].flags & kMemberThrowOrder, kMemberThrowOrder);
+  EXPECT_EQ(members_[1].flags & kMemberThrowOrder, kMemberThrowOrder);
+  EXPECT_EQ(c->state, 4);
+  EXPECT_EQ(r->attackBudget, 0);  // the rest went to no follower
+  // Once no member holds an order the alarm of the squad ends.
+  members_[0].flags = members_[1].flags = kMemberReady;
+  Frame();
+  EXPECT_FALSE(r->flags & kEnemyAlarm);
+}
+
 TEST_F(SquadTest, TheWaveControllersKeepAliveRuleByKind) {
   EnemyRecord* r = MakeRecord({150, 0, 50}, 0, 0, 8);
   const EnemyWaveParams& p = enemyWaveParamsKind7;
