@@ -217,6 +217,25 @@ class ThrowTest : public HumanoidTest {
   }
 };
 
+TEST_F(ThrowTest, SquadsOfEachKindChaseThePlayerAndAttack) {
+  for (s32 kind : {0, 1, 3, 4}) {
+    SCOPED_TRACE(kind);
+    MovePlayer({250, 0, 50});
+    EnemyRecord* r = Squad(kind, {40, 0, 50}, 0x4000, 3);
+    const auto attacked = [&] {
+      for (EnemyBody* b : Bodies(r)) {
+        if (kind == 4 ? !Thrown(b).empty() : b->state == 5 || b->state == 6) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(FramesUntil(attacked, 900));
+    EXPECT_TRUE(r->flags & kEnemyAlarm);
+    EXPECT_GT(r->position.x, 150.0f);
+    Drop(r);
+    Frame();
+  }
+}
+
 TEST_F(ThrowTest, Kind4MembersThrowInTurnWithAimVariants0120) {
   MovePlayer({290, 0, 90});
   EnemyRecord* r = Squad(4, {60, 0, 50}, 0x4000, 1);
