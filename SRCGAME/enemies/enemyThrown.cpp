@@ -104,10 +104,11 @@ void Linger(EnemyThrown* t) {
 }  // namespace
 
 Point3 enemyThrownAimPoint(const Point3& player, s32 heading, float speed, s32 aimVariant, bool right) {
-  s32 yaw = heading + 0x8000;
+  const auto turned = [heading](u32 by) { return static_cast<s32>(static_cast<u32>(heading) + by); };
+  s32 yaw = turned(0x8000u);
   float along = speed * static_cast<float>(kThrownAimFrames);
   if (aimVariant == 1) {
-    yaw = heading + (right ? 0xA000 : 0x6000);
+    yaw = turned(right ? 0xA000u : 0x6000u);
     along += 10.0f;
   } else if (aimVariant == 2) {
     along += 30.0f;

@@ -28,6 +28,7 @@ class BrainATest : public BrainTest {
   void SetUp() override {
     BrainTest::SetUp();
     params_ = enemyHumanoidParamsKind0;
+    View({0, 0, 0}, {0, 0, 0});  // the shared view record: a camera that sees nothing
   }
   void TearDown() override {
     for (s32 k = 0; k < kEnemyKindCount; ++k) {
@@ -37,6 +38,7 @@ class BrainATest : public BrainTest {
       }
     }
     BrainTest::TearDown();
+    View({0, 0, 0}, {0, 0, 0});
   }
   EnemyBrain* Make(EnemyRecord* r) {
     return MakeBrain<EnemyBrain>(r, enemyBrainExec, enemyBrainInit, enemyBrainDestroy, &params_);

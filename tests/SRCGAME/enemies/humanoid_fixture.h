@@ -15,6 +15,8 @@
 #include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/enemies/enemySquad.h"
 #include "SRCGAME/enemies/enemyThrown.h"
+#include "SRCGAME/framework/cameraZone.h"
+#include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
 
 namespace enemytest {
@@ -23,6 +25,7 @@ class HumanoidTest : public BrainTest {
  protected:
   void SetUp() override {
     BrainTest::SetUp();
+    NoView();
     kind_ = std::make_unique<kit::EnemyBodyKind>();
     for (s32 k : {0, 1, 3}) kit::PlaceHumanoidKind(k, *kind_);
   }
@@ -34,8 +37,17 @@ class HumanoidTest : public BrainTest {
       }
     }
     BrainTest::TearDown();
+    NoView();
     kind_.reset();
     enemyHumanoidTablesReset();
+  }
+  // A camera that sees nothing (the view record is shared by every test): squads show themselves at once.
+  static void NoView() {
+    ViewRecord* v = stageMainView();
+    v->position = {0, 0, 0};
+    v->direction = {0, 0, 0};
+    v->angle = 0x2000;
+    viewSetCullCone(v);
   }
   // A squad of the kind: its record (on the live list) and the tasks its create function makes.
   EnemyRecord* Squad(s32 kind, const Point3& at, s32 yaw, s32 count) {
