@@ -120,14 +120,16 @@ void FillKindRows() {
   // 3 and 4 the stage-set-2 pair.
   EnemyKindData* row4 = enemyKindDataRow(4);
   EnemyHumanoidTables& t1 = g_tables[1];
-  g_subModels4[0] = {reinterpret_cast<void**>(&t1.models[2]), nullptr, nullptr};
+  TextureGroupItem* g1 = enemyKindTextureGroup(kKind1);
+  void** textures1 = g1 ? reinterpret_cast<void**>(&g1->list) : nullptr;
+  g_subModels4[0] = {reinterpret_cast<void**>(&t1.models[2]), textures1, nullptr};
   for (s32 i = 0; i < 2; ++i) {
-    g_subModels4[1 + i] = {reinterpret_cast<void**>(&g_thrown.models[i]), nullptr,
+    g_subModels4[1 + i] = {reinterpret_cast<void**>(&g_thrown.models[i]), textures1,
                            reinterpret_cast<void**>(&g_thrown.bursts[i])};
-    g_subModels4[3 + i] = {reinterpret_cast<void**>(&g_thrown.models[4 + i]), nullptr,
+    g_subModels4[3 + i] = {reinterpret_cast<void**>(&g_thrown.models[4 + i]), textures1,
                            reinterpret_cast<void**>(&g_thrown.bursts[i])};
   }
-  if (TextureGroupItem* g = enemyKindTextureGroup(kKind1)) row4->textures = &g->list;
+  if (g1) row4->textures = &g1->list;
   row4->model = &t1.models[2];
   row4->shadow = nullptr;
   row4->subModelCount = 5;
