@@ -122,6 +122,15 @@ struct Fixture {
     v->direction = direction;
     viewSetCullCone(v);
   }
+  // Most squads left their start after the player.
+  bool Moved() const {
+    int moved = 0;
+    for (const EnemyRecord* r : records) {
+      const float dx = r->position.x - r->startPosition.x, dz = r->position.z - r->startPosition.z;
+      if (dx * dx + dz * dz > 50.0f * 50.0f) ++moved;
+    }
+    return moved * 2 > static_cast<int>(records.size());
+  }
   // Every squad shown and chasing.
   bool Chasing() const {
     for (const EnemyRecord* r : records)
@@ -193,6 +202,7 @@ void Run(benchmark::State& state, bool brains) {
     state.ResumeTiming();
     for (int frame = 10; frame < 10 + kFrames; ++frame) f.Frame(frame, brains);
     state.PauseTiming();
+    if (brains && !f.Moved()) state.SkipWithError("the squads did not move after the player");
     f.Stop();
     state.ResumeTiming();
   }
