@@ -50,6 +50,60 @@ TEST_F(KindTest, ThreeOfKind0StandInATriangleAheadOfTheCentreTurnedHalfATurn) {
   }
 }
 
+TEST_F(KindTest, EachKindsBodiesTakeTheirTablesMotionSetsAndCollisionModels) {
+  const EnemyHumanoidTables* t0 = enemyHumanoidTables(0);
+  const EnemyHumanoidTables* t1 = enemyHumanoidTables(1);
+  const struct {
+    s32 kind;
+    const EnemyMotionSet* set;
+    s32 motions;
+  } cases[] = {
+      {0, enemyHumanoidMotionCopyKind0(), kEnemyBodyMotions},
+      {1, enemyHumanoidMotionCopyKind1(), kEnemyKind1Motions},
+      {3, reinterpret_cast<const EnemyMotionSet*>(enemyHumanoidTables(3)->motions), kEnemyBodyMotions},
+      {4, enemyHumanoidMotionCopyKind1(), kEnemyKind1Motions},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EnemyBody* b = Bodies(Squad(c.kind, {100, 0, 50}, 0, 1))[0];
+    EXPECT_EQ(b->motionSet, c.set);
+    EXPECT_EQ(b->motionCount, c.motions);
+    EXPECT_EQ(b->params, enemyHumanoidParamsOf(c.kind));
+    EXPECT_EQ(b->member.flags & (kBodyDormant | kBodyHidden), kBodyDormant | kBodyHidden);
+    if (c.kind == 4) {
+      EXPECT_EQ(b->model, t1->models[2]);
+      EXPECT_EQ(b->carriedModel, t1->models[3]);
+      EXPECT_NE(b->carriedRequest, nullptr);
+      EXPECT_EQ(b->carriedMotion, nullptr);
+      EXPECT_EQ(b->stateTable[4], enemyBodyStateThrowReady);
+      EXPECT_EQ(b->stateTable[5], enemyBodyStateThrow);
+      EXPECT_EQ(b->stateTable[6], nullptr);
+      EXPECT_EQ(b->stateTable[7], nullptr);
+      ASSERT_NE(b->standModel, nullptr);
+      EXPECT_EQ(b->attackModel, b->standModel);
+      EXPECT_EQ(b->standModel->group, 16);
+      EXPECT_EQ(b->standModel->mask, 5);
+      EXPECT_EQ(b->handModel, nullptr);
+      EXPECT_EQ(b->meshModel, nullptr);
+      for (CollisionSegment* p : b->tumbleProbes) EXPECT_EQ(p, nullptr);
+      EXPECT_NE(b->groundProbe, nullptr);
+    } else {
+      EXPECT_EQ(b->model, enemyHumanoidTables(c.kind)->models[0]);
+      EXPECT_EQ(b->secondModel, enemyHumanoidTables(c.kind)->models[1]);
+      EXPECT_EQ(b->stateTable[4], enemyBodyStateDiveStart);
+      EXPECT_NE(b->handModel, nullptr);
+      EXPECT_NE(b->meshModel, nullptr);
+      EXPECT_NE(b->attackModel, b->standModel);
+      EXPECT_EQ(b->standModel->group, 4);
+      for (CollisionSegment* p : b->tumbleProbes) EXPECT_NE(p, nullptr);
+    }
+  }
+  // The working copies: kind 0's word 9 from its word 32, kind 1's word 11 from its word 9.
+  EXPECT_EQ(enemyHumanoidMotionCopyKind0()->word[kMotionIdle], t0->motions[32]);
+  EXPECT_EQ(enemyHumanoidMotionCopyKind0()->word[kMotionStand], t0->motions[kMotionStand]);
+  EXPECT_EQ(enemyHumanoidMotionCopyKind1()->word[kMotionStand], t1->motions[kMotionIdle]);
+}
+
 TEST_F(KindTest, TheFormationsTailPointsAndKind4sOwnTable) {
   const struct {
     s32 kind, count;
