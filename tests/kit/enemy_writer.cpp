@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "HOST/base/memory.h"
+#include "SRCGAME/enemies/enemyHumanoid.h"
+#include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/zbMotionWork.h"
 #include "kit/chara_stage_writer.h"
@@ -74,13 +76,98 @@ std::vector<uint8_t> EnemyDataFile(int32_t kind) {
   return file;
 }
 
-std::string WriteEnemyArchive(const TempDir& dir, int32_t language) {
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language) { return WriteEnemyArchive(dir, language, {}); }
+
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data) {
   std::vector<std::vector<uint8_t>> files;
   for (int32_t kind = 0; kind < kEnemyBaseKindCount; ++kind) {
     files.push_back(EnemyTextureFile(kind));
-    files.push_back(EnemyDataFile(kind));
+    const auto own = data.find(kind);
+    files.push_back(own != data.end() ? own->second : EnemyDataFile(kind));
   }
   return WriteRowArchive(dir, kEnemyArchive, files, language);
+}
+
+namespace {
+
+constexpr uint32_t kOne = 0x3F800000u;  // 1.0f
+
+// A node record at the place: no model, scale 1, the child's offset.
+void NodeAt(DataBlock& b, uint32_t at, uint32_t child) {
+  b.Word(at, 0);
+  b.Word(at + 4, 0);
+  for (uint32_t k = 0; k < 3; ++k) b.Word(at + 32 + 4 * k, kOne);
+  b.Word(at + 44, child);
+  b.Word(at + 48, 0);
+}
+// A motion record at the place with one key entry per node.
+void MotionAt(DataBlock& b, uint32_t at, int32_t nodes) {
+  const uint32_t list = b.Reserve(static_cast<uint32_t>(16 * nodes));
+  b.Half(at, 7);
+  b.Half(at + 2, 4);
+  b.Word(at + 4, list);
+  for (int32_t i = 0; i < nodes; ++i) {
+    const uint32_t entry = list + static_cast<uint32_t>(16 * i);
+    b.Word(entry, 7);
+    for (uint32_t k = 0; k < 3; ++k) b.Word(entry + 4 + 4 * k, AddBytes(b, 16));
+  }
+}
+// A sphere collision definition at the place (radius 4 about (0, 8, 0)).
+void SphereAt(DataBlock& b, uint32_t at) {
+  const uint32_t sphere = b.Reserve(16);
+  const float values[4] = {0.0f, 8.0f, 0.0f, 4.0f};
+  for (uint32_t k = 0; k < 4; ++k) {
+    uint32_t w;
+    std::memcpy(&w, &values[k], 4);
+    b.Word(sphere + 4 * k, w);
+  }
+  b.Half(at, static_cast<uint16_t>(kCollisionShapeSphere));
+  b.Half(at + 2, 0);
+  b.Word(at + 4, sphere);
+  b.Word(at + 8, 0);
+  for (uint32_t k = 0; k < 3; ++k) b.Word(at + 36 + 4 * k, kOne);
+  b.Word(at + 60, 0);
+  b.Word(at + 64, 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> HumanoidKindFile(int32_t kind) {
+  using namespace humanoidlayout;
+  DataBlock b(kRecordsEnd);
+  b.Word(0, 0xE0000000u + static_cast<uint32_t>(kind));
+  for (int32_t m = 0; m < kModels; ++m) {
+    const uint32_t hands = AddNode(b, 0);
+    NodeAt(b, ModelAt(m), AddNode(b, 0, hands));
+  }
+  for (int32_t w = 0; w < kMotionWords; ++w)
+    if (MotionPresent(kind, w)) MotionAt(b, humanoidlayout::MotionAt(w), 3);
+  for (int32_t c = 0; c < kCollisionSlots; ++c)
+    if (CollisionPresent(kind, c)) SphereAt(b, CollisionAt(c));
+  if (kind == 1) {
+    for (int32_t m = 0; m < kThrownModels; ++m) NodeAt(b, ThrownModelAt(m), 0);
+    for (int32_t c = 0; c < kThrownVariants; ++c) SphereAt(b, ThrownCollisionAt(c));
+    for (int32_t i = 0; i < kThrownBursts; ++i) MotionAt(b, ThrownBurstAt(i), 1);
+  }
+  return b.bytes;
+}
+
+void PlaceHumanoidKind(int32_t kind, EnemyBodyKind& source) {
+  using namespace humanoidlayout;
+  EnemyHumanoidTables* t = enemyHumanoidTables(kind);
+  if (!t) return;
+  for (ObjectNode*& m : t->models) m = source.Model();
+  for (int32_t w = 0; w < kMotionWords; ++w)
+    t->motions[w] = w < kMotionSetWords ? source.Set()->word[w] : source.Set()->word[kMotionIdle];
+  for (int32_t c = 0; c < kCollisionSlots; ++c) t->collision[c] = source.Definition(c < 4 ? c : 0);
+  if (kind == 1) {
+    EnemyThrownTables* thrown = enemyThrownTables();
+    for (ObjectNode*& m : thrown->models) m = source.Model();
+    for (CollisionDefNode*& c : thrown->collision) c = source.Definition(0);
+    for (int32_t i = 0; i < kThrownBursts; ++i) thrown->bursts[i] = source.Motion(kMotionKnockedHeavy);
+  }
+  enemyHumanoidCopyRefresh(kind);
 }
 
 std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language) {
@@ -219,6 +306,16 @@ EnemyBodyKind::EnemyBodyKind(const std::vector<int32_t>& absentWords, bool hand,
   }
   handRequest_[0] = {2, 1, &handSource_, &handPoint_};
   handRequest_[1] = {-1, 0, nullptr, nullptr};
+}
+
+CollisionDefNode* EnemyBodyKind::Definition(int32_t i) const {
+  switch (i) {
+    case 0: return standing_;
+    case 1: return attack_;
+    case 2: return hand_;
+    case 3: return mesh_;
+    default: return nullptr;
+  }
 }
 
 EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {

@@ -48,6 +48,16 @@ std::vector<uint8_t> EnemyTextureFile(int32_t kind);
 std::vector<uint8_t> EnemyDataFile(int32_t kind);
 // The enemy archive with the files of every base kind.
 std::string WriteEnemyArchive(const TempDir& dir, int32_t language = 1);
+// The same with the data files of some base kinds replaced.
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data);
+
+// A humanoid base kind's data file (kinds 0, 1 and 3) in the program's layout (humanoidlayout): a
+// three-node tree in each model slot, a motion of four frames with one key entry per node for every motion
+// word the kind holds, sphere collision definitions, and for kind 1 the thrown object's eight one-node
+// trees, two sphere definitions and two one-entry burst motions; every record names the others by offset
+// and starts with the word 0xE0000000 + kind. Made for relocation: its key data are filler bytes.
+std::vector<uint8_t> HumanoidKindFile(int32_t kind);
 // The sound-effect archive with a one-sound bank at every file the enemies load banks from.
 std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
 
@@ -86,6 +96,8 @@ class EnemyBodyKind {
   ZbMotion* Motion(int32_t word) { return motions_.at(word); }
   // A set-up over the defaults, with the block and kind 0's shapes.
   EnemyBodySetup Setup(const EnemyHumanoidParams* params = &enemyHumanoidParamsKind0);
+  // The collision definitions: 0 standing, 1 attack, 2 hand, 3 mesh (null where the kind has none).
+  CollisionDefNode* Definition(int32_t i) const;
 
  private:
   std::unique_ptr<NodeTree> tree_;
@@ -101,6 +113,11 @@ class EnemyBodyKind {
   Point3 handPoint_{0.0f, 0.0f, 0.0f};
   ZbPointRequest handRequest_[2]{};  // the hands' node, then the end mark
 };
+
+// Puts the kit kind into the humanoid base kind's tables as its loaded data would (model slots, every
+// motion word, the collision definitions; for kind 1 also kind 4's body and carried object, the thrown
+// object's models and hazard definitions and burst motions) and refreshes the working copies.
+void PlaceHumanoidKind(int32_t kind, EnemyBodyKind& source);
 
 // The brains' ground: a floor of id 0 at y 0 over x -200..500 and z -200..300, facing up, and a wall of id 4
 // (a wall kind) at z 90 over x 100..200 and y -10..40, facing -z. Both single-sided, hit flags 3.
