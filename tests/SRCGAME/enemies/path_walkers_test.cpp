@@ -186,10 +186,20 @@ TEST_F(WalkerTest, AListMakesTheGroupAndAWalkerForEachUsableRecord) {
   taskKill(group);
   Step();
 
-  // A model without a tree in the set deletes its walker.
-  group = Create({Standing(7, {0, 0, 0}), Standing(0, {5, 0, 0})});
+  // A model without a tree in the set deletes its walker; so does a tree word outside the image, and a
+  // motion word outside it is no motion.
+  auto* set = ImagePtr<PathWalkerSetBlock>(kPathWalkerSetBlockAddress[0]);
+  set->trees[26] = reinterpret_cast<ObjectNode*>(0x10);
+  set->walkMotions[1] = reinterpret_cast<ZbMotion*>(0x10);
+  group = Create({Standing(7, {0, 0, 0}), Standing(26, {0, 0, 0}), Standing(0, {5, 0, 0}, 1)});
   Step();
-  EXPECT_EQ(Walkers(group).size(), 1u);
+  w = Walkers(group);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]->placement->model, 0);
+  EXPECT_EQ(w[0]->motion, nullptr);
+  Step(3);
+  EXPECT_EQ(w[0]->state, 3) << "it stands all the same";
+  EXPECT_EQ(w[0]->frame, 0);
 }
 
 TEST_F(WalkerTest, StageSetsChooseTheirTablesAndSetsThreeAndSixMakeNone) {
@@ -708,8 +718,12 @@ TEST_F(WalkerDisplayTest, TheNearFadeAndTheShadowDisc) {
     EXPECT_EQ(w.flags, 0u);
     EXPECT_NEAR(w.viewDepth, c.depth, 1e-4f);
   }
+  stageMainView()->angle = 0;  // no angle: the standard limit
+  pathWalkerGroupDisplay(nullptr);
+  EXPECT_FLOAT_EQ(pathWalkerNearLimit, 20.0f);
   stageMainView()->angle = 13653;
   pathWalkerGroupDisplay(nullptr);
+  EXPECT_FLOAT_EQ(pathWalkerNearLimitInverse, 0.05f);
   // Beyond the near limit: the model, then the disc at half alpha.
   EXPECT_FLOAT_EQ(DisplayAt(&w, 25.0f), -0.5f);
   EXPECT_EQ(kpGet3DControl(), 0xC22u);
