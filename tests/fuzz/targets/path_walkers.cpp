@@ -90,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   taskDestroyAll();
   enemyKillAllTasks();
+  // Empty passes give the collision lists' chunks back before the next input's task start empties them.
+  collisionResetFrame();
+  collisionCheckAll();
+  collisionResetFrame();
+  collisionCheckAll();
   blockPoolFree();
   pathWalkersStateReset();
   return 0;
