@@ -264,4 +264,125 @@ PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& w
   return CopyToImage(at, waypoints);
 }
 
+std::vector<u16> VehicleKind::FrameCounts(int32_t kind) {
+  if (kind == 14) return {12, 20, 20, 32, 32, 25, 25, 12, 12, 8, 8, 16, 22, 22, 6};
+  return {34, 40, 24, 24, 16, 16, 8, 8, 16, 6, 20, 20, 10, 8, 8, 6};
+}
+
+ZbMotion* VehicleKind::Make(u16 frames) {
+  auto writer = std::make_unique<ZbMotionWriter>(kZbWorkTypeAngle32, frames);
+  for (int32_t n = 0; n < nodes_; ++n) {
+    ZbTrack t;
+    t.flags = kZbPosition | kZbAngle32;
+    for (u16 f = 0; f < frames; ++f) {
+      t.position.push_back(n == 5 ? Track5(f) : Point3{0.0f, n == 0 ? 0.0f : 2.0f, 0.0f});
+      t.angle32.push_back({0, 0, 0});
+    }
+    writer->Track(t);
+  }
+  ZbMotion* m = writer->Motion();
+  writers_.push_back(std::move(writer));
+  return m;
+}
+
+VehicleKind::VehicleKind(int32_t kind, int32_t nodes) : kind_(kind), nodes_(nodes), arena_(0x20D80000u, 0x20DC0000u) {
+  const auto chain = [&] {
+    NodeSpec node;
+    node.model = false;
+    for (int32_t i = 1; i < nodes_; ++i) {
+      NodeSpec parent;
+      parent.model = false;
+      parent.position[1] = 2.0f;
+      parent.children = {node};
+      node = parent;
+    }
+    return std::make_unique<NodeTree>(std::vector<NodeSpec>{node});
+  };
+  driving_ = chain();
+  stopped_ = chain();
+  NodeSpec one;
+  one.model = false;
+  effect_ = std::make_unique<NodeTree>(std::vector<NodeSpec>{one});
+  shadow_ = std::make_unique<NodeTree>(std::vector<NodeSpec>{one});
+  for (u16 frames : FrameCounts(kind)) motions_.push_back(Make(frames));
+  for (ZbMotion*& m : effectMotion_) m = Make(4);
+  puff_ = Make(10);
+  DefSpec sphere;
+  sphere.kind = kCollisionShapeSphere;
+  sphere.sphere = {{0.0f, 4.0f, 0.0f}, 8.0f};
+  sphere.centre = {0.0f, 4.0f, 0.0f};
+  primitive_ = PlaceDefTree(arena_, {sphere});
+  DefSpec mesh;
+  mesh.kind = kCollisionShapeMesh;
+  mesh.mesh.vertices = {{-6.0f, 4.0f, -12.0f}, {6.0f, 4.0f, -12.0f}, {-6.0f, 4.0f, 12.0f}, {6.0f, 4.0f, 12.0f}};
+  StripSpec top;
+  top.indexes = {0, 1, 2, 3};
+  top.doubleSided = true;
+  mesh.mesh.strips = {top};
+  mesh.centre = {0.0f, 4.0f, 0.0f};
+  polygon_ = PlaceDefTree(arena_, {mesh});
+}
+
+void VehicleKind::Install() {
+  if (kind_ == 14) {
+    EnemyKind14Tables* t = enemyKind14Tables();
+    *t = EnemyKind14Tables{};
+    t->model[0] = t->model[1] = Driving();
+    t->model[2] = t->model[3] = Stopped();
+    t->shadow = shadow_->Root();
+    for (int32_t i = 0; i < 3; ++i) {
+      t->effectModel[i] = effect_->Root();
+      t->effectMotion[i] = effectMotion_[i];
+    }
+    t->puffModel = effect_->Root();
+    t->puffMotion = puff_;
+    t->primitive = primitive_;
+    t->polygon = polygon_;
+    for (size_t i = 0; i < motions_.size() && i < static_cast<size_t>(kKind14Motions); ++i) t->motion[i] = motions_[i];
+    return;
+  }
+  EnemyKind12Tables* t = enemyKind12Tables();
+  const TrailParams trail = t->trail;
+  *t = EnemyKind12Tables{};
+  t->trail = trail;
+  t->model[0] = t->model[1] = Driving();
+  t->model[2] = t->model[3] = Stopped();
+  t->shadow = shadow_->Root();
+  for (int32_t i = 0; i < 3; ++i) {
+    t->effectModel[i] = effect_->Root();
+    t->effectMotion[i] = effectMotion_[i];
+  }
+  t->primitive = primitive_;
+  t->polygon = polygon_;
+  for (size_t i = 0; i < motions_.size() && i < static_cast<size_t>(kKind12Motions); ++i) t->motion[i] = motions_[i];
+}
+
+std::vector<uint8_t> EnemyVehicleDataFile(int32_t kind) {
+  const bool k14 = kind == 14;
+  const uint32_t words = k14 ? kKind14TableWords : kKind12TableWords;
+  DataBlock b(words * 4);
+  const auto tree = [&] { return AddNode(b, 0); };
+  const auto motion = [&] {
+    const uint32_t keys = AddBytes(b, 24);
+    return AddZbMotion(b, {{keys, keys + 12, 0}}, 2);
+  };
+  const auto def = [&] { return AddDataRecord(b, 0, 0, 0, 0, 0); };
+  std::vector<uint32_t> table;
+  for (int32_t i = 0; i < 5; ++i) table.push_back(tree());  // four models, the shadow
+  std::vector<uint32_t> effects;
+  for (int32_t i = 0; i < 3; ++i) effects.push_back(tree());
+  table.insert(table.end(), effects.begin(), effects.end());
+  for (int32_t i = 0; i < 3; ++i) table.push_back(motion());
+  if (k14) {
+    table.push_back(tree());    // the puff
+    table.push_back(motion());  // its motion
+  }
+  table.push_back(def());
+  table.push_back(def());
+  const int32_t motions = k14 ? kKind14Motions : kKind12Motions;
+  for (int32_t i = 0; i < motions; ++i) table.push_back(motion());
+  for (uint32_t i = 0; i < words && i < table.size(); ++i) b.Word(i * 4, table[i]);
+  return b.bytes;
+}
+
 }  // namespace kit

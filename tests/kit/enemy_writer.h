@@ -15,6 +15,8 @@
 #include "SRCGAME/enemies/enemyBrainCircuit.h"
 #include "SRCGAME/enemies/enemyBrainPath.h"
 #include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyKind12.h"
+#include "SRCGAME/enemies/enemyKind14.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 #include "kit/collision_writer.h"
 #include "kit/motion_writer.h"
@@ -106,5 +108,41 @@ StageCollisionGrid* PlaceEnemyStage(ImageArena& arena);
 // Waypoint arrays of the circuit and path brains copied to the image address; answers the array.
 CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWaypoint>& waypoints);
 PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints);
+
+// The path vehicles of kinds 12 and 14 for tests: a chain of `nodes` nodes (root, then each the child of
+// the one before) for the driving and the stopped model, a motion for every entry of the kind's motion
+// list with the frame counts of FrameCounts (track 5's position on frame f is (10 + f, 7, 20 + f) so a
+// puff tells the frame it was taken at), effect and puff motions, the primitive collision definition (a
+// sphere of radius 8 at the centre) and the polygon one (a level quad); Install puts them into the kind's
+// static tables. The collision records lie in the image (the image must be mapped).
+class VehicleKind {
+ public:
+  explicit VehicleKind(int32_t kind, int32_t nodes = 6);
+  static std::vector<u16> FrameCounts(int32_t kind);
+  void Install();
+  ObjectNode* Driving() { return driving_->Root(); }
+  ObjectNode* Stopped() { return stopped_->Root(); }
+  ZbMotion* Motion(int32_t n) { return motions_.at(static_cast<size_t>(n)); }
+  ZbMotion* Puff() { return puff_; }
+  static Point3 Track5(int32_t frame) { return {10.0f + frame, 7.0f, 20.0f + frame}; }
+
+ private:
+  ZbMotion* Make(u16 frames);
+  int32_t kind_;
+  int32_t nodes_;
+  std::unique_ptr<NodeTree> driving_, stopped_, effect_, shadow_;
+  std::vector<std::unique_ptr<ZbMotionWriter>> writers_;
+  std::vector<ZbMotion*> motions_;
+  ZbMotion* effectMotion_[3]{};
+  ZbMotion* puff_ = nullptr;
+  ImageArena arena_;
+  CollisionDefNode* primitive_ = nullptr;
+  CollisionDefNode* polygon_ = nullptr;
+};
+
+// A path vehicle's data file as the kind's relocation reads it: the table of the kind's static words
+// (offsets in the file) at its start, then one-node trees, two-frame motions and the two collision
+// definitions as data trees.
+std::vector<uint8_t> EnemyVehicleDataFile(int32_t kind);
 
 }  // namespace kit
