@@ -7,6 +7,7 @@
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyManager.h"
 #include "SRCGAME/enemies/enemySound.h"
+#include "SRCGAME/enemies/pathWalkers.h"
 #include "SRCGAME/framework/enemyServices.h"
 #include "SRCGAME/stages/stageHooks.h"
 
@@ -17,6 +18,9 @@ TaskRecord* GroupCreate(TaskRecord* parent, const void* list) {
 }
 void AttachSprayTarget(TaskRecord* group, const void* sprayTemplate, const void* textures) {
   enemyGroupAttachSprayTarget(group, static_cast<const SprayTemplate*>(sprayTemplate), textures);
+}
+TaskRecord* WalkersCreate(TaskRecord* parent, const void* walkers) {
+  return pathWalkersCreate(parent, static_cast<const PathWalkerPlacement*>(walkers));
 }
 s32 BoxMapFind(const void* map, const Point3* point) { return enemyBoxMapFind(static_cast<const BoxMap*>(map), point); }
 
@@ -39,6 +43,7 @@ void InstallEnemies() {
   stages.enemyLibTurnToVector = enemyLibTurnToVector;
   stages.enemyLibAngleDiff = enemyLibAngleDiff;
   stages.enemyBoxMapFind = BoxMapFind;
+  stages.pathWalkersCreate = WalkersCreate;
 
   EnemyServices& framework = enemyServices();
   framework.enemyAllocTaskId = enemyAllocTaskId;
