@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "BRANKEL/adxf.h"
 #include "SRCGAME/framework/sceneRecord.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "kit/afs_writer.h"
 #include "kit/spray_writer.h"
 
 namespace kit {
@@ -170,6 +172,22 @@ ZbMotion* StreamedWriter::ZbMotionAt(u32 offset, u16 frames) {
   m->frameCount = frames;
   m->tracks = static_cast<ZbMotionTrack*>(pool_.Bytes(sizeof(ZbMotionTrack)));
   return m;
+}
+
+std::unique_ptr<KitLoadKind> StreamedWriter::SlotArchives(const TempDir& dir, s32 partition) {
+  const AfsLayout afs = BuildAfs(
+      {std::vector<uint8_t>(0x800, 0x21), std::vector<uint8_t>(0x1000, 0x22), std::vector<uint8_t>(0x800, 0x23)});
+  ADXF_SetPartitionFile(partition, dir.Write("AREA0.AFS", afs.bytes).c_str());
+  std::vector<KitLoadKind::ListRows> lists(6);
+  for (s32 slot = 1; slot <= 3; ++slot) {
+    auto* none = static_cast<TextureMemSubItem*>(pool_.Bytes(sizeof(TextureMemSubItem)));
+    *none = {nullptr, 0};
+    auto* items = static_cast<TextureMemGroupItem*>(pool_.Bytes(2 * sizeof(TextureMemGroupItem)));
+    items[0] = {none, ImageAddress(0x20A00000u)};
+    items[1] = {nullptr, 0};
+    lists[static_cast<size_t>(slot)].entries = {FileEntry(partition, slot - 1, 0, kLoadMemTextures, 4, items)};
+  }
+  return std::make_unique<KitLoadKind>(20, lists);
 }
 
 ObjectNode* StreamedWriter::EmptyTree() { return static_cast<ObjectNode*>(pool_.Bytes(52)); }

@@ -6,6 +6,7 @@
 // The image must be mapped; the stage record must be the current one for the tables that live there.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "HOST/base/memory.h"
@@ -16,7 +17,9 @@
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "kit/collision_writer.h"
+#include "kit/load_tables.h"
 #include "kit/stage_writer.h"
+#include "kit/temp_dir.h"
 
 struct ObjectNode;
 struct StageRecord;
@@ -67,6 +70,9 @@ class StreamedWriter {
   MotionRecord* Motion(u32 offset, u32 frames);
   ZbMotion* ZbMotionAt(u32 offset, u16 frames);
   ObjectNode* EmptyTree();
+  // Load kind 20's file lists: slots 1 to 3 one small texture file each of an archive written into the folder
+  // and set as the partition (every other slot loads nothing). The lists live while the answer does.
+  std::unique_ptr<KitLoadKind> SlotArchives(const TempDir& dir, s32 partition);
   // A tree at a fixed address (one of the nodes the drawer marks).
   ObjectNode* TreeAt(u32 nominal);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -21,6 +22,7 @@
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
+#include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
 #include "kit/afs_writer.h"
 #include "kit/load_tables.h"
@@ -92,6 +94,7 @@ class Area0Test : public testing::Test {
       W().Walkers(rig.Stage(), s, W().EmptyTree());
     }
     // Every slot's list is empty: a request is ready at once.
+    kind.reset();  // a kind's lists are put back when its object goes: the old one first
     kind = std::make_unique<kit::KitLoadKind>(
         20, std::vector<kit::KitLoadKind::ListRows>{
                 {true, {}}, {true, {}}, {true, {}}, {true, {}}, {true, {}}, {true, {}}});
@@ -226,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Area0, Area0SlotTest,
 // The area-data-streaming rule holds: slot 3 already loading is restarted, not left to go on.
 TEST_F(Area0Test, Crossing58To57WhileSlot3LoadsRestartsSlot3) {
   WriteSample({0});
+  kind.reset();
   kind = std::make_unique<kit::KitLoadKind>(
       20, std::vector<kit::KitLoadKind::ListRows>{{true, {}},
                                                   {true, {}},
@@ -399,6 +403,7 @@ TEST_F(Area0Test, AStartSectionInArea1WaitsForSlot1ThroughTheLoader) {
   ADXF_SetPartitionFile(9, dir.Write("AREA.AFS", afs.bytes).c_str());
   TextureMemSubItem none[1] = {{nullptr, 0}};
   TextureMemGroupItem items[2] = {{none, ImageAddress(0x20A00000u)}, {nullptr, 0}};
+  kind.reset();
   kind = std::make_unique<kit::KitLoadKind>(
       20, std::vector<kit::KitLoadKind::ListRows>{{true, {}},
                                                   {true, {kit::FileEntry(9, 0, 0, kLoadMemTextures, 4, items)}},
@@ -641,6 +646,141 @@ TEST_F(Area0Test, TheTouchModelPlaysWhenThePlayerTouchesIt) {
   EXPECT_EQ(CountCalls("soundPlayEffect", 17), 1u);
   rig.Frame(3);
   EXPECT_EQ(m->state, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Drawing: the first examination of a scenery tree marks the fixed nodes.
+
+TEST_F(Area0Test, TheFirstExaminationMarksTheFixedNodesOfEachList) {
+  WriteSample({0});
+  ObjectNode* a = W().EmptyTree();
+  ObjectNode* b = W().EmptyTree();
+  W().SceneryModel(0, 1, a);
+  W().SceneryModel(1, 1, b);
+  W().Scenery(0, 0, {kit::Scenery(1, {0, 0, -10})});
+  W().Scenery(1, 0, {kit::Scenery(1, {0, 0, -10})});
+  std::vector<ObjectNode*> markedA, markedB;
+  for (u32 n : areaLayout::k0MarkA) markedA.push_back(W().TreeAt(n));
+  for (u32 n : areaLayout::k0MarkB) markedB.push_back(W().TreeAt(n));
+  ASSERT_NE(Start(0), nullptr);
+  rig.Frame();
+  EXPECT_TRUE(a->flags & streamed::kNodeExamined);
+  EXPECT_TRUE(b->flags & streamed::kNodeExamined);
+  for (ObjectNode* n : markedA) EXPECT_TRUE(n->flags & streamed::kNodeStripTag);
+  for (ObjectNode* n : markedB) EXPECT_TRUE(n->flags & streamed::kNodeStripTag);
+  EXPECT_GT(CountCalls("drawObjectCulled", reinterpret_cast<intptr_t>(a)), 0u) << "scenery A, culled";
+  EXPECT_GT(CountCalls("kpCnkEasyDrawObject", reinterpret_cast<intptr_t>(b)), 0u) << "scenery B, Easy";
+}
+
+// ---- Actors: the table's values are the cues; the record's play mode stands.
+
+TEST_F(Area0Test, TheActorHandlerPassesTheCueAndKeepsThePlayMode) {
+  WriteSample({0});
+  ASSERT_NE(Start(0), nullptr);
+  const s32 cues[9] = {2, 0, 1, 0, 0, 0, 0, 2, 1};
+  for (s32 type = 0; type <= 9; ++type) {
+    auto* actor = static_cast<ActorRecord*>(W().Pool().Bytes(sizeof(ActorRecord)));
+    *actor = {};
+    actor->playMode = 4;
+    actor->type = type;
+    PlacementWord words[7] = {};
+    words[0].p = actor;
+    area0ActorCreate(words);
+    auto* made = static_cast<MotionActor*>(words[6].p);
+    if (type == 9) {
+      EXPECT_EQ(made, nullptr) << "actor numbers above 8 are ignored";
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << type;
+    EXPECT_EQ(made->head.cue, cues[type]) << type;
+    EXPECT_EQ(made->playMode, 4) << type;
+  }
+}
+
+// ---- End kills the section objects; exit only forgets them.
+
+TEST_F(Area0Test, EndKillsTheSectionObjectsAndExitForgetsThem) {
+  WriteSample({0, 1});
+  TaskRecord* area = Start(0);
+  ASSERT_NE(area, nullptr);
+  TaskRecord* door = sample.placed[1][0]->object;
+  ASSERT_NE(door, nullptr);
+  areaEnd0(area);
+  EXPECT_EQ(sample.placed[1][0]->object, nullptr);
+  EXPECT_TRUE(door->flags & kTaskKill);
+  rig.Frame();
+  // Made again by a new set-up, then the area task goes: the records are forgotten with their tasks.
+  taskKill(area);
+  rig.Frame(2);
+  ASSERT_NE(Start(0), nullptr);
+  ASSERT_NE(sample.placed[1][0]->object, nullptr);
+  taskKill(rig.Area());
+  rig.Frame(2);
+  EXPECT_EQ(sample.placed[1][0]->object, nullptr);
+  EXPECT_EQ(taskGet(kTaskIdArea), nullptr);
+}
+
+// ---- End to end: 600 frames through the real loader, crossing a slot border and a warp gate.
+
+TEST_F(Area0Test, SixHundredFramesOfTheDistrictStreamSlotsAndWarp) {
+  WriteSample({56, 57, 58, 59});
+  const Point3 a0{0, -100, -100}, a1{100, 100, 100}, b0{-100, -100, -100}, b1{0, 100, 100};
+  W().Zones({{a0, a1, {kit::BoxVolume(a0, a1)}, {}, 6, 7}, {b0, b1, {kit::BoxVolume(b0, b1)}, {}, 6, 6}});
+  kit::TempDir dir;
+  ADXF_InitPartitions();
+  kind.reset();
+  kind = W().SlotArchives(dir, 9);
+  stagetest::Answer().fake = false;
+  rig.player = {50, 0, 0};
+  TaskRecord* area = Start(58);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(stageGetSection(), 58);
+  auto* chara = reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPlayer));
+  // Gate 0 crossed from its front: the mover is told to drop by the floors' height.
+  const Point3 gate{233.0f, 471.0f, -1817.5f};
+  const Vector3 normal{-0.82f, 0.0f, -0.58f};
+  bool warped = false;
+  for (s32 f = 0; f < 600; ++f) {
+    if (f < 100) {
+      rig.player = {50, 0, 0};
+    } else if (f < 250) {
+      rig.player = {-50, 0, 0};
+    } else if (f < 400) {
+      rig.player = {50, 0, 0};
+    } else {
+      const float k = std::max(-20.0f, 20.0f - 0.4f * static_cast<float>(f - 400));
+      rig.player = {gate.x + normal.x * k, gate.y, gate.z + normal.z * k};
+    }
+    ADXF_PollReads();
+    if (taskGet(kTaskIdLoader)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rig.Frame();
+    if (chara->warpGateHit && chara->warpGateHit->offset.y < -399.0f) warped = true;
+    if (f == 105) {
+      EXPECT_EQ(stageGetSection(), 57);
+    }
+    if (f == 249) {
+      EXPECT_EQ(areaSlotState(3), 2) << "slot 3 streamed in after 58 to 57";
+      EXPECT_EQ(areaSlotState(1), 0);
+    }
+    if (f == 399) {
+      EXPECT_EQ(areaSlotState(1), 2) << "slot 1 streamed in after 57 to 58";
+      EXPECT_EQ(areaSlotState(3), 0);
+    }
+  }
+  EXPECT_TRUE(warped);
+  EXPECT_TRUE(Live(57) && Live(58));
+  taskKill(area);
+  rig.Frame(3);
+  EXPECT_EQ(taskGet(kTaskIdArea), nullptr);
+  for (s32 s : {56, 57, 58, 59}) EXPECT_EQ(sample.placed[s][0]->object, nullptr) << s;
+  // A start area outside the object groups' areas (0 to 4) starts no group; the group modules say so.
+  for (const std::string& a : rig.asserts)
+    if (a != "group area inside the areas") ADD_FAILURE() << a;
+  areaSlotReleaseAll();
+  ADXF_InitPartitions();
 }
 
 }  // namespace
