@@ -22,6 +22,7 @@
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
+#include "SRCGAME/stages/objKnockAway.h"
 #include "SRCGAME/stages/stageObject.h"
 #include "SRCGAME/stages/stageState.h"
 #include "kit/afs_writer.h"
@@ -781,6 +782,85 @@ TEST_F(Area0Test, SixHundredFramesOfTheDistrictStreamSlotsAndWarp) {
     if (a != "group area inside the areas") ADD_FAILURE() << a;
   areaSlotReleaseAll();
   ADXF_InitPartitions();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The placement-type table: the types met, their motions and flags, the node flag of the second
+// knock-away creator's types; types above 27 skipped.
+
+TEST_F(Area0Test, TheTypeTableTakesTheTypesMetAndWritesTheirMotions) {
+  WriteSample({0});
+  ObjectNode* trees[6] = {};
+  const s32 types[6] = {2, 3, 4, 5, 16, 23};
+  for (s32 k = 0; k < 6; ++k) {
+    trees[k] = W().EmptyTree();
+    W().PlacementType(types[k], trees[k]);
+  }
+  W().Motion(R::TypeMotion(2), 4);
+  W().ZbMotionAt(R::TypeMotion(3), 4);
+  W().ZbMotionAt(R::TypeMotion(23), 4);
+  std::vector<PlacementObject*> records =
+      W().PlacementList(0, {kit::Placed(2, {0, 0, -10}), kit::Placed(3, {0, 0, -10}), kit::Placed(4, {0, 0, -10}),
+                            kit::Placed(5, {0, 0, -10}), kit::Placed(16, {0, 0, -10}), kit::Placed(23, {0, 0, -10}),
+                            kit::Placed(28, {0, 0, -10})});
+  ASSERT_NE(Start(0), nullptr);
+  const PlacementTypeTable* table = area0PlacementTypes();
+  const struct {
+    s32 type;
+    PlacementCreator creator;
+    s32 parameter;
+  } rows[] = {{2, objTurnToPlayerCreate, 31},
+              {3, objMirrorSwingCreate, 27},
+              {4, objKnockAway1Create, 32},
+              {5, objKnockAway1BCreate, 8},
+              {16, objKnockAway1BCreate, 8},
+              {23, area0TouchCreate, 7},
+              {6, nullptr, -1}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(table->types[r.type].creator, r.creator) << r.type;
+    EXPECT_EQ(table->types[r.type].parameter, r.parameter) << r.type;
+  }
+  const struct {
+    s32 index;
+    u32 motion;
+    u32 flag;
+  } motions[] = {{0, R::TypeMotion(2), 0x02}, {1, R::TypeMotion(3), 0x04}, {5, R::TypeMotion(23), 0x04}, {2, 0, 0}};
+  for (const auto& m : motions) {
+    const PlacementObject* r = records[static_cast<size_t>(m.index)];
+    const u32 expected = m.motion ? static_cast<u32>(reinterpret_cast<uintptr_t>(W().At(m.motion))) : 0u;
+    EXPECT_EQ(static_cast<u32>(r->parameter), expected) << r->type;
+    EXPECT_EQ(r->flags & 0x06u, m.flag) << r->type;
+  }
+  for (s32 k = 0; k < 6; ++k) EXPECT_EQ((trees[k]->flags & 0x2000u) != 0, types[k] == 5 || types[k] == 16) << types[k];
+  for (s32 k = 0; k < 6; ++k) EXPECT_NE(records[static_cast<size_t>(k)]->object, nullptr) << types[k];
+  EXPECT_EQ(records[6]->object, nullptr) << "type 28 has no creator";
+}
+
+// ---- Reactive props: rows 0 to 8 full props, 9 to 17 collision only, types above 17 ignored.
+
+TEST_F(Area0Test, ReactivePropsTakeTheirRowsEnableWords) {
+  WriteSample({0});
+  kit::DefSpec ball;
+  ball.kind = kCollisionShapeSphere;
+  ball.sphere = {{0, 0, 0}, 5.0f};
+  *W().At<CollisionDefNode>(R::Reactive(3, R::kMesh1)) = *kit::PlaceDefTree(W().Pool(), {ball});
+  std::vector<PlacementObject*> props = W().SwapRecords(
+      rig.Stage(), 0, {kit::Placed(3, {0, 0, -10}), kit::Placed(12, {0, 0, -10}), kit::Placed(18, {0, 0, -10})});
+  ASSERT_NE(Start(0), nullptr);
+  ASSERT_NE(props[0]->object, nullptr);
+  EXPECT_NE(props[0]->object->display, nullptr) << "row 3 is a full prop";
+  const ReactivePropInner* inner = objReactivePropInnerOf(props[0]->object);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->args.enable63, 1);
+  EXPECT_EQ(inner->args.enable65, 0);
+  EXPECT_EQ(inner->args.enable64, 1);
+  EXPECT_EQ(inner->args.sway, 1);
+  ASSERT_NE(props[1]->object, nullptr) << "row 12: row 3's mesh, collision only";
+  EXPECT_EQ(props[1]->object->display, nullptr);
+  EXPECT_EQ(props[2]->object, nullptr) << "types above 17 are ignored";
 }
 
 }  // namespace
