@@ -864,3 +864,64 @@ TEST_F(Area0Test, ReactivePropsTakeTheirRowsEnableWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The four passes of a section: their 3D control words and drawers; a surface type keeps 0x4000 for
+// the static objects after it.
+
+TEST_F(Area0Test, ASectionDrawsItsFourPassesUnderTheirControlWords) {
+  WriteSample({0});
+  ObjectNode* sceneryA = W().EmptyTree();
+  ObjectNode* sceneryB = W().EmptyTree();
+  ObjectNode* plain = W().EmptyTree();
+  ObjectNode* surface = W().EmptyTree();
+  ObjectNode* shadow = W().EmptyTree();
+  W().SceneryModel(0, 2, sceneryA);
+  W().SceneryModel(1, 2, sceneryB);
+  W().Scenery(0, 0, {kit::Scenery(2, {0, 0, -10})});
+  W().Scenery(1, 0, {kit::Scenery(2, {0, 0, -10})});
+  W().StaticType(9, plain);
+  W().StaticType(47, surface);
+  W().ShadowType(3, shadow);
+  W().Statics(0, {kit::Placed(9, {0, 0, -10}), kit::Placed(47, {0, 0, -10}), kit::Placed(9, {0, 0, -10}),
+                  kit::Placed(9, {0, 0, 5000})});
+  W().Shadows(0, {kit::Placed(3, {0, 0, -10})});
+  ASSERT_NE(Start(0), nullptr);
+  StageRig::ClearCalls();
+  area0DrawSection(0);
+  auto controls = [](const std::string& name, ObjectNode* tree, size_t at) {
+    std::vector<intptr_t> out;
+    for (const kit::RigCall& c : StageRig::Calls(name))
+      if (c.args[0] == reinterpret_cast<intptr_t>(tree)) out.push_back(c.args[at]);
+    return out;
+  };
+  EXPECT_EQ(controls("drawObjectCulled", sceneryA, 2), std::vector<intptr_t>{0x400});
+  EXPECT_EQ(CountCalls("kpCnkEasyDrawObject", reinterpret_cast<intptr_t>(sceneryB)), 1u);
+  EXPECT_EQ(controls("drawObjectCulledSimple", surface, 2), std::vector<intptr_t>{0x4000});
+  EXPECT_EQ(controls("drawObjectCulled", plain, 2), (std::vector<intptr_t>{0x400, 0x4000}))
+      << "the record outside the far wedge is not drawn; the one after the surface stays under 0x4000";
+  EXPECT_EQ(controls("kpCnkModDrawObject", shadow, 1), std::vector<intptr_t>{0x2000});
+}
+
+// ---- The surface sound: on the surface meshes' contacts, above speed 1, one at a time, none in a demo.
+
+TEST_F(Area0Test, TheSurfaceSoundNeedsContactsSpeedAndNoRunningSound) {
+  WriteSample({0});
+  ASSERT_NE(Start(0), nullptr);
+  ContactRecord* head = FakeContact(kTaskIdPlayer, {0, 0, 1});
+  const Vector3 v{0, 0, 1};
+  const struct {
+    const ContactRecord* head;
+    float speed;
+    bool starts;
+  } cases[] = {{head, 1.0f, false}, {nullptr, 2.0f, false}, {head, 1.01f, true}};
+  for (const auto& c : cases) {
+    stageSetPlayerMotion(&v, c.speed);
+    StageRig::ClearCalls();
+    area0SurfaceSound(c.head);
+    EXPECT_EQ(CountCalls("soundPlayEffect", 17), c.starts ? 1u : 0u) << c.speed;
+  }
+}
+
+}  // namespace

@@ -55,6 +55,11 @@ s32 __real__Z21graffitiSpotsAreaDonei(s32 area);
 void __real__Z13areaGroupDropPK6Point3i(const Point3* p, s32 value);
 void __real__Z16collectGroupDropPK6Point3i(const Point3* p, s32 value);
 s32 __real__Z19kpCnkEasyDrawMotionP10ObjectNodePK12MotionRecordf(ObjectNode* node, const MotionRecord* motion, float f);
+void __real__Z22drawObjectCulledSimpleP10ObjectNodei(ObjectNode* node, s32 limit);
+void __wrap__Z22drawObjectCulledSimpleP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulledSimple", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z22drawObjectCulledSimpleP10ObjectNodei(node, limit);
+}
 void __real__Z12areaGroupOffi(s32 area);
 void __real__Z11areaGroupOni(s32 area);
 void __real__Z15collectGroupOffi(s32 area);
