@@ -424,6 +424,7 @@ TEST_F(Area0Test, AStartSectionInArea1WaitsForSlot1ThroughTheLoader) {
   rig.Frame();
   EXPECT_EQ(Drawn(5), 0u) << "not drawn while slot 1 loads";
   EXPECT_TRUE(Live(5)) << "its objects exist all the same";
+  EXPECT_FALSE(StageRig::Calls("waitObjectCreate").empty()) << "the loader puts up the wait object";
   for (s32 n = 0; n < 2000 && areaSlotState(1) != 2; ++n) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ADXF_PollReads();
