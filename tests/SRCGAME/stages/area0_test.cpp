@@ -598,6 +598,14 @@ INSTANTIATE_TEST_SUITE_P(Area0, Area0CrossTest,
                                          CrossCase{2.0f, {1, 0, 0}, 0}, CrossCase{2.0f, {0.8f, 0, 0.6f}, 0},
                                          CrossCase{2.0f, {0.3f, 0, 0.95f}, 1}));
 
+// A sphere meeting polygons (hit mask 1) at the looping mesh's place, registered every frame as the player's.
+void SphereOnTheMesh(TaskRecord*) {
+  static CollisionSphere body;
+  static ContactRecord* head;
+  const SphereRecord sphere{{0.0f, 0.5f, -10.0f}, 1.0f};
+  collisionEntrySphere(&body, &sphere, &head, kTaskIdPlayer, 1);
+}
+
 TEST_F(Area0Test, TheLoopingMeshIsInvisibleButSolidWhileSlot2IsNotReady) {
   WriteSample({0});
   stagetest::Answer().fake = false;
@@ -605,6 +613,8 @@ TEST_F(Area0Test, TheLoopingMeshIsInvisibleButSolidWhileSlot2IsNotReady) {
   floor.kind = kCollisionShapeMesh;
   floor.mesh.vertices = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
   floor.mesh.strips = {{{0, 1, 2, 3}}};
+  floor.mesh.strips[0].doubleSided = true;
+  floor.mesh.strips[0].winding = true;
   floor.attribute = 1;
   ObjectNode* tree = W().EmptyTree();
   W().PlacementType(1, tree, nullptr, kit::PlaceDefTree(W().Pool(), {floor}));
@@ -623,6 +633,10 @@ TEST_F(Area0Test, TheLoopingMeshIsInvisibleButSolidWhileSlot2IsNotReady) {
   EXPECT_NE(m->frame, frame) << "the motion runs all the same";
   rig.Frame(4);
   EXPECT_EQ(CountCalls("kpCnkEasyDrawMotion", reinterpret_cast<intptr_t>(tree)), 0u);
+  // Solid all the same: a sphere of the player's registered on the mesh meets it in the collision pass.
+  ASSERT_NE(taskCreate(taskGet(kTaskIdSession), SphereOnTheMesh, nullptr, nullptr, nullptr, 108, 2400, 0), nullptr);
+  rig.Frame(2);
+  EXPECT_NE(m->contacts, nullptr) << "the mesh met the sphere";
   EXPECT_LT(m->frame, 4.0f) << "and loops";
   areaSlotRequest(rig.Area(), 2);
   StageRig::ClearCalls();
