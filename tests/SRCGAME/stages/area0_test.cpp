@@ -940,3 +940,33 @@ TEST_F(Area0Test, TheSurfaceSoundNeedsContactsSpeedAndNoRunningSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Area 3's extras: drawn while the current area is 3, under 3D control 0, whatever the slot says.
+
+TEST_F(Area0Test, TheArea3ExtrasAreDrawnOnlyInArea3) {
+  WriteSample({0});
+  ObjectNode* extra = W().EmptyTree();
+  W().SceneryModel(0, 5, extra);
+  W().SceneryAt(R::kArea3Extras, {kit::Scenery(5, {0, 0, -10})});
+  const Point3 min{-100, -100, -100}, max{100, 100, 100};
+  W().Zones({{min, max, {kit::BoxVolume(min, max)}, {}, 4, 0}});  // area 3, its first section (29)
+  rig.player = {500, 0, 500};
+  ASSERT_NE(Start(0), nullptr);
+  StageRig::ClearCalls();
+  rig.Frame();
+  EXPECT_EQ(CountCalls("drawObjectCulled", reinterpret_cast<intptr_t>(extra)), 0u) << "area 0";
+  rig.player = {0, 0, 0};
+  rig.Frame(2);
+  ASSERT_EQ(stageGetArea(), 3);
+  EXPECT_EQ(stageGetSection(), 29);
+  StageRig::ClearCalls();
+  rig.Frame();
+  std::vector<intptr_t> controls;
+  for (const kit::RigCall& c : StageRig::Calls("drawObjectCulled"))
+    if (c.args[0] == reinterpret_cast<intptr_t>(extra)) controls.push_back(c.args[2]);
+  EXPECT_EQ(controls, std::vector<intptr_t>{0});
+}
+
+}  // namespace
