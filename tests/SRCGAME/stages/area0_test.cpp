@@ -970,3 +970,29 @@ TEST_F(Area0Test, TheArea3ExtrasAreDrawnOnlyInArea3) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A switchable section's meshes register with the area task's contact word of that section.
+
+TEST_F(Area0Test, ASwitchableMeshReportsToItsSectionsContactWord) {
+  WriteSample({0});
+  kit::DefSpec floor;
+  floor.kind = kCollisionShapeMesh;
+  floor.mesh.vertices = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+  floor.mesh.strips = {{{0, 1, 2, 3}}};
+  floor.mesh.strips[0].doubleSided = true;
+  floor.mesh.strips[0].winding = true;
+  floor.attribute = 1;
+  W().StaticType(40, W().EmptyTree(), kit::PlaceDefTree(W().Pool(), {floor}));
+  W().SwitchList(0, 1, {kit::Placed(40, {0, 0, -10})});  // section 52's second list
+  TaskRecord* area = Start(0, 0x01);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(taskCreate(taskGet(kTaskIdSession), SphereOnTheMesh, nullptr, nullptr, nullptr, 108, 2400, 0), nullptr);
+  rig.Frame(2);
+  const Area0Work* work = areaTaskWork<Area0Work>(area);
+  EXPECT_NE(work->sectionContacts[52], nullptr);
+  EXPECT_EQ(work->sectionContacts[53], nullptr);
+}
+
+}  // namespace
