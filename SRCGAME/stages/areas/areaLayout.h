@@ -1,4 +1,4 @@
-// Where the stage data of the non-streamed districts (area modules 4 and 5) puts each item in the console
+// Where the stage data of the districts (area modules 0, 4 and 5) puts each item in the console
 // image. The fixed addresses the modules' kinds read are kept as they stand; every other address is the
 // project's own sample layout, chosen once here, so that the modules' tables and the kit's district writer
 // always agree. Nothing of the sample layout lies on a fixed address.
@@ -87,5 +87,75 @@ constexpr u32 kPool = 0x48000;
 
 // Module 5's motion types other than 25: the project's addresses in the fixed motion range.
 constexpr u32 Motion5(s32 index) { return k5MotionsFirst + 0x800 * static_cast<u32>(index); }
+
+// ---- Fixed addresses of module 0: the nodes its section drawer marks with the strip-tag flag on the first
+// examination of a scenery-A or scenery-B tree, and the scenery-B nodes it draws in decal shading. The data
+// relies on these nodes lying there; the kit's layout keeps them there or leaves them unused.
+constexpr u32 k0MarkA[] = {0x20BA8E38u, 0x20BA9F44u, 0x20BE117Cu, 0x20BA6F48u};
+constexpr u32 k0MarkB[] = {0x20C67AA8u, 0x20C6A6B4u, 0x20C28004u, 0x20C0C4E0u, 0x20CC8DDCu};
+constexpr u32 k0ShadeB[] = {0x20C619C4u, 0x20C61B2Cu, 0x20C61C94u, 0x20C67AA8u, 0x20C6A6B4u,
+                            0x20C28004u, 0x20C0C4E0u, 0x20C4BF30u, 0x20C1C084u};
+
+// ---- The project's sample layout of the streamed districts (modules 0 to 2). One district's stage data is
+// loaded at a time, so a streamed block lies where the blocks of modules 5 and 4 lie; its regions are its own.
+constexpr u32 kStreamedBase = 0x20D10000u;
+constexpr u32 kStreamedBlockBytes = 0xC0000u;  // to the scene list's region at 0x20DE0000
+namespace streamedRegion {
+constexpr u32 kSections = 0x0000;     // StageSection per section
+constexpr u32 kCameraZones = 0x0400;  // CameraZoneTable
+// Scenery lists A (k 0) and B (k 1): per section, per model tree, per model texture list.
+constexpr u32 ScenerySections(s32 k) { return 0x1400 + 0x400 * static_cast<u32>(k); }
+constexpr u32 SceneryModels(s32 k) { return 0x1600 + 0x400 * static_cast<u32>(k); }
+constexpr u32 SceneryTextures(s32 k) { return 0x1700 + 0x400 * static_cast<u32>(k); }
+constexpr u32 kStaticSections = 0x1C00;
+constexpr u32 kStaticModels = 0x1E00;
+constexpr u32 kStaticTextures = 0x1F00;
+constexpr u32 kStaticCollisions = 0x2000;
+constexpr u32 kShadowSections = 0x2100;
+constexpr u32 kShadowModels = 0x2300;
+constexpr u32 kPlacementLists = 0x2400;  // per section the null-ended PlacementObject pointer list
+// The placement-type data tables, per type.
+constexpr u32 kTypeModels = 0x2600;
+constexpr u32 kTypeSecondModels = 0x2700;
+constexpr u32 kTypeTextures = 0x2800;
+constexpr u32 kTypeSecondTextures = 0x2900;
+constexpr u32 kTypeCollisions = 0x2A00;
+constexpr u32 kExtraDefs = 0x2C00;       // the extra collision definitions, 64 at most
+constexpr u32 kArea3Extras = 0x2D00;     // null-ended scenery pointer list (63 at most)
+constexpr u32 kInteriorList = 0x2E00;    // likewise
+constexpr u32 kInteriorVolume = 0x2F00;  // VolumeTriggerList
+constexpr u32 kQuads = 0x3000;           // null-ended TriggerQuad pointer list
+constexpr u32 kRegions = 0x3100;         // AreaTypeRegionList
+constexpr u32 kColorTable = 0x3200;      // StageColorRow per section
+constexpr u32 SkyModel(s32 k) { return 0x4400 + 0x400 * static_cast<u32>(k); }  // k 0, 1
+constexpr u32 kSkyTextures = 0x4C00;
+constexpr u32 Effect(s32 k) { return 0x5000 + 0x400 * static_cast<u32>(k); }  // the seven effect items
+constexpr u32 kCollision = 0x7000;                                            // the stage grid (8192 bytes)
+constexpr u32 kSpotTable = 0x9000;
+// Reactive-prop row r (0 to 17) and its items; the rows' common form-2 motion and form-3 debris.
+enum ReactiveItem : u32 { kTree1 = 0x000, kTextures1 = 0x400, kTree2 = 0x600, kTextures2 = 0xA00, kMesh1 = 0xC00 };
+constexpr u32 Reactive(s32 r, ReactiveItem item) { return 0x10000 + 0x1000 * static_cast<u32>(r) + item; }
+constexpr u32 kReactiveMotion = 0x22000;
+constexpr u32 kDebrisTree = 0x22400;
+constexpr u32 kDebrisTextures = 0x22800;
+// Actor row a (0 to 8) and its items; actor motions m (0 to 15).
+enum ActorItem : u32 {
+  kActorTree = 0x000,
+  kActorTree2 = 0x400,
+  kActorTextureList = 0x800,
+  kActorMesh = 0xA00,
+  kActorModel = 0xC00
+};
+constexpr u32 Actor(s32 a, ActorItem item) { return 0x24000 + 0x1000 * static_cast<u32>(a) + item; }
+constexpr u32 ActorMotion(s32 m) { return 0x2D000 + 0x400 * static_cast<u32>(m); }
+constexpr u32 TypeMotion(s32 type) { return 0x31000 + 0x400 * static_cast<u32>(type); }  // types 0 to 27
+// The pushed doors' motion pairs (types 6 to 9) and the swinging door's pair.
+constexpr u32 DoorMotion(s32 door, s32 side) { return 0x38000 + 0x400 * static_cast<u32>(2 * door + side); }
+constexpr u32 SwingMotion(s32 side) { return 0x3A000 + 0x400 * static_cast<u32>(side); }
+// Switchable entry k's list j (0 first, 1 second).
+constexpr u32 SwitchList(s32 k, s32 j) { return 0x3C000 + 0x800 * static_cast<u32>(2 * k + j); }
+// The rest of the block is free for what the tables above point at.
+constexpr u32 kPool = 0x40000;
+}  // namespace streamedRegion
 
 }  // namespace areaLayout

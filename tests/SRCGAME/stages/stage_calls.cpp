@@ -12,6 +12,7 @@ struct ObjectNode;
 struct StageCollisionGrid;
 struct SkaterSegment;
 struct SoundEffectTaskRecord;
+struct MotionRecord;
 
 namespace stagetest {
 Answers& Answer() {
@@ -53,6 +54,62 @@ s32 __real__Z17graffitiSpotsDonev();
 s32 __real__Z21graffitiSpotsAreaDonei(s32 area);
 void __real__Z13areaGroupDropPK6Point3i(const Point3* p, s32 value);
 void __real__Z16collectGroupDropPK6Point3i(const Point3* p, s32 value);
+s32 __real__Z19kpCnkEasyDrawMotionP10ObjectNodePK12MotionRecordf(ObjectNode* node, const MotionRecord* motion, float f);
+void __real__Z22drawObjectCulledSimpleP10ObjectNodei(ObjectNode* node, s32 limit);
+void __wrap__Z22drawObjectCulledSimpleP10ObjectNodei(ObjectNode* node, s32 limit) {
+  Record("drawObjectCulledSimple", node, limit, kpGet3DControl());
+  if (!Fake()) __real__Z22drawObjectCulledSimpleP10ObjectNodei(node, limit);
+}
+void __real__Z12areaGroupOffi(s32 area);
+void __real__Z11areaGroupOni(s32 area);
+void __real__Z15collectGroupOffi(s32 area);
+void __real__Z14collectGroupOni(s32 area);
+void __real__Z13tokenGroupOffi(s32 area);
+void __real__Z12tokenGroupOni(s32 area);
+void __real__Z13spawnGroupOffP10TaskRecordi(TaskRecord* task, s32 area);
+void __real__Z12spawnGroupOnP10TaskRecordi(TaskRecord* task, s32 area);
+
+// The keyed-motion drawer records the tree, the motion and what the real drawer answered (1: drawn; 0 while
+// faking).
+s32 __wrap__Z19kpCnkEasyDrawMotionP10ObjectNodePK12MotionRecordf(ObjectNode* node, const MotionRecord* motion,
+                                                                 float f) {
+  const s32 answer = Fake() ? 0 : __real__Z19kpCnkEasyDrawMotionP10ObjectNodePK12MotionRecordf(node, motion, f);
+  Record("kpCnkEasyDrawMotion", node, motion, answer);
+  return answer;
+}
+// The group modules' off and on calls record their area (always the real call too).
+void __wrap__Z12areaGroupOffi(s32 area) {
+  Record("areaGroupOff", area);
+  __real__Z12areaGroupOffi(area);
+}
+void __wrap__Z11areaGroupOni(s32 area) {
+  Record("areaGroupOn", area);
+  __real__Z11areaGroupOni(area);
+}
+void __wrap__Z15collectGroupOffi(s32 area) {
+  Record("collectGroupOff", area);
+  __real__Z15collectGroupOffi(area);
+}
+void __wrap__Z14collectGroupOni(s32 area) {
+  Record("collectGroupOn", area);
+  __real__Z14collectGroupOni(area);
+}
+void __wrap__Z13tokenGroupOffi(s32 area) {
+  Record("tokenGroupOff", area);
+  __real__Z13tokenGroupOffi(area);
+}
+void __wrap__Z12tokenGroupOni(s32 area) {
+  Record("tokenGroupOn", area);
+  __real__Z12tokenGroupOni(area);
+}
+void __wrap__Z13spawnGroupOffP10TaskRecordi(TaskRecord* task, s32 area) {
+  Record("spawnGroupOff", task, area);
+  __real__Z13spawnGroupOffP10TaskRecordi(task, area);
+}
+void __wrap__Z12spawnGroupOnP10TaskRecordi(TaskRecord* task, s32 area) {
+  Record("spawnGroupOn", task, area);
+  __real__Z12spawnGroupOnP10TaskRecordi(task, area);
+}
 
 u32 __wrap__Z14kpSetBackColorj(u32 argb) {
   Record("kpSetBackColor", argb);
