@@ -38,6 +38,9 @@ void StageExec(TaskRecord*) { collisionSetStage(stageGrid, kStageTask); }
 struct Seen {
   std::vector<s32> scores;
   s32 flagA = 0;
+  s32 flagD = 0;
+  std::vector<s32> states;
+  s32 areaEnds = 0;
 };
 Seen& See() {
   static Seen s;
@@ -54,6 +57,12 @@ class GrindTest : public CharaTest {
     CharaHooks& h = charaHooks();
     h.sessionScoreAdd = [](s32 points) { See().scores.push_back(points); };
     h.sessionFlagA = [] { return See().flagA; };
+    h.sessionFlagD = [] { return See().flagD; };
+    h.sessionSetState = [](s32 state) -> TaskRecord* {
+      See().states.push_back(state);
+      return nullptr;
+    };
+    h.areaTaskEnd = [] { ++See().areaEnds; };
     taskCreate(
         nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), kSessionTask, 0);
     stageGrid = kit::PlaceCharaStage(arena_);
@@ -224,6 +233,8 @@ TEST_F(GrindTest, ASkaterStoppingOnTheRailPaysItsComboAndSlidesOff) {
   EXPECT_EQ(Calls().takeOffs, std::vector<s32>{8});
   EXPECT_EQ(c_->knockWord, 1);
   EXPECT_EQ(c_->modeNumber, kModeAir);
+  for (int i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(See().scores, std::vector<s32>{50}) << "the bonus reached the session score";
 }
 
 TEST_F(GrindTest, AFlickJumpOntoTheRailScoresTheFirstFiveTicksDouble) {
@@ -325,6 +336,26 @@ TEST_F(GrindTest, TheWallRideRidesItsFramesThenTakesOff) {
   EXPECT_EQ(Calls().takeOffs, std::vector<s32>{5});
 }
 
+TEST_F(GrindTest, ASkaterFallingAtTheWallRidesItThenTakesOff) {
+  Spawn({-30.0f, 0.0f, 0.0f});
+  c_->position = {-36.0f, 6.0f, 0.0f};
+  c_->heading = 0x4000;  // toward the wall at x -40
+  c_->speed = 1.0f;
+  charaTakeOff(c_, 4);
+  for (int i = 0; i < 5 && c_->modeFn != charaModeWallRide; ++i) Step();
+  ASSERT_EQ(c_->modeFn, charaModeWallRide) << "class 18 of the air mode";
+  EXPECT_EQ(c_->modeNumber, kModeWallRide);
+  Calls().takeOffs.clear();
+  int wallFrames = 0;
+  while (c_->modeFn == charaModeWallRide && wallFrames < 30) {
+    Step();
+    if (c_->modeClass == 18) ++wallFrames;
+  }
+  EXPECT_EQ(wallFrames, 16) << "15 ride frames, then the count goes below 0";
+  EXPECT_EQ(Calls().takeOffs, std::vector<s32>{5});
+  EXPECT_EQ(c_->modeNumber, kModeAir);
+}
+
 TEST_F(GrindTest, TheJumpButtonLeavesTheWallWithClassOne) {
   OnRail(0.0f);
   charaEnterWallRide(c_);
@@ -380,6 +411,47 @@ TEST_F(GrindTest, TheWallRideLeavesByItsClasses) {
       EXPECT_TRUE(Calls().takeOffs.empty()) << k.what;
     }
     EXPECT_EQ(c_->modeFn, k.mode) << k.what;
+    taskKill(&c_->task);
+    taskKill(charaController(c_));
+    Frames(1);
+    skaterTableClear();
+  }
+}
+
+// ---- The run's end, from the ground mode.
+
+TEST_F(GrindTest, TheRunEndsByGoalDefeatAndStop) {
+  struct Case {
+    const char* what;
+    s32 flagA, flagD, defeated;
+    s32 mode, action, state;
+    bool areaEnded;
+  };
+  const Case cases[] = {
+      {"the goal", 1, 0, 0, kModeGoal, 21, 5, false},
+      {"a defeat", 0, 0, 1, kModeEnd, 20, 9, true},
+      {"a stop", 0, 1, 0, kModeEnd, 19, 8, true},
+  };
+  for (const Case& k : cases) {
+    See() = Seen{};
+    if (!taskGet(kSessionTask)) {
+      taskCreate(
+          nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), kSessionTask, 0);
+    }
+    Spawn({0.0f, 0.0f, 0.0f});
+    Step();
+    ASSERT_EQ(c_->modeFn, charaModeBase) << k.what;
+    See().flagA = k.flagA;
+    See().flagD = k.flagD;
+    c_->defeated = k.defeated;
+    Step();
+    EXPECT_EQ(c_->modeNumber, k.mode) << k.what;
+    EXPECT_EQ(c_->action, k.action) << k.what;
+    EXPECT_EQ(See().states, std::vector<s32>{k.state}) << k.what;
+    EXPECT_EQ(See().areaEnds, k.areaEnded ? 1 : 0) << k.what;
+    Step();
+    EXPECT_EQ(taskGet(kSessionTask), nullptr) << k.what << ": the world root is gone";
+    EXPECT_EQ(See().states.size(), 1u) << k.what << ": requested once";
     taskKill(&c_->task);
     taskKill(charaController(c_));
     Frames(1);
