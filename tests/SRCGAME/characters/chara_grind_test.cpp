@@ -111,6 +111,13 @@ class GrindTest : public CharaTest {
     }
     return out;
   }
+  // Ends the player's tasks so that the next case spawns it again.
+  void Despawn() {
+    taskKill(&c_->task);
+    taskKill(charaController(c_));
+    Frames(1);
+    skaterTableClear();
+  }
   // A new press of the jump button in the controller's input of this frame.
   void PressJump() {
     auto* ctrl = reinterpret_cast<ControllerRecord*>(charaController(c_));
@@ -254,10 +261,7 @@ TEST_F(GrindTest, AFlickJumpOntoTheRailScoresTheFirstFiveTicksDouble) {
     const std::vector<s32> want = flick ? std::vector<s32>{2, 2, 2, 2, 2, 1} : std::vector<s32>(6, 1);
     EXPECT_EQ(multipliers, want) << flick;
     EXPECT_EQ(c_->grindBonusCounter, 0);
-    taskKill(&c_->task);
-    taskKill(charaController(c_));
-    Frames(1);
-    skaterTableClear();
+    Despawn();
   }
 }
 
@@ -356,6 +360,23 @@ TEST_F(GrindTest, ASkaterFallingAtTheWallRidesItThenTakesOff) {
   EXPECT_EQ(c_->modeNumber, kModeAir);
 }
 
+TEST_F(GrindTest, TheWallRidesEdgeAndOffClassesTakeOff) {
+  // The wall's classification gives 0 or 18 without ground; the handlers of 1..7 still leave with 7.
+  struct Case {
+    void (*handler)(CharaRecord*);
+    s32 takeOff;
+  };
+  for (const Case& k : {Case{wallRideClassEdge, 5}, Case{wallRideClassOff, 7}}) {
+    OnRail(0.0f);
+    charaEnterWallRide(c_);
+    Calls().takeOffs.clear();
+    k.handler(c_);
+    EXPECT_EQ(Calls().takeOffs, std::vector<s32>{k.takeOff});
+    EXPECT_EQ(c_->modeFn, charaModeAir);
+    Despawn();
+  }
+}
+
 TEST_F(GrindTest, TheJumpButtonLeavesTheWallWithClassOne) {
   OnRail(0.0f);
   charaEnterWallRide(c_);
@@ -411,10 +432,7 @@ TEST_F(GrindTest, TheWallRideLeavesByItsClasses) {
       EXPECT_TRUE(Calls().takeOffs.empty()) << k.what;
     }
     EXPECT_EQ(c_->modeFn, k.mode) << k.what;
-    taskKill(&c_->task);
-    taskKill(charaController(c_));
-    Frames(1);
-    skaterTableClear();
+    Despawn();
   }
 }
 
@@ -452,10 +470,7 @@ TEST_F(GrindTest, TheRunEndsByGoalDefeatAndStop) {
     Step();
     EXPECT_EQ(taskGet(kSessionTask), nullptr) << k.what << ": the world root is gone";
     EXPECT_EQ(See().states.size(), 1u) << k.what << ": requested once";
-    taskKill(&c_->task);
-    taskKill(charaController(c_));
-    Frames(1);
-    skaterTableClear();
+    Despawn();
   }
 }
 
