@@ -62,7 +62,8 @@ const RouteCheckpoint* charaRouteCurrent(CharaRecord* chara) {
   if (!route) return nullptr;
   // The list is loaded data without a bound of its own: a slot outside the image, a null entry or one
   // outside the image ends the walk there.
-  const RouteCheckpoint* cp = host::InImage(route, sizeof *route) ? *route : nullptr;
+  const bool readable = host::InImage(route, sizeof *route) && reinterpret_cast<uintptr_t>(route) % 4 == 0;
+  const RouteCheckpoint* cp = readable ? *route : nullptr;
   if (!ZT_CHECK_TEXT(cp && host::InImage(cp, sizeof *cp) && reinterpret_cast<uintptr_t>(cp) % 4 == 0,
                      "route checkpoint inside the image")) {
     chara->route = nullptr;

@@ -206,6 +206,13 @@ TEST_F(RouteTest, ANullEntryOrOneOutsideTheImageEndsTheWalk) {
   charaRouteStepJump(c());
   EXPECT_EQ(c()->route, nullptr);
   EXPECT_EQ(done_, 0);
+
+  // A route word that points between two slots is not followed.
+  Route({{kRouteJump, 0, 0, {kHere}}, {kRouteEnd}});
+  c()->route = reinterpret_cast<u8*>(c()->route) + 2;
+  charaRouteStepJump(c());
+  EXPECT_EQ(c()->route, nullptr);
+  EXPECT_EQ(done_, 0);
 }
 
 TEST_F(RouteTest, NoRouteOrNoDoneWordChangesNothing) {
