@@ -58,7 +58,6 @@ struct CharaHooks {
   ServiceEntry<"digitsDrawLeft", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawLeft;
   ServiceEntry<"digitsDrawCentred", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawCentred;
   ServiceEntry<"digitsDrawRight", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawRight;
-  ServiceEntry<"digitsDrawLeft", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawLeft;
   ServiceEntry<"digitsDrawWithSymbol",
                void(float x, float y, float z, s32 value, float scale, s32 row, s32 symbolColumn)>
       digitsDrawWithSymbol;
