@@ -265,7 +265,7 @@ void charaModeBase(CharaRecord* chara) {
     charaEnterHeld(chara, direction, strength);
     return;
   }
-  if (chara->trickCountdown > 0 && --chara->trickCountdown == 0) charaTrickScore(chara, 0, 5);
+  if (chara->trickCountdown > 0 && --chara->trickCountdown == 0) charaTrickTurn(chara);
 
   if (charaSprayPress(chara) == 1) {
     sprayStart(chara);

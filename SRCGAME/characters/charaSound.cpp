@@ -28,3 +28,8 @@ void charaVoiceCue0(CharaRecord*) {}
 void charaSoundLayer(CharaRecord*, int) {}
 void charaSoundFinish(CharaRecord*) {}
 void charaSoundFail(CharaRecord*) {}
+// Not yet built: the grind's, the wall ride's and the wait mode's sounds. Nothing plays.
+void charaEffectCue9(CharaRecord*) {}
+void charaEffectCue18(CharaRecord*) {}
+void charaVoiceEvery30(CharaRecord*) {}
+void charaVoiceCue10(CharaRecord*) {}

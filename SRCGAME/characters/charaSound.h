@@ -40,3 +40,9 @@ void charaVoiceCue0(CharaRecord* chara);
 void charaSoundLayer(CharaRecord* chara, int effect);
 void charaSoundFinish(CharaRecord* chara);
 void charaSoundFail(CharaRecord* chara);
+// The grind's and the wall ride's start effects (9 and 18), the grind's voice every 30 calls (its call
+// counter is the voice frame counter) and the wait mode's voice (cue 10).
+void charaEffectCue9(CharaRecord* chara);
+void charaEffectCue18(CharaRecord* chara);
+void charaVoiceEvery30(CharaRecord* chara);
+void charaVoiceCue10(CharaRecord* chara);

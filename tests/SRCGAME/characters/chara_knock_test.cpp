@@ -13,6 +13,7 @@
 #include "SRCGAME/characters/charaKnock.h"
 #include "SRCGAME/characters/charaMode.h"
 #include "SRCGAME/characters/charaParams.h"
+#include "SRCGAME/characters/charaRoute.h"
 #include "SRCGAME/framework/volume.h"
 #include "characters_fixture.h"
 
@@ -154,7 +155,7 @@ TEST_F(KnockTest, TheTumbleOverFrames) {
   c().motionEnded = 1;
   tumbleAirborne(&c());
   EXPECT_EQ(c().modeNumber, kModeEnd);
-  EXPECT_EQ(c().modeFn, charaModeTumble);
+  EXPECT_EQ(c().modeFn, charaEndModeExec);
   // On list T the heading turns toward the axis, or its reverse when sliding backward.
   for (float speed : {1.0f, -1.0f}) {
     Fresh();
