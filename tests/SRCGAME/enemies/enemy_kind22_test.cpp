@@ -1,0 +1,374 @@
+// Kind 22 on the enemies' stage: its data block read through the real loader into a data slot and
+// relocated, its record made by a group from a kit placement, frames stepped with the display pass so
+// that the depth fade decides what is in view; the barriers on a floor their probe can hit, touched by
+// a collision model of the stand-in player.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpView.h"
+#include "SRCGAME/enemies/enemyBoxMap.h"
+#include "SRCGAME/enemies/enemyKind22.h"
+#include "SRCGAME/enemies/enemySound.h"
+#include "SRCGAME/framework/collision.h"
+#include "SRCGAME/framework/soundEffect.h"
+#include "SRCGAME/framework/task.h"
+#include "enemies_fixture.h"
+
+namespace {
+
+using enemytest::EnemyTest;
+
+constexpr u32 kTriggerAt = 0x20410000;
+constexpr float kNever = 0.0f;
+constexpr float kAlways = 100000.0f;
+const Point3 kHome{0.0f, 0.0f, -100.0f};  // the record's place, 100 ahead of the camera
+
+SphereRecord g_skaterSphere{{0.0f, 5.0f, 0.0f}, 4.0f};
+CollisionDefNode g_skaterDef = [] {
+  CollisionDefNode d{};
+  d.kind = kCollisionShapeSphere;
+  d.shape = &g_skaterSphere;
+  d.scale = {1.0f, 1.0f, 1.0f};
+  d.centre = g_skaterSphere.centre;
+  return d;
+}();
+
+class Kind22Test : public EnemyTest {
+ protected:
+  void SetUp() override {
+    EnemyTest::SetUp();
+    kit::WriteEnemyArchiveWith(install_, {{22, kit::Kind22DataFile()}});
+    EnemyCreateTable[22] = enemyCreateKind22;
+    EnemyRelocateTable[22] = enemyRelocateKind22;
+    kind22TablesReset();
+    static StageCollisionGrid* ground;
+    ground = kit::PlaceFlatGround(arena_, 7);
+    tasktest::OnExec()[25] = [](TaskRecord*) { collisionSetStage(ground, 25); };
+    never_ = kit::WriteEnemyTriggerData(kTriggerAt, &kNever, 4);
+    always_ = kit::WriteEnemyTriggerData(kTriggerAt + 16, &kAlways, 4);
+    Look(true);
+    player_->position = {0.0f, 0.0f, 300.0f};
+  }
+  void TearDown() override {
+    tasktest::OnExec().erase(25);
+    tasktest::OnExec().erase(kTaskIdPlayer);
+    if (skaterModel_) collisionFreeModel(skaterModel_);
+    kpInitView(&gameView);
+    EnemyTest::TearDown();
+    kind22TablesReset();
+  }
+
+  // The camera at the origin, looking at the record's place or away from it.
+  static void Look(bool atHome) {
+    kpInitView(&gameView);
+    gameView.direction = {0.0f, 0.0f, atHome ? -1.0f : 1.0f};
+  }
+  static void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      Frame();
+      taskDisplayFrame();
+    }
+  }
+  // A group of one kind-22 placement at the place; answers its record once made.
+  EnemyRecord* Place(u32 trigger, const Point3& at = kHome, s32 yaw = 0) {
+    const EnemyPlacement* list = kit::WriteEnemyPlacements(
+        enemytest::kPlacements, {{22, 4, trigger, 0, kit::EnemyStandardData(at, 0, yaw, 0, 1)}});
+    group_ = enemyGroupCreate(host_, list);
+    for (int i = 0; i < 400 && Records(group_).empty(); ++i) Step();
+    return Records(group_).empty() ? nullptr : Records(group_)[0];
+  }
+  static Kind22Body* BodyOf(const EnemyRecord* r) {
+    for (TaskRecord* c = r->task.child; c; c = c->next)
+      if (c->exec == kind22BodyExec && !(c->flags & kTaskKill)) return reinterpret_cast<Kind22Body*>(c);
+    return nullptr;
+  }
+  std::vector<Kind22Barrier*> Barriers() const {
+    std::vector<Kind22Barrier*> out;
+    for (TaskRecord* c = host_->child; c; c = c->next)
+      if (c->exec == kind22BarrierExec && !(c->flags & kTaskKill)) out.push_back(reinterpret_cast<Kind22Barrier*>(c));
+    return out;
+  }
+  // Whether the task registered a collision model this frame.
+  static bool Registered(const TaskRecord* t) {
+    const auto& models = collisionState.models;
+    for (s32 i = 0; i < models.size(); ++i)
+      if (models.at(i).owner == t->id) return true;
+    return false;
+  }
+  // Shows the record: the view leaves it once and comes back; answers its body in state 2.
+  Kind22Body* Show(EnemyRecord* r) {
+    Step(2);
+    Look(false);
+    Step(2);
+    Look(true);
+    Kind22Body* b = BodyOf(r);
+    return b && b->state == 2 ? b : nullptr;
+  }
+  // The stand-in player touches with a sphere model of group 1 at its position, every frame.
+  void Touching() {
+    skaterModel_ = collisionCreateModel(1, 0x10, 0, &g_skaterDef);
+    static CollisionModel* model;
+    static ContactRecord* contacts;
+    model = skaterModel_;
+    tasktest::OnExec()[kTaskIdPlayer] = [](TaskRecord* t) {
+      const Point3& p = reinterpret_cast<CharaRecord*>(t)->position;
+      kpPushMatrix(nullptr);
+      kpUnitMatrix(nullptr);
+      kpTranslate(nullptr, p.x, p.y, p.z);
+      collisionEntryModel(model, nullptr, 0.0f, &contacts, t->id, nullptr);
+      kpPopMatrix(1);
+    };
+  }
+
+  kit::ImageArena arena_{0x20500000u, 0x20580000u};
+  u32 never_ = 0, always_ = 0;
+  TaskRecord* group_ = nullptr;
+  CollisionModel* skaterModel_ = nullptr;
+};
+
+TEST_F(Kind22Test, TheRelocationRebasesTheTablesIntoTheSlotAndFromSlotToSlot) {
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  const s32 slot = enemyKindSlotOf(22);
+  ASSERT_GE(slot, 0);
+  const u32 base = kEnemyDataBase + enemyDataSlot(slot)->base;
+  const Kind22Tables& t = kind22Tables();
+  EXPECT_EQ(static_cast<void*>(t.bodyTree), ImagePtr(base + kind22Cell(kKind22BodyTree)));
+  ASSERT_NE(t.bodyTree->child, nullptr);
+  EXPECT_EQ(t.bodyTree->child->position[1], 15.0f) << "the root's child is node 1, relocated";
+  EXPECT_EQ(static_cast<void*>(t.bodyMotions[4]), ImagePtr(base + kind22Cell(kKind22BodyMotion0 + 4)));
+  EXPECT_EQ(t.bodyMotions[4]->frameCount, 7);
+  EXPECT_EQ(t.bodyMotions[5], nullptr) << "the list's end word";
+  EXPECT_EQ(static_cast<void*>(t.barrierMotions[1]), ImagePtr(base + kind22Cell(kKind22BarrierBurst)));
+  EXPECT_EQ(static_cast<void*>(t.shadowTree), ImagePtr(base + kind22Cell(kKind22ShadowTree)));
+  // The animated list takes the kind's two textures in turn.
+  ASSERT_NE(t.bodyTextures, nullptr);
+  ASSERT_EQ(t.bodyTextures->count, 2u);
+  for (s32 i = 0; i < kKind22AnimatedEntries; ++i)
+    EXPECT_EQ(t.animatedEntries[i].slot, t.bodyTextures->entries[i % 2].slot) << i;
+  const EnemyKindData* data = enemyKindData(22);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(*data->model, t.bodyTree);
+  EXPECT_EQ(*data->textures, t.bodyTextures);
+
+  // The same block read into slot 3: the words move from the old slot to the new one.
+  const u32 to = kEnemyDataBase + enemyDataSlot(3)->base;
+  const std::vector<u8> file = kit::Kind22DataFile();
+  std::memcpy(ImagePtr(to), file.data(), file.size());
+  enemyRelocateKind22(enemyDataSlot(slot)->base, enemyDataSlot(3)->base);
+  EXPECT_EQ(static_cast<void*>(t.bodyTree), ImagePtr(to + kind22Cell(kKind22BodyTree)));
+  EXPECT_EQ(static_cast<void*>(t.orbMotion), ImagePtr(to + kind22Cell(kKind22OrbMotion)));
+  ASSERT_NE(t.bodyTree->child, nullptr);
+  EXPECT_EQ(t.bodyTree->child->position[1], 15.0f);
+  EXPECT_GE(reinterpret_cast<uintptr_t>(t.bodyTree->child), reinterpret_cast<uintptr_t>(ImagePtr(to)));
+}
+
+TEST_F(Kind22Test, InViewAtCreationItNeitherShowsNorCollidesUntilTheViewLeftItOnce) {
+  player_->position = {0.0f, 0.0f, -110.0f};  // within reach of its colliders
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  Kind22Body* b = BodyOf(r);
+  ASSERT_NE(b, nullptr);
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    EXPECT_TRUE(r->flags & kEnemyHidden) << i;
+    EXPECT_FALSE(Registered(&b->task)) << i;
+  }
+  EXPECT_EQ(b->state, 1);
+  Look(false);
+  Step(2);
+  EXPECT_FALSE(r->flags & kEnemyHidden);
+  EXPECT_FALSE(Registered(&b->task)) << "out of view it has no collision";
+  Look(true);
+  Step(2);
+  EXPECT_EQ(b->state, 2);
+  EXPECT_TRUE(Registered(&b->task)) << "shown and in view within 50 of the skater";
+  player_->position = {0.0f, 0.0f, 200.0f};
+  Step(2);
+  EXPECT_FALSE(Registered(&b->task)) << "the skater far off";
+}
+
+TEST_F(Kind22Test, RetiredBeforeShowingItRemovesTheRecordAndAfterwardsItStays) {
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  Step(3);
+  enemyGroupRetire(group_);
+  Step(3);
+  EXPECT_TRUE(Records(group_).empty());
+  EXPECT_TRUE(reinterpret_cast<EnemyGroup*>(group_)->doneBits & kGroupEmpty);
+
+  // Once shown, a retire request leaves it standing.
+  taskKill(group_);
+  Step();
+  EnemyRecord* shown = Place(never_);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(Show(shown), nullptr);
+  enemyGroupRetire(group_);
+  Step(5);
+  ASSERT_EQ(Records(group_).size(), 1u);
+  EXPECT_NE(BodyOf(shown), nullptr);
+}
+
+TEST_F(Kind22Test, TheTriggerIsFirstConsultedAfterTheRestAndAVolleyIsThreeBarriers61FramesApart) {
+  EnemyRecord* r = Place(always_);
+  ASSERT_NE(r, nullptr);
+  Kind22Body* b = Show(r);
+  ASSERT_NE(b, nullptr);
+  // Frames in state 2 until the trigger fired; the rest was 120 frames when the body showed itself.
+  const auto restThenFire = [&](int* frames) {
+    *frames = 0;
+    while (b->state == 2 && *frames < 400) {
+      Step();
+      ++*frames;
+    }
+  };
+  int rest = 0;
+  const s32 firstWait = static_cast<s32>(r->stepCount);
+  restThenFire(&rest);
+  ASSERT_EQ(b->state, 3);
+  EXPECT_EQ(rest, firstWait + 1) << "the trigger (always true) fires at its first consultation";
+  EXPECT_GE(rest, 120);
+  EXPECT_TRUE(reinterpret_cast<EnemyGroup*>(group_)->doneBits & kGroupStepDone);
+
+  for (int volley = 0; volley < 3; ++volley) {
+    std::vector<int> drops;
+    int frame = 0;
+    s32 count = b->barrierCount;
+    while (b->state != 2 && frame < 1000) {
+      Step();
+      ++frame;
+      if (b->barrierCount != count) {
+        drops.push_back(frame);
+        count = b->barrierCount;
+      }
+    }
+    ASSERT_EQ(drops.size(), 3u) << "volley " << volley;
+    EXPECT_EQ(drops[1] - drops[0], 61);
+    EXPECT_EQ(drops[2] - drops[1], 61);
+    const s32 wait = static_cast<s32>(r->stepCount);
+    EXPECT_GE(wait, 120) << "volley " << volley;
+    EXPECT_LE(wait, 180) << "volley " << volley;
+    restThenFire(&rest);
+    EXPECT_EQ(rest, wait + 1) << "volley " << volley;
+  }
+}
+
+TEST_F(Kind22Test, TheFlickerTimersGiveNineFramesOnAndTheGapPlusOneOff) {
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  Kind22Body* b = Show(r);
+  ASSERT_NE(b, nullptr);
+  // The charge shrinks the gap by 1 before each flicker step: held one above the gap, the steps see it.
+  for (s32 gap : {0, 4, 30, 60}) {
+    std::vector<int> on, off;
+    int length[kKind22Flickers] = {};
+    bool lit[kKind22Flickers];
+    bool whole[kKind22Flickers] = {};  // the run began inside the watch
+    for (s32 i = 0; i < kKind22Flickers; ++i) lit[i] = b->flickerTimers[i] > 0;
+    for (int f = 0; f < 4 * (gap + 10); ++f) {
+      b->flickerGap = gap + 1;
+      Step();
+      ASSERT_EQ(b->state, 2);
+      for (s32 i = 0; i < kKind22Flickers; ++i) {
+        const bool now = b->flickerTimers[i] > 0;
+        if (now == lit[i]) {
+          ++length[i];
+          continue;
+        }
+        if (whole[i]) (lit[i] ? on : off).push_back(length[i]);
+        whole[i] = true;
+        lit[i] = now;
+        length[i] = 1;
+      }
+    }
+    ASSERT_FALSE(on.empty()) << gap;
+    ASSERT_FALSE(off.empty()) << gap;
+    for (int n : on) EXPECT_EQ(n, 9) << gap;
+    for (int n : off) EXPECT_EQ(n, gap + 1) << gap;
+  }
+}
+
+TEST_F(Kind22Test, ABarrierLiesOnTheGroundAndOneWithoutGroundEndsAtOnce) {
+  ASSERT_NE(Place(never_), nullptr);
+  Kind22Barrier* lying = kind22BarrierCreate(&kHome, 0x1234);
+  const Point3 high{0.0f, 50.0f, -100.0f};
+  Kind22Barrier* floating = kind22BarrierCreate(&high, 0);
+  ASSERT_NE(lying, nullptr);
+  ASSERT_NE(floating, nullptr);
+  Step();
+  EXPECT_EQ(floating->state, 1);
+  Step();
+  EXPECT_EQ(floating->state, 3);
+  EXPECT_TRUE(floating->flags & kKind22BarrierNoGround);
+  Step();
+  const std::vector<Kind22Barrier*> left = Barriers();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], lying);
+  Step(20);
+  EXPECT_EQ(lying->state, 1);
+  EXPECT_EQ(lying->flags, 0u);
+  EXPECT_EQ(lying->angles[0], 0) << "a level floor gives no pitch";
+
+  // No task 26: no barrier.
+  taskKill(host_);
+  Step();
+  EXPECT_EQ(kind22BarrierCreate(&kHome, 0), nullptr);
+}
+
+TEST_F(Kind22Test, ATouchStopsTheSkaterAndTogglesItsSide) {
+  ASSERT_NE(Place(never_), nullptr);
+  Touching();
+  const struct {
+    s32 side;
+    s32 after;
+  } cases[] = {{0, 1}, {1, 0}, {5, 0}};
+  for (const auto& c : cases) {
+    player_->position = {0.0f, 0.0f, 300.0f};
+    player_->speed = 12.0f;
+    player_->mirrorSide = c.side;
+    Kind22Barrier* b = kind22BarrierCreate(&kHome, 0);
+    ASSERT_NE(b, nullptr);
+    Step(3);
+    EXPECT_EQ(b->state, 1) << "the skater far off: no touch";
+    player_->position = {3.0f, 0.0f, -95.0f};
+    for (int i = 0; i < 4 && b->state == 1; ++i) Step();
+    ASSERT_EQ(b->state, 2) << c.side;
+    EXPECT_EQ(player_->speed, 0.0f);
+    EXPECT_EQ(player_->mirrorSide, c.after) << c.side;
+    EXPECT_EQ(b->touchPoint.x, 3.0f);
+    ASSERT_NE(b->sound, nullptr);
+    EXPECT_EQ(b->sound->soundNumber, 6);
+    EXPECT_EQ(b->sound->kind, 11 + enemyKindSlotOf(22)) << "the kind's bank";
+    // The burst plays to its end (5 frames), then the barrier ends.
+    for (int i = 0; i < 10 && !Barriers().empty(); ++i) Step();
+    EXPECT_TRUE(Barriers().empty());
+  }
+}
+
+TEST_F(Kind22Test, ABarrierAliveAfterItsRecordKeepsTheKindsSlotInUse) {
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  const s32 slot = enemyKindSlotOf(22);
+  ASSERT_GE(slot, 0);
+  Kind22Barrier* b = kind22BarrierCreate(&kHome, 0);
+  ASSERT_NE(b, nullptr);
+  taskKill(group_);
+  Step(2);
+  EXPECT_EQ(enemyLiveCounts()[22], 1);
+  EXPECT_EQ(enemyDataSlot(slot)->state, kSlotInUse);
+  enemySlotsReleaseUnused();
+  EXPECT_EQ(enemyDataSlot(slot)->state, kSlotInUse) << "the barrier still counts";
+  // Its animated list turns every frame (the kind's two textures alternate).
+  const TextureSlot* first = b->animatedEntries[0].slot;
+  Step();
+  EXPECT_NE(b->animatedEntries[0].slot, first);
+  taskKill(&b->task);
+  Step();
+  EXPECT_EQ(enemyLiveCounts()[22], 0);
+  EXPECT_EQ(enemyDataSlot(slot)->state, kSlotReleasable);
+}
+
+}  // namespace
