@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "HOST/base/memory.h"
+#include "HOST/base/report.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpRender.h"
@@ -351,6 +353,63 @@ void BarrierState(Kind22Barrier* b) {
   }
 }
 
+// ---- Loaded data.
+
+// Runs the relocation of a resource word; a word it refused (what it names does not lie in the image)
+// is dropped rather than left naming the slot the kind occupied before.
+template <class F>
+void Rebased(void** word, u32 from, u32 to, F relocate) {
+  const u32 stored = static_cast<u32>(reinterpret_cast<uintptr_t>(*word));
+  if (!stored) return;
+  relocate();
+  if (static_cast<u32>(reinterpret_cast<uintptr_t>(*word)) != stored - from + to) *word = nullptr;
+}
+
+constexpr s32 kMaxNodes = 64;
+
+// The nodes of a tree whose every node lies whole in the image, met once, at most kMaxNodes of them;
+// another tree is dropped (0 for none).
+s32 UsableTree(ObjectNode*& root) {
+  if (!root) return 0;
+  std::vector<const ObjectNode*> pending{root}, met;
+  while (!pending.empty()) {
+    const ObjectNode* node = pending.back();
+    pending.pop_back();
+    if (!node) continue;
+    const bool fits = imageRecord(node, sizeof(ObjectNode)) && std::find(met.begin(), met.end(), node) == met.end() &&
+                      met.size() < static_cast<size_t>(kMaxNodes);
+    if (!ZT_CHECK_TEXT(fits, "kind 22's tree: nodes inside the image, each met once, at most 64")) {
+      root = nullptr;
+      return 0;
+    }
+    met.push_back(node);
+    pending.push_back(node->sibling);
+    pending.push_back(node->child);
+  }
+  return static_cast<s32>(met.size());
+}
+
+// A motion whose tracks cover the tree's nodes and whose channels hold its frames inside the image; another
+// is dropped.
+void UsableMotion(ZbMotion*& motion, s32 nodes) {
+  if (!motion) return;
+  bool fits = imageRecord(motion, sizeof(ZbMotion)) && nodes > 0 &&
+              imageRecord(motion->tracks, u64(nodes) * sizeof(ZbMotionTrack));
+  const u64 frames = fits ? motion->frameCount : 0;
+  const auto holds = [frames](const void* p, u64 size) { return frames == 0 || imageRecord(p, frames * size); };
+  for (s32 i = 0; fits && i < nodes; ++i) {
+    const ZbMotionTrack& t = motion->tracks[i];
+    if (t.flags & kZbPosition) fits = fits && holds(t.position, sizeof(Point3));
+    if (t.flags & kZbScale) fits = fits && holds(t.scale, sizeof(Vector3));
+    if (t.flags & kZbAngle32) fits = fits && holds(t.rotation, 3 * sizeof(s32));
+    if (t.flags & kZbRotation) fits = fits && holds(t.rotation, 4 * sizeof(float));
+    if (t.flags & kZbAngle16)
+      fits = fits && (frames == 0 || (imageHolds(t.rotation, frames * 3 * sizeof(s16)) &&
+                                      (reinterpret_cast<uintptr_t>(t.rotation) & 1) == 0));
+  }
+  if (!ZT_CHECK_TEXT(fits, "kind 22's motion: a track for every node, its frames inside the image")) motion = nullptr;
+}
+
 }  // namespace
 
 // ---- Kind entries.
@@ -368,15 +427,32 @@ void enemyRelocateKind22(u32 oldBase, u32 newBase) {
   const u32 from = ImageAddress(kEnemyDataBase) + oldBase;
   const u32 to = ImageAddress(kEnemyDataBase) + newBase;
   Kind22Tables& t = kind22Tables();
-  nodeTreeRelocate(&t.bodyTree, from, to);
-  nodeTreeRelocate(&t.secondTree, from, to);
-  for (s32 i = 0; i < kKind22BodyMotions; ++i) motionRelocate(t.bodyTree, &t.bodyMotions[i], from, to);
-  nodeTreeRelocate(&t.barrierTree, from, to);
-  for (ZbMotion*& m : t.barrierMotions) motionRelocate(t.barrierTree, &m, from, to);
-  for (ObjectNode*& f : t.flickers) nodeTreeRelocate(&f, from, to);
-  nodeTreeRelocate(&t.orbTree, from, to);
-  motionRelocate(t.orbTree, &t.orbMotion, from, to);
-  nodeTreeRelocate(&t.shadowTree, from, to);
+  // Resources come in the tables' order, each motion after the tree it poses.
+  for (s32 r = 0; r < kKind22ResourceCount; ++r) {
+    void** word = kind22ResourceWord(r);
+    // A word dropped at an earlier load starts again from the layout.
+    if (!*word) *word = reinterpret_cast<void*>(static_cast<uintptr_t>(from + kind22Cell(r)));
+    if (r >= kKind22BodyMotion0 && r < kKind22BodyMotion0 + kKind22BodyMotions)
+      Rebased(word, from, to, [&] { motionRelocate(t.bodyTree, word, from, to); });
+    else if (r == kKind22BarrierIdle || r == kKind22BarrierBurst)
+      Rebased(word, from, to, [&] { motionRelocate(t.barrierTree, word, from, to); });
+    else if (r == kKind22OrbMotion)
+      Rebased(word, from, to, [&] { motionRelocate(t.orbTree, word, from, to); });
+    else
+      Rebased(word, from, to, [&] { nodeTreeRelocate(word, from, to); });
+  }
+
+  // What the kind poses and draws must fit: each tree walkable, each motion with a track for every node of
+  // its tree and its frames inside the image. The shadow is posed by the body's motions.
+  const s32 bodyNodes = UsableTree(t.bodyTree);
+  for (s32 i = 0; i < kKind22BodyMotions; ++i) UsableMotion(t.bodyMotions[i], bodyNodes);
+  const s32 shadowNodes = UsableTree(t.shadowTree);
+  if (!ZT_CHECK_TEXT(shadowNodes <= bodyNodes, "kind 22's shadow tree no larger than its body tree"))
+    t.shadowTree = nullptr;
+  const s32 barrierNodes = UsableTree(t.barrierTree);
+  for (ZbMotion*& m : t.barrierMotions) UsableMotion(m, barrierNodes);
+  UsableMotion(t.orbMotion, UsableTree(t.orbTree));
+  UsableTree(t.secondTree);
 
   // The texture lists are the kind's texture group's, read with the block; the animated list takes the
   // group's textures in turn.

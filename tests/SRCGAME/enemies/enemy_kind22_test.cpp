@@ -16,6 +16,7 @@
 #include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/task.h"
 #include "enemies_fixture.h"
+#include "kit/reports.h"
 
 namespace {
 
@@ -369,6 +370,58 @@ TEST_F(Kind22Test, ABarrierAliveAfterItsRecordKeepsTheKindsSlotInUse) {
   Step();
   EXPECT_EQ(enemyLiveCounts()[22], 0);
   EXPECT_EQ(enemyDataSlot(slot)->state, kSlotReleasable);
+}
+
+TEST_F(Kind22Test, ResourcesItsBlockCannotHoldAreDroppedAndTheKindGoesOnWithoutThem) {
+  EnemyRecord* r = Place(always_);
+  ASSERT_NE(r, nullptr);
+  const Kind22Tables& t = kind22Tables();
+  const u32 slotBase = enemyDataSlot(enemyKindSlotOf(22))->base;
+  const std::vector<u8> whole = kit::Kind22DataFile();
+  const u32 node1 = kKind22DataFree, node11 = kKind22DataFree + 52 * 10;
+  struct Case {
+    const char* what;
+    u32 keep;        // bytes of the block that lie before the image's end
+    bool loop;       // node 11's next sibling is node 1 again
+    bool body;       // the body tree and its motions are kept
+    bool orbMotion;  // the orb's motion is kept
+  };
+  const u32 size = static_cast<u32>(whole.size());
+  const Case cases[] = {
+      {"the orb motion's track list cut off", size - 16, false, true, false},
+      {"a body tree that loops", size, true, false, true},
+  };
+  u32 oldBase = slotBase;
+  for (const Case& c : cases) {
+    kit::RecordedReports().Clear();
+    std::vector<u8> block = whole;
+    if (c.loop) std::memcpy(block.data() + node11 + 48, &node1, 4);
+    // The block ends where the image does.
+    const u32 at = host::kNominalImageBase + host::kImageSize - c.keep;
+    std::memcpy(ImagePtr(at), block.data(), c.keep);
+    const u32 newBase = at - kEnemyDataBase;
+    enemyRelocateKind22(oldBase, newBase);
+    oldBase = newBase;
+    EXPECT_FALSE(kit::RecordedReports().assertions.empty()) << c.what;
+    EXPECT_EQ(t.bodyTree != nullptr, c.body) << c.what;
+    for (s32 i = 0; i < kKind22BodyMotions; ++i) EXPECT_EQ(t.bodyMotions[i] != nullptr, c.body) << c.what << i;
+    EXPECT_EQ(t.orbMotion != nullptr, c.orbMotion) << c.what;
+    EXPECT_NE(t.orbTree, nullptr) << c.what;
+    EXPECT_NE(t.barrierTree, nullptr) << c.what;
+    EXPECT_NE(t.barrierMotions[1], nullptr) << c.what;
+  }
+  // With the body's motions gone its once-motions end at once: it shows, opens, drops its volley and
+  // closes all the same.
+  Kind22Body* b = Show(r);
+  ASSERT_NE(b, nullptr);
+  int frames = 0;
+  while (b->barrierCount < 3 && frames < 600) {
+    Step();
+    ++frames;
+  }
+  EXPECT_EQ(b->barrierCount, 3);
+  Step(5);
+  EXPECT_EQ(b->state, 2);
 }
 
 }  // namespace
