@@ -4,6 +4,7 @@
 // a collision model of the stand-in player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -214,7 +215,7 @@ TEST_F(Kind22Test, RetiredBeforeShowingItRemovesTheRecordAndAfterwardsItStays) {
 }
 
 TEST_F(Kind22Test, TheTriggerIsFirstConsultedAfterTheRestAndAVolleyIsThreeBarriers61FramesApart) {
-  EnemyRecord* r = Place(always_);
+  EnemyRecord* r = Place(always_, kHome, 0x4000);
   ASSERT_NE(r, nullptr);
   Kind22Body* b = Show(r);
   ASSERT_NE(b, nullptr);
@@ -230,9 +231,11 @@ TEST_F(Kind22Test, TheTriggerIsFirstConsultedAfterTheRestAndAVolleyIsThreeBarrie
   const s32 firstWait = static_cast<s32>(r->stepCount);
   restThenFire(&rest);
   ASSERT_EQ(b->state, 3);
+  EXPECT_EQ(firstWait, 120);
   EXPECT_EQ(rest, firstWait + 1) << "the trigger (always true) fires at its first consultation";
-  EXPECT_GE(rest, 120);
   EXPECT_TRUE(reinterpret_cast<EnemyGroup*>(group_)->doneBits & kGroupStepDone);
+  ASSERT_NE(b->sound, nullptr);
+  EXPECT_EQ(b->sound->soundNumber, 0) << "the opening cue";
 
   for (int volley = 0; volley < 3; ++volley) {
     std::vector<int> drops;
@@ -244,6 +247,13 @@ TEST_F(Kind22Test, TheTriggerIsFirstConsultedAfterTheRestAndAVolleyIsThreeBarrie
       if (b->barrierCount != count) {
         drops.push_back(frame);
         count = b->barrierCount;
+        // Dropped between the orbs (1.02 up, 0.11 ahead of the body's centre) with the record's yaw.
+        const Kind22Barrier* dropped = Barriers().back();
+        EXPECT_NEAR(dropped->position.y, 8.5f - 7.4792f, 1e-4);
+        EXPECT_NEAR(std::hypot(dropped->position.x - kHome.x, dropped->position.z - kHome.z), 0.1086f, 1e-4);
+        EXPECT_EQ(dropped->angles[1], 0x4000);
+        ASSERT_NE(b->sound, nullptr);
+        EXPECT_EQ(b->sound->soundNumber, 1) << "the drop cue";
       }
     }
     ASSERT_EQ(drops.size(), 3u) << "volley " << volley;
