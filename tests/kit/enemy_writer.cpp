@@ -326,9 +326,14 @@ std::string WriteEnemyArchiveWith(const TempDir& dir, const std::map<int32_t, st
 }
 
 StageCollisionGrid* PlaceFlatGround(ImageArena& arena, s16 hitFlags) {
+  return PlaceGroundQuad(arena, hitFlags, {-300, 0, -300}, {300, 0, -300}, {300, 0, 300}, {-300, 0, 300});
+}
+
+StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point3& a, const Point3& b, const Point3& c,
+                                    const Point3& d) {
   std::vector<Point3> v;
   std::vector<StripSpec> strips;
-  StageQuad(v, strips, 0, {-300, 0, -300}, {300, 0, -300}, {300, 0, 300}, {-300, 0, 300});
+  StageQuad(v, strips, 0, a, b, c, d);
   GridWriter grid;
   grid.Vertices(v);
   for (StripSpec& s : strips) {

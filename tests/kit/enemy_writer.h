@@ -128,5 +128,8 @@ std::string WriteEnemyArchiveWith(const TempDir& dir, const std::map<int32_t, st
 // A flat floor of the given hit flags (kind 22's ground probe looks for flag 4) at y 0 over x and z
 // -300..300, facing up, of object id 0.
 StageCollisionGrid* PlaceFlatGround(ImageArena& arena, s16 hitFlags);
+// One quad of ground (corners in order round it, facing up) of the given hit flags, object id 0.
+StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point3& a, const Point3& b, const Point3& c,
+                                    const Point3& d);
 
 }  // namespace kit

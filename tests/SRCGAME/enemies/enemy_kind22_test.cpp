@@ -46,9 +46,8 @@ class Kind22Test : public EnemyTest {
     EnemyCreateTable[22] = enemyCreateKind22;
     EnemyRelocateTable[22] = enemyRelocateKind22;
     kind22TablesReset();
-    static StageCollisionGrid* ground;
-    ground = kit::PlaceFlatGround(arena_, 7);
-    tasktest::OnExec()[25] = [](TaskRecord*) { collisionSetStage(ground, 25); };
+    ground_ = kit::PlaceFlatGround(arena_, 7);
+    tasktest::OnExec()[25] = [](TaskRecord*) { collisionSetStage(ground_, 25); };
     never_ = kit::WriteEnemyTriggerData(kTriggerAt, &kNever, 4);
     always_ = kit::WriteEnemyTriggerData(kTriggerAt + 16, &kAlways, 4);
     Look(true);
@@ -126,6 +125,7 @@ class Kind22Test : public EnemyTest {
   }
 
   kit::ImageArena arena_{0x20500000u, 0x20580000u};
+  static inline StageCollisionGrid* ground_ = nullptr;  // the stage grid of every frame
   u32 never_ = 0, always_ = 0;
   TaskRecord* group_ = nullptr;
   CollisionModel* skaterModel_ = nullptr;
@@ -432,6 +432,33 @@ TEST_F(Kind22Test, ResourcesItsBlockCannotHoldAreDroppedAndTheKindGoesOnWithoutT
   EXPECT_EQ(b->barrierCount, 3);
   Step(5);
   EXPECT_EQ(b->state, 2);
+}
+
+TEST_F(Kind22Test, OnASlopeABarrierLiesAlongTheSurfaceWhicheverWayItFaces) {
+  ASSERT_NE(Place(never_), nullptr);
+  const float rise = 0.364f;  // about 20 degrees, rising toward +z
+  ground_ = kit::PlaceGroundQuad(arena_, 7, {-300, -300 * rise, -300}, {300, -300 * rise, -300}, {300, 300 * rise, 300},
+                                 {-300, 300 * rise, 300});
+  Vector3 normal{0.0f, 1.0f, -rise};
+  const float n = std::sqrt(1.0f + rise * rise);
+  normal = {normal.x / n, normal.y / n, normal.z / n};
+  for (s32 yaw : {0, 0x8000}) {
+    const Point3 at{0.0f, -100.0f * rise + 1.0f, -100.0f};
+    Kind22Barrier* b = kind22BarrierCreate(&at, yaw);
+    ASSERT_NE(b, nullptr);
+    Step(4);
+    ASSERT_EQ(b->state, 1) << yaw;
+    EXPECT_NE(b->angles[0], 0) << yaw;
+    // The barrier's long axis (its own z) through its matrix lies in the surface.
+    const Vector3 z{0.0f, 0.0f, 1.0f};
+    Vector3 axis;
+    kpCalcVector(&b->task.matrix, &z, &axis);
+    const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    EXPECT_NEAR((axis.x * normal.x + axis.y * normal.y + axis.z * normal.z) / length, 0.0f, 0.01f) << yaw;
+    EXPECT_GT(std::fabs(axis.y / length), 0.3f) << yaw << ": it tilts with the slope";
+    taskKill(&b->task);
+    Step();
+  }
 }
 
 }  // namespace
