@@ -367,8 +367,8 @@ void Rebased(void** word, u32 from, u32 to, F relocate) {
 
 constexpr s32 kMaxNodes = 64;
 
-// The nodes of a tree whose every node lies whole in the image, met once, at most kMaxNodes of them;
-// another tree is dropped (0 for none).
+// The nodes of a tree whose every node and model lies whole in the image, each node met once, at most
+// kMaxNodes of them; another tree is dropped (0 for none).
 s32 UsableTree(ObjectNode*& root) {
   if (!root) return 0;
   std::vector<const ObjectNode*> pending{root}, met;
@@ -376,9 +376,11 @@ s32 UsableTree(ObjectNode*& root) {
     const ObjectNode* node = pending.back();
     pending.pop_back();
     if (!node) continue;
+    // A model word the relocation refused still holds an offset: the drawers would follow it.
     const bool fits = imageRecord(node, sizeof(ObjectNode)) && std::find(met.begin(), met.end(), node) == met.end() &&
-                      met.size() < static_cast<size_t>(kMaxNodes);
-    if (!ZT_CHECK_TEXT(fits, "kind 22's tree: nodes inside the image, each met once, at most 64")) {
+                      met.size() < static_cast<size_t>(kMaxNodes) &&
+                      (!node->model || imageRecord(node->model, sizeof(ChunkModel)));
+    if (!ZT_CHECK_TEXT(fits, "kind 22's tree: nodes and models inside the image, each node met once, at most 64")) {
       root = nullptr;
       return 0;
     }
@@ -453,6 +455,7 @@ void enemyRelocateKind22(u32 oldBase, u32 newBase) {
   for (ZbMotion*& m : t.barrierMotions) UsableMotion(m, barrierNodes);
   UsableMotion(t.orbMotion, UsableTree(t.orbTree));
   UsableTree(t.secondTree);
+  for (ObjectNode*& f : t.flickers) UsableTree(f);
 
   // The texture lists are the kind's texture group's, read with the block; the animated list takes the
   // group's textures in turn.

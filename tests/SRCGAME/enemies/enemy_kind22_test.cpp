@@ -16,7 +16,9 @@
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/task.h"
+#include "SRCGAME/stages/stageState.h"
 #include "enemies_fixture.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/reports.h"
 
 namespace {
@@ -459,6 +461,55 @@ TEST_F(Kind22Test, OnASlopeABarrierLiesAlongTheSurfaceWhicheverWayItFaces) {
     taskKill(&b->task);
     Step();
   }
+}
+
+TEST_F(Kind22Test, TheChargingBodyAndALyingBarrierSoundTheirLoops) {
+  stageMainView()->position = {0.0f, 0.0f, 0.0f};
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  enemySoundTaskCreate();
+  const auto* loop = reinterpret_cast<const EnemySoundTask*>(taskGet(kTaskIdEnemySound));
+  ASSERT_NE(loop, nullptr);
+  Step(2);
+  EXPECT_EQ(loop->category[11], nullptr) << "not shown yet";
+  ASSERT_NE(Show(r), nullptr);
+  Step(2);
+  const s32 bank = 11 + enemyKindSlotOf(22);
+  ASSERT_NE(loop->category[11], nullptr);
+  EXPECT_EQ(loop->category[11]->soundNumber, 4);
+  EXPECT_EQ(loop->category[11]->kind, bank);
+  EXPECT_EQ(loop->category[12], nullptr);
+  ASSERT_NE(kind22BarrierCreate(&kHome, 0), nullptr);
+  Step(3);
+  ASSERT_NE(loop->category[12], nullptr);
+  EXPECT_EQ(loop->category[12]->soundNumber, 5);
+  EXPECT_EQ(loop->category[12]->kind, bank);
+}
+
+TEST_F(Kind22Test, ABodyNodeWhoseModelWordTheRelocationRefusedDropsTheBodyTree) {
+  EnemyRecord* r = Place(never_);
+  ASSERT_NE(r, nullptr);
+  // The fuzz input: an option byte, then the block, read to the image's end.
+  const std::vector<unsigned char> input = kit::FuzzRegression("kind22_data", "body-node-model-left-as-an-offset");
+  ASSERT_GT(input.size(), 1u);
+  const u32 keep = static_cast<u32>(input.size() - 1);
+  const u32 at = (host::kNominalImageBase + host::kImageSize - keep) & ~3u;
+  std::memcpy(ImagePtr(at), input.data() + 1, keep);
+  kit::RecordedReports().Clear();
+  enemyRelocateKind22(enemyDataSlot(enemyKindSlotOf(22))->base, at - kEnemyDataBase);
+  const Kind22Tables& t = kind22Tables();
+  EXPECT_FALSE(kit::RecordedReports().assertions.empty());
+  EXPECT_EQ(t.bodyTree, nullptr);
+  EXPECT_EQ(t.bodyMotions[0], nullptr);
+  EXPECT_NE(t.barrierTree, nullptr);
+  // A body made now draws no body, and the kind goes on.
+  taskKill(group_);
+  Step();
+  EnemyRecord* again = Place(always_);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(Show(again), nullptr);
+  Step(200);
+  EXPECT_NE(BodyOf(again)->state, 2);
 }
 
 }  // namespace
