@@ -512,4 +512,31 @@ TEST_F(Kind22Test, ABodyNodeWhoseModelWordTheRelocationRefusedDropsTheBodyTree) 
   EXPECT_NE(BodyOf(again)->state, 2);
 }
 
+TEST_F(Kind22Test, AnotherSkaterWhoRunsIntoItIsTheOneStopped) {
+  ASSERT_NE(Place(never_), nullptr);
+  auto* rival = reinterpret_cast<CharaRecord*>(
+      taskCreate(nullptr, tasktest::Exec, nullptr, nullptr, nullptr, kCharaRecordSize, 107, 0));
+  ASSERT_NE(rival, nullptr);
+  Touching();
+  // The rival's sphere instead of the player's: the player stands near, clear of the barrier.
+  tasktest::OnExec()[107] = tasktest::OnExec()[kTaskIdPlayer];
+  tasktest::OnExec().erase(kTaskIdPlayer);
+  player_->position = {0.0f, 0.0f, -140.0f};
+  player_->speed = 12.0f;
+  rival->position = {300.0f, 0.0f, 0.0f};
+  rival->speed = 9.0f;
+  Kind22Barrier* b = kind22BarrierCreate(&kHome, 0);
+  ASSERT_NE(b, nullptr);
+  Step(3);
+  rival->position = {-3.0f, 0.0f, -105.0f};
+  for (int i = 0; i < 4 && b->state == 1; ++i) Step();
+  ASSERT_EQ(b->state, 2);
+  EXPECT_EQ(rival->speed, 0.0f);
+  EXPECT_EQ(rival->mirrorSide, 1);
+  EXPECT_EQ(b->touchPoint.x, -3.0f);
+  EXPECT_EQ(player_->speed, 12.0f);
+  EXPECT_EQ(player_->mirrorSide, 0);
+  tasktest::OnExec().erase(107);
+}
+
 }  // namespace
