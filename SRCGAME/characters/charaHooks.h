@@ -55,6 +55,7 @@ struct CharaHooks {
   ServiceEntry<"markGraffitiUsed", void(s32 level)> markGraffitiUsed;
   ServiceEntry<"sprayFinishShow", void(TaskRecord* parent, s32 frames)> sprayFinishShow;
   ServiceEntry<"sessionScoreAdd", void(s32 points)> sessionScoreAdd;
+  ServiceEntry<"digitsDrawLeft", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawLeft;
   ServiceEntry<"digitsDrawCentred", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawCentred;
   ServiceEntry<"digitsDrawRight", void(float x, float y, float z, s32 value, float scale, s32 row)> digitsDrawRight;
   ServiceEntry<"digitsDrawWithSymbol",

@@ -6,9 +6,13 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/captionPanel.h"
+#include "SRCGAME/stageplay/demoPlay.h"
+#include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/eventScript.h"
+#include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/screenFade.h"
+#include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
 #include "SRCGAME/stages/stageHooks.h"
 
@@ -17,6 +21,28 @@ namespace {
 constexpr float kOneFrame = 1.0f / 30.0f;
 
 void DrawCaptionPanel() { captionPanelDraw(); }
+
+// The characters' form of the measure: the width answered and written, the height written.
+s32 MeasureDigits(s32 value, float scale, s32 row, s32* width, s32* height) {
+  s32 w = 0;
+  digitsMeasure(value, row, scale, &w, height);
+  if (width) *width = w;
+  return w;
+}
+
+void InstallHud(StagePlayServices& services, CharaHooks& chara, StageHooks& stages) {
+  services.hudIconShow = hudIconShow;
+  chara.sessionScoreAdd = sessionScoreAdd;
+  chara.digitsDrawLeft = digitsDrawLeft;
+  chara.digitsDrawRight = digitsDrawRight;
+  chara.digitsDrawCentred = digitsDrawCentred;
+  chara.digitsDrawWithSymbol = digitsDrawWithSymbol;
+  chara.digitsMeasure = MeasureDigits;
+  chara.hudTextureList = hudTextureList;
+  chara.markGraffitiUsed = markGraffitiUsed;
+  stages.sessionScoreGet = sessionScoreGet;
+  stages.graffitiSpotReport = graffitiSpotReport;
+}
 
 }  // namespace
 
@@ -36,6 +62,9 @@ void InstallStagePlay() {
   services.stageRunnerExec = stageRunnerExec;
   services.stageRunnerInit = stageRunnerInit;
   services.stageRunnerDestroy = stageRunnerDestroy;
+  services.endingPlayInit = endingPlayInit;
+  services.endingPlayExec = endingPlayExec;
+  services.endingPlayDestroy = endingPlayDestroy;
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
@@ -48,6 +77,7 @@ void InstallStagePlay() {
   chara.sessionSetState = sessionSetState;
   chara.sessionSetFlagE = sessionSetFlagE;
   chara.demoPlayWord = [] { return demoRunWord; };
+  chara.demoRecord = demoPlayRecord;
   chara.sessionHeldFlag = [] { sessionHeldWord = 1; };
 
   StageHooks& stages = stageHooks();
@@ -66,4 +96,6 @@ void InstallStagePlay() {
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
+
+  InstallHud(services, chara, stages);
 }

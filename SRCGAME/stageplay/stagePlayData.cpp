@@ -10,15 +10,7 @@ namespace {
 constexpr u32 kConsoleFirst = 0x8C000000u;
 constexpr u32 kConsoleLast = 0x8CFFFFFFu;
 
-}  // namespace
-
-const u8* stagePlayDataBase() { return ImagePtr<const u8>(kStagePlayDataAddress); }
-
-const void* stagePlayDataSlot(u32 offset, u32 minBytes) {
-  if (!ZT_CHECK_TEXT(offset < stageplayslot::kTableBytes && offset % 4 == 0, "a stage-play block word of the table"))
-    return nullptr;
-  u32 word;
-  std::memcpy(&word, stagePlayDataBase() + offset, sizeof word);
+const void* Follow(u32 word, u32 minBytes) {
   const void* p = word >= kConsoleFirst && word <= kConsoleLast
                       ? ImagePtr<const void>(host::kNominalImageBase + (word - kConsoleFirst))
                       : reinterpret_cast<const void*>(static_cast<uintptr_t>(word));
@@ -26,4 +18,18 @@ const void* stagePlayDataSlot(u32 offset, u32 minBytes) {
                      "a stage-play block word names a record in the image"))
     return nullptr;
   return p;
+}
+
+}  // namespace
+
+const u8* stagePlayDataBase() { return ImagePtr<const u8>(kStagePlayDataAddress); }
+
+const void* stagePlayDataFollow(u32 word, u32 minBytes) { return word == 0 ? nullptr : Follow(word, minBytes); }
+
+const void* stagePlayDataSlot(u32 offset, u32 minBytes) {
+  if (!ZT_CHECK_TEXT(offset < stageplayslot::kTableBytes && offset % 4 == 0, "a stage-play block word of the table"))
+    return nullptr;
+  u32 word;
+  std::memcpy(&word, stagePlayDataBase() + offset, sizeof word);
+  return Follow(word, minBytes);
 }

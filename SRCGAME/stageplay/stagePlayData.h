@@ -27,9 +27,26 @@ constexpr u32 kCanIconLarge = 0x228;
 constexpr u32 kCanIcons = 0x22C;
 constexpr u32 kWindowSpritesFirst = 0x230;
 constexpr u32 kWindowSpritesLast = 0x244;
+// Digit fonts: glyphs 0 to 9 of rows 1, 0 and 2 (one word each), the two symbols, the separator of times.
+constexpr u32 kDigitsRow1 = 0x248;
+constexpr u32 kDigitSymbol0 = 0x270;
+constexpr u32 kDigitSymbol1 = 0x274;
+constexpr u32 kDigitsRow0 = 0x278;
+constexpr u32 kDigitsRow2 = 0x2A0;
+constexpr u32 kDigitSeparator = 0x2C8;
+// The HUD's common texture list (of the digits, symbols, can icons and message window). Ours: no screen
+// names its word, so it follows the digit fonts.
+constexpr u32 kHudTextureList = 0x2CC;
+// The countdown's four models, one word each, eight bytes apart.
+constexpr u32 kCountdownModel0 = 0x1BC;
 // The table's size as our sample data has it: one past the last word any screen reads, rounded up.
 constexpr u32 kTableBytes = 0x400;
 }  // namespace stageplayslot
+
+// A pointer word read from the block or from a record it names (the records hold console addresses as
+// the file has them): the record it names with at least minBytes inside the image, else null (reported).
+// A null word is absent without a report.
+const void* stagePlayDataFollow(u32 word, u32 minBytes = 4);
 
 // The block's start (a place of the image, not necessarily loaded).
 const u8* stagePlayDataBase();

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "HOST/base/memory.h"
+#include "SRCGAME/enemies/enemyHumanoid.h"
 #include "SRCGAME/enemies/enemyKind22Data.h"
+#include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/zbMotionWork.h"
 #include "kit/chara_stage_writer.h"
@@ -75,13 +77,98 @@ std::vector<uint8_t> EnemyDataFile(int32_t kind) {
   return file;
 }
 
-std::string WriteEnemyArchive(const TempDir& dir, int32_t language) {
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language) { return WriteEnemyArchive(dir, language, {}); }
+
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data) {
   std::vector<std::vector<uint8_t>> files;
   for (int32_t kind = 0; kind < kEnemyBaseKindCount; ++kind) {
     files.push_back(EnemyTextureFile(kind));
-    files.push_back(EnemyDataFile(kind));
+    const auto own = data.find(kind);
+    files.push_back(own != data.end() ? own->second : EnemyDataFile(kind));
   }
   return WriteRowArchive(dir, kEnemyArchive, files, language);
+}
+
+namespace {
+
+constexpr uint32_t kOne = 0x3F800000u;  // 1.0f
+
+// A node record at the place: no model, scale 1, the child's offset.
+void NodeAt(DataBlock& b, uint32_t at, uint32_t child) {
+  b.Word(at, 0);
+  b.Word(at + 4, 0);
+  for (uint32_t k = 0; k < 3; ++k) b.Word(at + 32 + 4 * k, kOne);
+  b.Word(at + 44, child);
+  b.Word(at + 48, 0);
+}
+// A motion record at the place with one key entry per node.
+void MotionAt(DataBlock& b, uint32_t at, int32_t nodes) {
+  const uint32_t list = b.Reserve(static_cast<uint32_t>(16 * nodes));
+  b.Half(at, 7);
+  b.Half(at + 2, 4);
+  b.Word(at + 4, list);
+  for (int32_t i = 0; i < nodes; ++i) {
+    const uint32_t entry = list + static_cast<uint32_t>(16 * i);
+    b.Word(entry, 7);
+    for (uint32_t k = 0; k < 3; ++k) b.Word(entry + 4 + 4 * k, AddBytes(b, 16));
+  }
+}
+// A sphere collision definition at the place (radius 4 about (0, 8, 0)).
+void SphereAt(DataBlock& b, uint32_t at) {
+  const uint32_t sphere = b.Reserve(16);
+  const float values[4] = {0.0f, 8.0f, 0.0f, 4.0f};
+  for (uint32_t k = 0; k < 4; ++k) {
+    uint32_t w;
+    std::memcpy(&w, &values[k], 4);
+    b.Word(sphere + 4 * k, w);
+  }
+  b.Half(at, static_cast<uint16_t>(kCollisionShapeSphere));
+  b.Half(at + 2, 0);
+  b.Word(at + 4, sphere);
+  b.Word(at + 8, 0);
+  for (uint32_t k = 0; k < 3; ++k) b.Word(at + 36 + 4 * k, kOne);
+  b.Word(at + 60, 0);
+  b.Word(at + 64, 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> HumanoidKindFile(int32_t kind) {
+  using namespace humanoidlayout;
+  DataBlock b(kRecordsEnd);
+  b.Word(0, 0xE0000000u + static_cast<uint32_t>(kind));
+  for (int32_t m = 0; m < kModels; ++m) {
+    const uint32_t hands = AddNode(b, 0);
+    NodeAt(b, ModelAt(m), AddNode(b, 0, hands));
+  }
+  for (int32_t w = 0; w < kMotionWords; ++w)
+    if (MotionPresent(kind, w)) MotionAt(b, humanoidlayout::MotionAt(w), 3);
+  for (int32_t c = 0; c < kCollisionSlots; ++c)
+    if (CollisionPresent(kind, c)) SphereAt(b, CollisionAt(c));
+  if (kind == 1) {
+    for (int32_t m = 0; m < kThrownModels; ++m) NodeAt(b, ThrownModelAt(m), 0);
+    for (int32_t c = 0; c < kThrownVariants; ++c) SphereAt(b, ThrownCollisionAt(c));
+    for (int32_t i = 0; i < kThrownBursts; ++i) MotionAt(b, ThrownBurstAt(i), 1);
+  }
+  return b.bytes;
+}
+
+void PlaceHumanoidKind(int32_t kind, EnemyBodyKind& source) {
+  using namespace humanoidlayout;
+  EnemyHumanoidTables* t = enemyHumanoidTables(kind);
+  if (!t) return;
+  for (ObjectNode*& m : t->models) m = source.Model();
+  for (int32_t w = 0; w < kMotionWords; ++w)
+    t->motions[w] = w < kMotionSetWords ? source.Set()->word[w] : source.Set()->word[kMotionIdle];
+  for (int32_t c = 0; c < kCollisionSlots; ++c) t->collision[c] = source.Definition(c < 4 ? c : 0);
+  if (kind == 1) {
+    EnemyThrownTables* thrown = enemyThrownTables();
+    for (ObjectNode*& m : thrown->models) m = source.Model();
+    for (CollisionDefNode*& c : thrown->collision) c = source.Definition(0);
+    for (int32_t i = 0; i < kThrownBursts; ++i) thrown->bursts[i] = source.Motion(kMotionKnockedHeavy);
+  }
+  enemyHumanoidCopyRefresh(kind);
 }
 
 std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language) {
@@ -222,6 +309,16 @@ EnemyBodyKind::EnemyBodyKind(const std::vector<int32_t>& absentWords, bool hand,
   handRequest_[1] = {-1, 0, nullptr, nullptr};
 }
 
+CollisionDefNode* EnemyBodyKind::Definition(int32_t i) const {
+  switch (i) {
+    case 0: return standing_;
+    case 1: return attack_;
+    case 2: return hand_;
+    case 3: return mesh_;
+    default: return nullptr;
+  }
+}
+
 EnemyBodySetup EnemyBodyKind::Setup(const EnemyHumanoidParams* params) {
   EnemyBodySetup s{};
   s.model = Model();
@@ -268,7 +365,7 @@ PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& w
 namespace {
 
 // A node written in place (the cells of a block with fixed places) or appended.
-void NodeAt(DataBlock& b, uint32_t at, const Point3& position, uint32_t child, uint32_t sibling) {
+void Kind22NodeAt(DataBlock& b, uint32_t at, const Point3& position, uint32_t child, uint32_t sibling) {
   b.Word(at + 4, 0);
   float p[3] = {position.x, position.y, position.z};
   for (int i = 0; i < 3; ++i) std::memcpy(b.bytes.data() + at + 8 + 4 * i, &p[i], 4);
@@ -277,7 +374,7 @@ void NodeAt(DataBlock& b, uint32_t at, const Point3& position, uint32_t child, u
   b.Word(at + 48, sibling);
 }
 // A motion head written in place: type 7, its frames, and one track of no channel per node.
-void MotionAt(DataBlock& b, uint32_t at, uint16_t frames, uint32_t nodes) {
+void Kind22MotionAt(DataBlock& b, uint32_t at, uint16_t frames, uint32_t nodes) {
   const uint32_t list = b.Reserve(16 * nodes);
   b.Half(at, 7);
   b.Half(at + 2, frames);
@@ -300,17 +397,17 @@ std::vector<uint8_t> Kind22DataFile(const Kind22DataSpec& spec) {
     if (i == static_cast<uint32_t>(kKind22OrbNodes[1])) at = spec.orbNodes[1];
     const uint32_t child = i == 0 ? nodes[1] : 0;
     const uint32_t sibling = i > 0 && i + 1 < nodes.size() ? nodes[i + 1] : 0;
-    NodeAt(b, nodes[i], at, child, sibling);
+    Kind22NodeAt(b, nodes[i], at, child, sibling);
   }
   for (int32_t m = 0; m < kKind22BodyMotions; ++m)
-    MotionAt(b, kind22Cell(kKind22BodyMotion0 + m), spec.bodyFrames[m], static_cast<uint32_t>(nodes.size()));
+    Kind22MotionAt(b, kind22Cell(kKind22BodyMotion0 + m), spec.bodyFrames[m], static_cast<uint32_t>(nodes.size()));
   for (int32_t r :
        {int32_t(kKind22SecondTree), int32_t(kKind22BarrierTree), int32_t(kKind22Flicker0), int32_t(kKind22Flicker0 + 1),
         int32_t(kKind22Flicker0 + 2), int32_t(kKind22OrbTree), int32_t(kKind22ShadowTree)})
-    NodeAt(b, kind22Cell(r), {0.0f, 0.0f, 0.0f}, 0, 0);
-  MotionAt(b, kind22Cell(kKind22BarrierIdle), spec.idleFrames, 1);
-  MotionAt(b, kind22Cell(kKind22BarrierBurst), spec.burstFrames, 1);
-  MotionAt(b, kind22Cell(kKind22OrbMotion), spec.orbFrames, 1);
+    Kind22NodeAt(b, kind22Cell(r), {0.0f, 0.0f, 0.0f}, 0, 0);
+  Kind22MotionAt(b, kind22Cell(kKind22BarrierIdle), spec.idleFrames, 1);
+  Kind22MotionAt(b, kind22Cell(kKind22BarrierBurst), spec.burstFrames, 1);
+  Kind22MotionAt(b, kind22Cell(kKind22OrbMotion), spec.orbFrames, 1);
   return b.bytes;
 }
 
@@ -341,6 +438,127 @@ StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point
     grid.Face(s, hitFlags);
   }
   return grid.Place(arena);
+}
+
+std::vector<u16> VehicleKind::FrameCounts(int32_t kind) {
+  if (kind == 14) return {12, 20, 20, 32, 32, 25, 25, 12, 12, 8, 8, 16, 22, 22, 6};
+  return {34, 40, 24, 24, 16, 16, 8, 8, 16, 6, 20, 20, 10, 8, 8, 6};
+}
+
+ZbMotion* VehicleKind::Make(u16 frames) {
+  auto writer = std::make_unique<ZbMotionWriter>(kZbWorkTypeAngle32, frames);
+  for (int32_t n = 0; n < nodes_; ++n) {
+    ZbTrack t;
+    t.flags = kZbPosition | kZbAngle32;
+    for (u16 f = 0; f < frames; ++f) {
+      t.position.push_back(n == 5 ? Track5(f) : Point3{0.0f, n == 0 ? 0.0f : 2.0f, 0.0f});
+      t.angle32.push_back({0, 0, 0});
+    }
+    writer->Track(t);
+  }
+  ZbMotion* m = writer->Motion();
+  writers_.push_back(std::move(writer));
+  return m;
+}
+
+VehicleKind::VehicleKind(int32_t kind, int32_t nodes) : kind_(kind), nodes_(nodes), arena_(0x20D80000u, 0x20DC0000u) {
+  const auto chain = [&] {
+    NodeSpec node;
+    node.model = false;
+    for (int32_t i = 1; i < nodes_; ++i) {
+      NodeSpec parent;
+      parent.model = false;
+      parent.position[1] = 2.0f;
+      parent.children = {node};
+      node = parent;
+    }
+    return std::make_unique<NodeTree>(std::vector<NodeSpec>{node});
+  };
+  driving_ = chain();
+  stopped_ = chain();
+  NodeSpec one;
+  one.model = false;
+  effect_ = std::make_unique<NodeTree>(std::vector<NodeSpec>{one});
+  shadow_ = std::make_unique<NodeTree>(std::vector<NodeSpec>{one});
+  for (u16 frames : FrameCounts(kind)) motions_.push_back(Make(frames));
+  for (ZbMotion*& m : effectMotion_) m = Make(4);
+  puff_ = Make(10);
+  DefSpec sphere;
+  sphere.kind = kCollisionShapeSphere;
+  sphere.sphere = {{0.0f, 4.0f, 0.0f}, 8.0f};
+  sphere.centre = {0.0f, 4.0f, 0.0f};
+  primitive_ = PlaceDefTree(arena_, {sphere});
+  DefSpec mesh;
+  mesh.kind = kCollisionShapeMesh;
+  mesh.mesh.vertices = {{-6.0f, 4.0f, -12.0f}, {6.0f, 4.0f, -12.0f}, {-6.0f, 4.0f, 12.0f}, {6.0f, 4.0f, 12.0f}};
+  StripSpec top;
+  top.indexes = {0, 1, 2, 3};
+  top.doubleSided = true;
+  mesh.mesh.strips = {top};
+  mesh.centre = {0.0f, 4.0f, 0.0f};
+  polygon_ = PlaceDefTree(arena_, {mesh});
+}
+
+void VehicleKind::Install() {
+  if (kind_ == 14) {
+    EnemyKind14Tables* t = enemyKind14Tables();
+    *t = EnemyKind14Tables{};
+    t->model[0] = t->model[1] = Driving();
+    t->model[2] = t->model[3] = Stopped();
+    t->shadow = shadow_->Root();
+    for (int32_t i = 0; i < 3; ++i) {
+      t->effectModel[i] = effect_->Root();
+      t->effectMotion[i] = effectMotion_[i];
+    }
+    t->puffModel = effect_->Root();
+    t->puffMotion = puff_;
+    t->primitive = primitive_;
+    t->polygon = polygon_;
+    for (size_t i = 0; i < motions_.size() && i < static_cast<size_t>(kKind14Motions); ++i) t->motion[i] = motions_[i];
+    return;
+  }
+  EnemyKind12Tables* t = enemyKind12Tables();
+  const TrailParams trail = t->trail;
+  *t = EnemyKind12Tables{};
+  t->trail = trail;
+  t->model[0] = t->model[1] = Driving();
+  t->model[2] = t->model[3] = Stopped();
+  t->shadow = shadow_->Root();
+  for (int32_t i = 0; i < 3; ++i) {
+    t->effectModel[i] = effect_->Root();
+    t->effectMotion[i] = effectMotion_[i];
+  }
+  t->primitive = primitive_;
+  t->polygon = polygon_;
+  for (size_t i = 0; i < motions_.size() && i < static_cast<size_t>(kKind12Motions); ++i) t->motion[i] = motions_[i];
+}
+
+std::vector<uint8_t> EnemyVehicleDataFile(int32_t kind) {
+  const bool k14 = kind == 14;
+  const uint32_t words = k14 ? kKind14TableWords : kKind12TableWords;
+  DataBlock b(words * 4);
+  const auto tree = [&] { return AddNode(b, 0); };
+  const auto motion = [&] {
+    const uint32_t keys = AddBytes(b, 24);
+    return AddZbMotion(b, {{keys, keys + 12, 0}}, 2);
+  };
+  const auto def = [&] { return AddDataRecord(b, 0, 0, 0, 0, 0); };
+  std::vector<uint32_t> table;
+  for (int32_t i = 0; i < 5; ++i) table.push_back(tree());  // four models, the shadow
+  std::vector<uint32_t> effects;
+  for (int32_t i = 0; i < 3; ++i) effects.push_back(tree());
+  table.insert(table.end(), effects.begin(), effects.end());
+  for (int32_t i = 0; i < 3; ++i) table.push_back(motion());
+  if (k14) {
+    table.push_back(tree());    // the puff
+    table.push_back(motion());  // its motion
+  }
+  table.push_back(def());
+  table.push_back(def());
+  const int32_t motions = k14 ? kKind14Motions : kKind12Motions;
+  for (int32_t i = 0; i < motions; ++i) table.push_back(motion());
+  for (uint32_t i = 0; i < words && i < table.size(); ++i) b.Word(i * 4, table[i]);
+  return b.bytes;
 }
 
 }  // namespace kit

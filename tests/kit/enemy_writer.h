@@ -16,6 +16,8 @@
 #include "SRCGAME/enemies/enemyBrainCircuit.h"
 #include "SRCGAME/enemies/enemyBrainPath.h"
 #include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyKind12.h"
+#include "SRCGAME/enemies/enemyKind14.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 #include "kit/collision_writer.h"
 #include "kit/motion_writer.h"
@@ -47,6 +49,16 @@ std::vector<uint8_t> EnemyTextureFile(int32_t kind);
 std::vector<uint8_t> EnemyDataFile(int32_t kind);
 // The enemy archive with the files of every base kind.
 std::string WriteEnemyArchive(const TempDir& dir, int32_t language = 1);
+// The same with the data files of some base kinds replaced.
+std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
+                              const std::map<int32_t, std::vector<uint8_t>>& data);
+
+// A humanoid base kind's data file (kinds 0, 1 and 3) in the program's layout (humanoidlayout): a
+// three-node tree in each model slot, a motion of four frames with one key entry per node for every motion
+// word the kind holds, sphere collision definitions, and for kind 1 the thrown object's eight one-node
+// trees, two sphere definitions and two one-entry burst motions; every record names the others by offset
+// and starts with the word 0xE0000000 + kind. Made for relocation: its key data are filler bytes.
+std::vector<uint8_t> HumanoidKindFile(int32_t kind);
 // The sound-effect archive with a one-sound bank at every file the enemies load banks from.
 std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
 
@@ -85,6 +97,8 @@ class EnemyBodyKind {
   ZbMotion* Motion(int32_t word) { return motions_.at(word); }
   // A set-up over the defaults, with the block and kind 0's shapes.
   EnemyBodySetup Setup(const EnemyHumanoidParams* params = &enemyHumanoidParamsKind0);
+  // The collision definitions: 0 standing, 1 attack, 2 hand, 3 mesh (null where the kind has none).
+  CollisionDefNode* Definition(int32_t i) const;
 
  private:
   std::unique_ptr<NodeTree> tree_;
@@ -100,6 +114,11 @@ class EnemyBodyKind {
   Point3 handPoint_{0.0f, 0.0f, 0.0f};
   ZbPointRequest handRequest_[2]{};  // the hands' node, then the end mark
 };
+
+// Puts the kit kind into the humanoid base kind's tables as its loaded data would (model slots, every
+// motion word, the collision definitions; for kind 1 also kind 4's body and carried object, the thrown
+// object's models and hazard definitions and burst motions) and refreshes the working copies.
+void PlaceHumanoidKind(int32_t kind, EnemyBodyKind& source);
 
 // The brains' ground: a floor of id 0 at y 0 over x -200..500 and z -200..300, facing up, and a wall of id 4
 // (a wall kind) at z 90 over x 100..200 and y -10..40, facing -z. Both single-sided, hit flags 3.
@@ -131,5 +150,40 @@ StageCollisionGrid* PlaceFlatGround(ImageArena& arena, s16 hitFlags);
 // One quad of ground (corners in order round it, facing up) of the given hit flags, object id 0.
 StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point3& a, const Point3& b, const Point3& c,
                                     const Point3& d);
+// The path vehicles of kinds 12 and 14 for tests: a chain of `nodes` nodes (root, then each the child of
+// the one before) for the driving and the stopped model, a motion for every entry of the kind's motion
+// list with the frame counts of FrameCounts (track 5's position on frame f is (10 + f, 7, 20 + f) so a
+// puff tells the frame it was taken at), effect and puff motions, the primitive collision definition (a
+// sphere of radius 8 at the centre) and the polygon one (a level quad); Install puts them into the kind's
+// static tables. The collision records lie in the image (the image must be mapped).
+class VehicleKind {
+ public:
+  explicit VehicleKind(int32_t kind, int32_t nodes = 6);
+  static std::vector<u16> FrameCounts(int32_t kind);
+  void Install();
+  ObjectNode* Driving() { return driving_->Root(); }
+  ObjectNode* Stopped() { return stopped_->Root(); }
+  ZbMotion* Motion(int32_t n) { return motions_.at(static_cast<size_t>(n)); }
+  ZbMotion* Puff() { return puff_; }
+  static Point3 Track5(int32_t frame) { return {10.0f + frame, 7.0f, 20.0f + frame}; }
+
+ private:
+  ZbMotion* Make(u16 frames);
+  int32_t kind_;
+  int32_t nodes_;
+  std::unique_ptr<NodeTree> driving_, stopped_, effect_, shadow_;
+  std::vector<std::unique_ptr<ZbMotionWriter>> writers_;
+  std::vector<ZbMotion*> motions_;
+  ZbMotion* effectMotion_[3]{};
+  ZbMotion* puff_ = nullptr;
+  ImageArena arena_;
+  CollisionDefNode* primitive_ = nullptr;
+  CollisionDefNode* polygon_ = nullptr;
+};
+
+// A path vehicle's data file as the kind's relocation reads it: the table of the kind's static words
+// (offsets in the file) at its start, then one-node trees, two-frame motions and the two collision
+// definitions as data trees.
+std::vector<uint8_t> EnemyVehicleDataFile(int32_t kind);
 
 }  // namespace kit

@@ -103,7 +103,12 @@ void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& f
 
   // Stage data set 6: module 6's stage model record (empty: no model, no collision grid) and the block.
   if (FileOf(kStageKind, 6, kStageModelPlace, &archive, &file)) archives[archive][file] = std::vector<uint8_t>(4096, 0);
-  if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = StagePlayBlockFile().Bytes();
+  // The block holds the HUD's digit fonts and can icons (untextured), so the time and the cans draw.
+  StagePlayBlockFile block;
+  block.DigitFonts(24.0f, 32.0f, 12.0f);
+  block.Sprites(stageplayslot::kCanIcons, {{16.0f, 20.0f}});
+  block.Sprites(stageplayslot::kCanIconLarge, {{30.0f, 40.0f}});
+  if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
 
   for (const auto& [row, files] : archives) WriteArchiveFiles(dir, row, files, language, folder);
 }

@@ -4,6 +4,7 @@
 
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/chara.h"
+#include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/frontEndServices.h"
@@ -93,7 +94,9 @@ void __wrap__Z19charaSpawnFromTableP10TaskRecord(TaskRecord* parent) {
   runtest::SpawnPlayer(parent);
 }
 void __wrap__Z21charaSpawnDemoSkatersP10TaskRecord(TaskRecord* parent) {
-  Record("charaSpawnDemoSkaters", parent);
+  // The value is the first stream of the record the skaters read.
+  const DemoRecord* demo = charaHooks().demoRecord();
+  Record("charaSpawnDemoSkaters", parent, demo ? static_cast<s32>(reinterpret_cast<uintptr_t>(demo->streams[0])) : 0);
   runtest::SpawnPlayer(parent);
 }
 TaskRecord* __wrap__Z14areaTaskCreatei(s32 module) {

@@ -5,6 +5,7 @@
 // the stage runner. Each frame is checked through the task table and the run's record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +33,11 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/frontend/install.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/install.h"
+#include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stages/install.h"
+#include "SRCGAME/stages/stageState.h"
 #include "UI/Install.h"
 #include "kit/audio_rig.h"
 #include "kit/game_install.h"
@@ -145,7 +149,14 @@ class StageChain : public testing::Test {
         const float dx = player->position.x - start_.x, dz = player->position.z - start_.z;
         moved_ = std::max(moved_, std::sqrt(dx * dx + dz * dz));
       }
-      if (Run()->state == 3) ++playFrames_;
+      if (Run()->state == 3) {
+        ++playFrames_;
+        // The HUD of play: the time display follows the stage's time, the can counter the player's cans.
+        if (const auto* time = reinterpret_cast<const TimeDisplayTask*>(taskGet(kTaskIdTimeHud)))
+          if (time->state == 1 && time->timeLeft == std::max(0, stageGetTimeLeft())) ++timeShown_;
+        if (const auto* cans = reinterpret_cast<const CanCounterTask*>(taskGet(kTaskIdCanCounter)))
+          if (Player() && cans->state == 1 && cans->cans == Player()->sprayCans) ++cansShown_;
+      }
       enemyRecords_ = std::max(enemyRecords_, EnemyRecords());
     } else {
       runSeen_ = false;
@@ -185,6 +196,7 @@ class StageChain : public testing::Test {
   bool runSeen_ = false, haveStart_ = false, confirm_ = false;
   s32 runs_ = 0;
   s32 playFrames_ = 0;
+  s32 timeShown_ = 0, cansShown_ = 0;
   s32 enemyRecords_ = 0;
   Point3 start_{};
   float moved_ = 0.0f;
@@ -201,6 +213,8 @@ TEST_F(StageChain, TheSampleScenePlaysFromTheDebugStartToItsEnd) {
   ASSERT_TRUE(haveStart_) << Where();
   EXPECT_GE(moved_, 20.0f) << Where();
   EXPECT_GT(enemyRecords_, 0) << Where();
+  EXPECT_EQ(timeShown_, playFrames_) << Where();
+  EXPECT_EQ(cansShown_, playFrames_) << Where();
   // The scene allows skipping: confirm ends the run, and the runner replays the same scene.
   stickForward_ = false;
   confirm_ = true;
