@@ -5,6 +5,7 @@
 
 #include "HOST/base/memory.h"
 #include "SRCGAME/enemies/enemyHumanoid.h"
+#include "SRCGAME/enemies/enemyKind22Data.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/zbMotionWork.h"
@@ -359,6 +360,84 @@ CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWay
 
 PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints) {
   return CopyToImage(at, waypoints);
+}
+
+namespace {
+
+// A node written in place (the cells of a block with fixed places) or appended.
+void Kind22NodeAt(DataBlock& b, uint32_t at, const Point3& position, uint32_t child, uint32_t sibling) {
+  b.Word(at + 4, 0);
+  float p[3] = {position.x, position.y, position.z};
+  for (int i = 0; i < 3; ++i) std::memcpy(b.bytes.data() + at + 8 + 4 * i, &p[i], 4);
+  for (int i = 0; i < 3; ++i) b.Word(at + 32 + 4 * i, 0x3F800000);  // scale 1
+  b.Word(at + 44, child);
+  b.Word(at + 48, sibling);
+}
+// A motion head written in place: type 7, its frames, and one track of no channel per node.
+void Kind22MotionAt(DataBlock& b, uint32_t at, uint16_t frames, uint32_t nodes) {
+  const uint32_t list = b.Reserve(16 * nodes);
+  b.Half(at, 7);
+  b.Half(at + 2, frames);
+  b.Word(at + 4, list);
+}
+
+}  // namespace
+
+std::vector<uint8_t> Kind22DataFile(const Kind22DataSpec& spec) {
+  DataBlock b(kKind22DataFree);
+  b.Word(0, kKind22DataMark);
+  // The body: nodes 1 to 11 follow the root as its children, in index order.
+  std::array<uint32_t, 12> nodes{};
+  nodes[0] = kind22Cell(kKind22BodyTree);
+  for (uint32_t i = 1; i < nodes.size(); ++i) nodes[i] = b.Reserve(52);
+  for (uint32_t i = 0; i < nodes.size(); ++i) {
+    Point3 at{0.0f, 0.0f, 0.0f};
+    if (i == static_cast<uint32_t>(kKind22FlickerNode)) at = spec.flickerNode;
+    if (i == static_cast<uint32_t>(kKind22OrbNodes[0])) at = spec.orbNodes[0];
+    if (i == static_cast<uint32_t>(kKind22OrbNodes[1])) at = spec.orbNodes[1];
+    const uint32_t child = i == 0 ? nodes[1] : 0;
+    const uint32_t sibling = i > 0 && i + 1 < nodes.size() ? nodes[i + 1] : 0;
+    Kind22NodeAt(b, nodes[i], at, child, sibling);
+  }
+  for (int32_t m = 0; m < kKind22BodyMotions; ++m)
+    Kind22MotionAt(b, kind22Cell(kKind22BodyMotion0 + m), spec.bodyFrames[m], static_cast<uint32_t>(nodes.size()));
+  for (int32_t r :
+       {int32_t(kKind22SecondTree), int32_t(kKind22BarrierTree), int32_t(kKind22Flicker0), int32_t(kKind22Flicker0 + 1),
+        int32_t(kKind22Flicker0 + 2), int32_t(kKind22OrbTree), int32_t(kKind22ShadowTree)})
+    Kind22NodeAt(b, kind22Cell(r), {0.0f, 0.0f, 0.0f}, 0, 0);
+  Kind22MotionAt(b, kind22Cell(kKind22BarrierIdle), spec.idleFrames, 1);
+  Kind22MotionAt(b, kind22Cell(kKind22BarrierBurst), spec.burstFrames, 1);
+  Kind22MotionAt(b, kind22Cell(kKind22OrbMotion), spec.orbFrames, 1);
+  return b.bytes;
+}
+
+std::string WriteEnemyArchiveWith(const TempDir& dir, const std::map<int32_t, std::vector<uint8_t>>& dataFiles,
+                                  int32_t language) {
+  std::vector<std::vector<uint8_t>> files;
+  for (int32_t kind = 0; kind < kEnemyBaseKindCount; ++kind) {
+    files.push_back(EnemyTextureFile(kind));
+    const auto own = dataFiles.find(kind);
+    files.push_back(own != dataFiles.end() ? own->second : EnemyDataFile(kind));
+  }
+  return WriteRowArchive(dir, kEnemyArchive, files, language);
+}
+
+StageCollisionGrid* PlaceFlatGround(ImageArena& arena, s16 hitFlags) {
+  return PlaceGroundQuad(arena, hitFlags, {-300, 0, -300}, {300, 0, -300}, {300, 0, 300}, {-300, 0, 300});
+}
+
+StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point3& a, const Point3& b, const Point3& c,
+                                    const Point3& d) {
+  std::vector<Point3> v;
+  std::vector<StripSpec> strips;
+  StageQuad(v, strips, 0, a, b, c, d);
+  GridWriter grid;
+  grid.Vertices(v);
+  for (StripSpec& s : strips) {
+    s.hitFlags = hitFlags;
+    grid.Face(s, hitFlags);
+  }
+  return grid.Place(arena);
 }
 
 std::vector<u16> VehicleKind::FrameCounts(int32_t kind) {

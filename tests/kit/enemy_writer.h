@@ -3,6 +3,7 @@
 // files that the kind table and the stage name, and the common data block's enemy entries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -126,6 +127,29 @@ StageCollisionGrid* PlaceEnemyStage(ImageArena& arena);
 CircuitWaypoint* WriteCircuitWaypoints(uint32_t at, const std::vector<CircuitWaypoint>& waypoints);
 PathWaypoint* WritePathWaypoints(uint32_t at, const std::vector<PathWaypoint>& waypoints);
 
+// Kind 22's data block in the layout of enemyKind22Data.h: a body tree of 12 nodes (the root with nodes 1
+// to 11 as its children; node 1 at the flicker point, nodes 9 and 11 where the orbs hang), single-node
+// trees for the second tree, the barrier, the three flicker models, the orb and the shadow, and motions
+// of the given frame counts whose tracks carry no channel (the nodes keep their own places). None of the
+// trees has a model.
+struct Kind22DataSpec {
+  std::array<uint16_t, 5> bodyFrames{{6, 8, 5, 8, 7}};
+  uint16_t idleFrames = 8;
+  uint16_t burstFrames = 5;
+  uint16_t orbFrames = 4;
+  Point3 flickerNode{0.0f, 15.0f, 0.0f};
+  std::array<Point3, 2> orbNodes{{{-6.0f, 8.5f, 0.0f}, {6.0f, 8.5f, 0.0f}}};
+};
+std::vector<uint8_t> Kind22DataFile(const Kind22DataSpec& spec = {});
+// The enemy archive with the given base kinds' data blocks in place of the plain ones.
+std::string WriteEnemyArchiveWith(const TempDir& dir, const std::map<int32_t, std::vector<uint8_t>>& dataFiles,
+                                  int32_t language = 1);
+// A flat floor of the given hit flags (kind 22's ground probe looks for flag 4) at y 0 over x and z
+// -300..300, facing up, of object id 0.
+StageCollisionGrid* PlaceFlatGround(ImageArena& arena, s16 hitFlags);
+// One quad of ground (corners in order round it, facing up) of the given hit flags, object id 0.
+StageCollisionGrid* PlaceGroundQuad(ImageArena& arena, s16 hitFlags, const Point3& a, const Point3& b, const Point3& c,
+                                    const Point3& d);
 // The path vehicles of kinds 12 and 14 for tests: a chain of `nodes` nodes (root, then each the child of
 // the one before) for the driving and the stopped model, a motion for every entry of the kind's motion
 // list with the frame counts of FrameCounts (track 5's position on frame f is (10 + f, 7, 20 + f) so a

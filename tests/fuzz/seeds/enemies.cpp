@@ -83,3 +83,23 @@ ZT_FUZZ_SEEDS(brain_b_loop) {
   out.Add("retire-leave", LoopInput(Circle({}), {0, 50, 3000}, {0, 0, 0}, 1));
   out.Add("retire-finish", LoopInput(Circle({}), {0, 50, 3000}, {0, 0, 0}, 3));
 }
+
+namespace {
+
+fuzz::Bytes Kind22Input(u8 options, const kit::Kind22DataSpec& spec = {}) {
+  fuzz::FuzzInputWriter w;
+  w.Byte(options);
+  return w.Rest(kit::Kind22DataFile(spec)).bytes();
+}
+
+}  // namespace
+
+ZT_FUZZ_SEEDS(kind22_data) {
+  out.Add("skater-far", Kind22Input(0));
+  out.Add("skater-at-the-body", Kind22Input(1));
+  out.Add("retired-before-showing", Kind22Input(2));
+  kit::Kind22DataSpec single;
+  single.bodyFrames = {1, 1, 1, 1, 1};
+  single.burstFrames = 1;
+  out.Add("one-frame-motions", Kind22Input(1, single));
+}
