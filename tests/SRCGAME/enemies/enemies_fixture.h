@@ -19,6 +19,7 @@
 #include "SRCGAME/enemies/enemyManager.h"
 #include "SRCGAME/enemies/enemyTables.h"
 #include "SRCGAME/framework/loader_fixture.h"
+#include "SRCGAME/stages/stageState.h"
 #include "kit/audio_rig.h"
 #include "kit/enemy_writer.h"
 
@@ -72,6 +73,8 @@ class EnemyTest : public loadertest::LoaderTest {
     kit::WriteEnemyBankArchive(install_);
     enemyManagerStateReset();
     enemyTablesReset();
+    // The main view is shared state: every test starts from the one the program starts with.
+    *stageMainView() = ViewRecord{};
     InstallFakes(std::make_integer_sequence<s32, kEnemyKindCount>{});
     Creates().clear();
     Relocates().clear();
