@@ -869,35 +869,11 @@ void enemyKind14ContactReact(EnemyKind14Body* b, const ContactRecord* c) {
 
 void enemyKind14GroundProbe(EnemyPathBrain* brain) {
   EnemyKind14Body* b = BodyOf(brain);
-  EnemyRecord* r = brain->record;
-  if (!b || !r) return;
-  if (!((r->flags & kVehicleAirborne) || Moving(r))) {
-    b->groundContacts = nullptr;
-    return;
-  }
-  Point3 start{r->position.x, r->position.y + 3.0f, r->position.z};
-  Point3 end{brain->leadPoint.x, brain->leadPoint.y - 1.0f, brain->leadPoint.z};
-  if (r->flags & kVehicleBlocked) {
-    const Vector3& n = brain->displacement;
-    start = {brain->leadPoint.x + 3.0f * n.x, brain->leadPoint.y + 3.0f * n.y, brain->leadPoint.z + 3.0f * n.z};
-    end = {brain->leadPoint.x - n.x, brain->leadPoint.y - n.y, brain->leadPoint.z - n.z};
-  }
-  if (b->groundProbe) collisionEntrySegment(b->groundProbe, &start, &end, &b->groundContacts, b->task.id, kSegmentKind);
+  if (!b || !brain->record) return;
+  enemyVehicleGroundProbe(brain, b->groundProbe, &b->groundContacts, b->task.id);
 }
 
-void enemyKind14Coast(EnemyPathBrain* brain) {
-  EnemyRecord* r = brain->record;
-  const VehicleParams& p = brain->params ? *brain->params : kKind14Params;
-  if (r->flags & kVehicleBlocked) {
-    r->angles[1] = static_cast<s16>(r->angles[1] + 0x8000);
-    r->speed *= 0.5f;
-  }
-  Vector3 heading;
-  const s32 yaw[3] = {0, r->angles[1], 0};
-  asmEnemyLibCalcVector(yaw, &heading);
-  const float s = (r->flags & kVehicleAirborne) ? r->speed : r->speed * p.groundFactor;
-  brain->leadPoint = {r->position.x + heading.x * s, r->position.y + r->fallSpeed, r->position.z + heading.z * s};
-}
+void enemyKind14Coast(EnemyPathBrain* brain) { enemyVehicleCoast(brain, kKind14Params); }
 
 // ---- The deferred draw entry.
 

@@ -64,3 +64,34 @@ const ContactRecord* enemyVehicleGroundContact(const ContactRecord* list, TaskId
     if (c->type == kContactSegment && c->detail && c->otherOwner != owner) return c;
   return nullptr;
 }
+
+void enemyVehicleCoast(EnemyPathBrain* brain, const VehicleParams& defaults) {
+  EnemyRecord* r = brain->record;
+  const VehicleParams& p = brain->params ? *brain->params : defaults;
+  if (r->flags & kVehicleBlocked) {
+    r->angles[1] = static_cast<s16>(r->angles[1] + 0x8000);
+    r->speed *= 0.5f;
+  }
+  Vector3 heading;
+  const s32 yaw[3] = {0, r->angles[1], 0};
+  asmEnemyLibCalcVector(yaw, &heading);
+  const float s = (r->flags & kVehicleAirborne) ? r->speed : r->speed * p.groundFactor;
+  brain->leadPoint = {r->position.x + heading.x * s, r->position.y + r->fallSpeed, r->position.z + heading.z * s};
+}
+
+void enemyVehicleGroundProbe(EnemyPathBrain* brain, CollisionSegment* probe, ContactRecord** contacts, TaskId owner) {
+  constexpr s32 kSegmentKind = 3;
+  const EnemyRecord* r = brain->record;
+  if (!((r->flags & kVehicleAirborne) || r->speed != 0.0f || r->fallSpeed != 0.0f)) {
+    *contacts = nullptr;
+    return;
+  }
+  Point3 start{r->position.x, r->position.y + 3.0f, r->position.z};
+  Point3 end{brain->leadPoint.x, brain->leadPoint.y - 1.0f, brain->leadPoint.z};
+  if (r->flags & kVehicleBlocked) {
+    const Vector3& n = brain->displacement;
+    start = {brain->leadPoint.x + 3.0f * n.x, brain->leadPoint.y + 3.0f * n.y, brain->leadPoint.z + 3.0f * n.z};
+    end = {brain->leadPoint.x - n.x, brain->leadPoint.y - n.y, brain->leadPoint.z - n.z};
+  }
+  if (probe) collisionEntrySegment(probe, &start, &end, contacts, owner, kSegmentKind);
+}

@@ -46,6 +46,13 @@ s32 enemyVehicleRollOf(const Vector3& line, s32 pitch, s32 yaw);
 // The pitch that points along the vector (the yaw kept).
 s32 enemyVehiclePitchToward(const Vector3& v, s32 pitch, s32 yaw);
 
+// The halted vehicle's coast: blocked, it turns half round at half its speed; the lead point follows the
+// heading by the speed (times the ground factor on the ground) and drops by the fall speed.
+void enemyVehicleCoast(EnemyPathBrain* brain, const VehicleParams& defaults);
+// The ground probe while the record is airborne or moving (else its contacts are emptied): from 3 above
+// the record to 1 below the lead point; blocked, from 3 normals off the lead point to 1 normal into it.
+void enemyVehicleGroundProbe(EnemyPathBrain* brain, CollisionSegment* probe, ContactRecord** contacts, TaskId owner);
+
 // The first contact of the list from another task than the owner (segment contacts only).
 const ContactRecord* enemyVehicleGroundContact(const ContactRecord* list, TaskId owner);
 
