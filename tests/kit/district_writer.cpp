@@ -81,22 +81,31 @@ void DistrictWriter::PlacementType(s32 type, ObjectNode* tree, TextureList* text
   Table(kPlacementCollisions)[type] = const_cast<void*>(collision);
 }
 
-std::vector<PlacementObject*> DistrictWriter::SwapRecords(StageRecord& stage, s32 section,
-                                                          const std::vector<PlacementObject>& records) {
-  if (!swapTable_) swapTable_ = static_cast<void**>(pool_.Bytes(4 * static_cast<u32>(count_)));
+std::vector<PlacementObject*> WriteSwapRecords(ImageArena& pool, void**& table, s32 count, StageRecord& stage,
+                                               s32 section, const std::vector<PlacementObject>& records) {
+  if (!table) table = static_cast<void**>(pool.Bytes(4 * static_cast<u32>(count)));
   std::vector<PlacementObject*> out;
-  for (const PlacementObject& r : records) out.push_back(pool_.Put(r));
+  for (const PlacementObject& r : records) out.push_back(pool.Put(r));
   std::vector<PlacementObject*> list = out;
   list.push_back(nullptr);
-  swapTable_[section] = pool_.PutArray(list);
-  stage.areaTableB = swapTable_;
+  table[section] = pool.PutArray(list);
+  stage.areaTableB = table;
   return out;
 }
 
+void WriteWalkers(ImageArena& pool, void**& table, s32 count, StageRecord& stage, s32 section, const void* walkers) {
+  if (!table) table = static_cast<void**>(pool.Bytes(4 * static_cast<u32>(count)));
+  table[section] = const_cast<void*>(walkers);
+  stage.areaTableA = table;
+}
+
+std::vector<PlacementObject*> DistrictWriter::SwapRecords(StageRecord& stage, s32 section,
+                                                          const std::vector<PlacementObject>& records) {
+  return WriteSwapRecords(pool_, swapTable_, count_, stage, section, records);
+}
+
 void DistrictWriter::Walkers(StageRecord& stage, s32 section, const void* walkers) {
-  if (!walkerTable_) walkerTable_ = static_cast<void**>(pool_.Bytes(4 * static_cast<u32>(count_)));
-  walkerTable_[section] = const_cast<void*>(walkers);
-  stage.areaTableA = walkerTable_;
+  WriteWalkers(pool_, walkerTable_, count_, stage, section, walkers);
 }
 
 ScaledPlacement* DistrictWriter::VariantList(s32 k, std::vector<ScaledPlacement> records) {

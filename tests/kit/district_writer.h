@@ -27,6 +27,13 @@ ScaledPlacement Scaled(s32 type, const Point3& at, u32 flags = 0, void* paramete
 // A plain placement record of a type at a position.
 PlacementObject Plain(s32 type, const Point3& at);
 
+// The stage record's per-section tables every district writer fills, each made in the pool (count entries)
+// at its first use: the object-swap lists (table B: the section's null-ended list of the records, put in
+// the pool; answers them) and the path-walker lists (table A).
+std::vector<PlacementObject*> WriteSwapRecords(ImageArena& pool, void**& table, s32 count, StageRecord& stage,
+                                               s32 section, const std::vector<PlacementObject>& records);
+void WriteWalkers(ImageArena& pool, void**& table, s32 count, StageRecord& stage, s32 section, const void* walkers);
+
 class DistrictWriter {
  public:
   // Clears the module's block of the layout (module 4 or 5).

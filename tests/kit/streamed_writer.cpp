@@ -122,20 +122,11 @@ void StreamedWriter::PlacementType(s32 type, ObjectNode* tree, TextureList* text
 
 std::vector<PlacementObject*> StreamedWriter::SwapRecords(StageRecord& stage, s32 section,
                                                           const std::vector<PlacementObject>& records) {
-  if (!swapTable_) swapTable_ = static_cast<void**>(pool_.Bytes(4 * static_cast<u32>(count_)));
-  std::vector<PlacementObject*> out;
-  for (const PlacementObject& r : records) out.push_back(pool_.Put(r));
-  std::vector<PlacementObject*> list = out;
-  list.push_back(nullptr);
-  swapTable_[section] = pool_.PutArray(list);
-  stage.areaTableB = swapTable_;
-  return out;
+  return WriteSwapRecords(pool_, swapTable_, count_, stage, section, records);
 }
 
 void StreamedWriter::Walkers(StageRecord& stage, s32 section, const void* walkers) {
-  if (!walkerTable_) walkerTable_ = static_cast<void**>(pool_.Bytes(4 * static_cast<u32>(count_)));
-  walkerTable_[section] = const_cast<void*>(walkers);
-  stage.areaTableA = walkerTable_;
+  WriteWalkers(pool_, walkerTable_, count_, stage, section, walkers);
 }
 
 void StreamedWriter::InteriorVolume(const Point3& min, const Point3& max) {

@@ -17,6 +17,7 @@
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "kit/collision_writer.h"
+#include "kit/district_writer.h"
 #include "kit/load_tables.h"
 #include "kit/stage_writer.h"
 #include "kit/temp_dir.h"
