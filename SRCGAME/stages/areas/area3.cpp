@@ -70,11 +70,15 @@ void Teardown(TaskRecord* area) {
 
 CharaRecord* Player() { return reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPlayer)); }
 
-void Warp(const Point3& to, const s32* angles) { charaPlayerWarp(&to, angles, 1); }
+void Warp(const Point3& to, const s32* angles) { area3PlayerWarp()(&to, angles, 1); }
 
 }  // namespace
 
 s32& area3Phase() { return g_phase; }
+Area3Warp& area3PlayerWarp() {
+  static Area3Warp warp = charaPlayerWarp;
+  return warp;
+}
 s32& area3Pending() { return g_pending; }
 Matrix44& area3CarryMatrix() { return g_carry; }
 const Matrix44*& area3CarryPointer() { return g_carryPointer; }

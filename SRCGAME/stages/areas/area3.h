@@ -98,6 +98,10 @@ void area3PhaseStep(Area3Record* r);
 void area3FallStep(TaskRecord* area, Area3Record* r);
 // The first quadrant point within reach of the point (its height ignored), else kArea3NoQuadrant.
 s32 area3Quadrant(const Point3* player);
+// The player's warp the module uses (charaPlayerWarp; tests whose stand-in player has no character data
+// put a recorder here).
+using Area3Warp = void (*)(const Point3* position, const s32* angles, s32 stop);
+Area3Warp& area3PlayerWarp();
 // The event script running now (its number), -1 for none (also while the entry is empty).
 s32 area3EventRunning();
 
