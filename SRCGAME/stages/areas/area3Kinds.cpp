@@ -127,7 +127,6 @@ void BaseExec(TaskRecord* task) {
   if (phase >= 5 && b->state == 0) {
     b->state = 1;
     b->motion = Item<const ZbMotion>(T().baseMotions[1]);
-    b->frame = 0.0f;
     b->contacts = nullptr;
   }
   if (b->motion && speed != 0.0f) zbStepMotionFrame(b->motion, &b->frame, speed, 0);

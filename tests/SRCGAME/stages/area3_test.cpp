@@ -499,6 +499,61 @@ TEST_F(Area3Test, TablesOutsideTheImageAreLeftAlone) {
   SUCCEED();
 }
 
+// ---- Motions: the base's speed by phase, the core's successor rule and blend, the sentinel's rests, the
+// stage model's frame counter.
+
+TEST_F(Area3Test, TheBaseTurnsFasterWithEachPhaseAndStopsFromPhase6) {
+  Start();
+  const struct {
+    s32 phase;
+    float step;
+  } cases[] = {{0, 0.5f}, {1, 1.0f}, {2, 1.5f}, {3, 2.0f}, {4, 2.0f}, {5, 2.0f}, {6, 0.0f}, {8, 0.0f}};
+  for (const auto& c : cases) {
+    area3Phase() = c.phase;
+    Base()->frame = 10.0f;
+    rig.Frame();
+    EXPECT_FLOAT_EQ(Base()->frame, 10.0f + c.step) << c.phase;
+  }
+}
+
+TEST_F(Area3Test, TheCoreBlendsIntoMotion2AfterMotion0AndLoopsMotion4FromPhase5) {
+  Start();
+  Area3Core* c = Core();
+  ASSERT_EQ(c->motion, 0);
+  while (c->motion == 0) rig.Frame();
+  EXPECT_EQ(c->motion, 2) << "motion 2 follows motion 0";
+  EXPECT_EQ(c->previous, 0);
+  EXPECT_FLOAT_EQ(c->weight, 0.0f);
+  rig.Frame(5);
+  EXPECT_FLOAT_EQ(c->weight, 1.0f) << "five frames of blend";
+  area3Phase() = 5;
+  rig.Frame();
+  EXPECT_EQ(c->motion, 4);
+  rig.Frame(60);
+  EXPECT_EQ(c->motion, 4) << "motion 4 loops";
+}
+
+TEST_F(Area3Test, TheSentinelRestsAlternatelyAtItsTwoRows) {
+  Start();
+  Area3Sentinel* s = Sentinel();
+  EXPECT_FLOAT_EQ(s->position.x, -194.0f);
+  EXPECT_EQ(s->angleY, -60802);
+  rig.Frame(21);
+  EXPECT_FLOAT_EQ(s->position.x, 220.0f) << "the rest motion ended: the other row";
+  EXPECT_EQ(s->angleY, -27670);
+  rig.Frame(21);
+  EXPECT_FLOAT_EQ(s->position.x, -194.0f);
+}
+
+TEST_F(Area3Test, TheStageModelsFrameCounterWrapsAtItsMotionsLength) {
+  TaskRecord* area = Start();
+  const s32 start = area3Record(area)->frame;
+  rig.Frame(60);
+  EXPECT_EQ(area3Record(area)->frame, start) << "60 frames of a 60-frame motion";
+  rig.Frame(7);
+  EXPECT_EQ(area3Record(area)->frame, (start + 7) % 60);
+}
+
 // ---- Time, end and exit.
 
 TEST_F(Area3Test, ASceneTimeOfZeroSetsNoLimit) {
