@@ -131,7 +131,9 @@ void BaseExec(TaskRecord* task) {
   }
   if (b->motion && speed != 0.0f) zbStepMotionFrame(b->motion, &b->frame, speed, 0);
   // A touch by the player in phase 4 (last pass's contacts).
-  if (b->state == 0 && phase == 4 && b->contacts && b->contacts->otherOwner == kTaskIdPlayer) area3Pending() = 1;
+  if (b->state == 0 && phase == 4)
+    for (const ContactRecord* c = b->contacts; c; c = c->next)
+      if (c->otherOwner == kTaskIdPlayer) area3Pending() = 1;
   PushAt(b->position, b->angle);
   StoreMatrix(task);
   if (b->state == 1) BaseCarry(b);
