@@ -445,6 +445,18 @@ void enemySquadCtrlExec(TaskRecord* task) {
 
 void enemySquadCtrlDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
 
+namespace {
+// The frame of the throw, rush and wave controllers: with its record and parameters, the held sounds
+// follow the record and the controller steps.
+template <class Ctrl>
+bool ControllerFrame(Ctrl* c, const char* what) {
+  EnemyRecord* r = c->record;
+  if (!ZT_CHECK_TEXT(r && c->params, what)) return false;
+  for (SoundEffectTaskRecord*& s : c->sound) enemySoundFollow(s, &r->position);
+  return true;
+}
+}  // namespace
+
 // ---- Throw controller.
 
 void enemySquadThrowInit(TaskRecord* task) {
@@ -455,10 +467,7 @@ void enemySquadThrowInit(TaskRecord* task) {
 
 void enemySquadThrowExec(TaskRecord* task) {
   EnemySquadThrow* c = ThrowOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "throw controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) enemySoundFollow(s, &r->position);
-  ThrowStep(c);
+  if (ControllerFrame(c, "throw controller with its record and parameters")) ThrowStep(c);
 }
 
 void enemySquadThrowDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
@@ -473,10 +482,7 @@ void enemySquadRushInit(TaskRecord* task) {
 
 void enemySquadRushExec(TaskRecord* task) {
   EnemySquadRush* c = RushOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "rush controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) enemySoundFollow(s, &r->position);
-  RushStep(c);
+  if (ControllerFrame(c, "rush controller with its record and parameters")) RushStep(c);
 }
 
 void enemySquadRushDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
@@ -492,10 +498,7 @@ void enemySquadWaveInit(TaskRecord* task) {
 
 void enemySquadWaveExec(TaskRecord* task) {
   EnemySquadWave* c = WaveOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "wave controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) enemySoundFollow(s, &r->position);
-  WaveStep(c);
+  if (ControllerFrame(c, "wave controller with its record and parameters")) WaveStep(c);
 }
 
 void enemySquadWaveDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
