@@ -402,6 +402,8 @@ TEST_F(Area3ArmTest, ALinkContactMakesThatLinkTheTip) {
   rig.Frame();
   EXPECT_EQ(arm->tip, 3) << "the first contact from the root";
   EXPECT_TRUE(arm->flags & kArmLinkHit);
+  const s32 hitTips = ((writer->TipTexture(2) & 0x3FFFu) != 0x3FFFu) + ((writer->TipTexture(3) & 0x3FFFu) != 0x3FFFu);
+  EXPECT_EQ(hitTips, 1) << "a contact draws one side's hit tip";
   const s32 tip = arm->tip;
   rig.Frame();
   EXPECT_FALSE(arm->flags & kArmLinkHit);
