@@ -281,8 +281,7 @@ TEST_F(Area3Test, AFallFadesOutWarpsAndFadesIn) {
   EXPECT_EQ(area3Record(area)->fallState, 2);
   ASSERT_EQ(StageRig::Calls("screenFadeSet").size(), 1u);
   EXPECT_EQ(StageRig::Calls("screenFadeSet")[0].args[1], 4) << "to black at 0.04";
-  TaskRecord* fade = taskGet(kArea3TaskIdFade);
-  ASSERT_NE(fade, nullptr);
+  ASSERT_NE(taskGet(kArea3TaskIdFade), nullptr);
   F().fadeState = 0;
   rig.player = {0.0f, -150.0f, 0.0f};
   rig.Frame();
@@ -292,7 +291,7 @@ TEST_F(Area3Test, AFallFadesOutWarpsAndFadesIn) {
   ASSERT_EQ(StageRig::Calls("screenFadeSet").size(), 2u);
   EXPECT_EQ(StageRig::Calls("screenFadeSet")[1].args[1], -4);
   EXPECT_EQ(area3Record(area)->fallState, 0);
-  EXPECT_TRUE(fade->flags & kTaskKill || !taskGet(kArea3TaskIdFade));
+  EXPECT_EQ(taskGet(kArea3TaskIdFade), nullptr) << "killed";
 }
 
 TEST_F(Area3Test, AFallWaitsForTheEventCameraAndABorrowedFadeIsNotKilled) {
