@@ -190,6 +190,31 @@ TEST_F(Area3Test, ACompletedTargetAdvancesThePhaseNinetyFramesLaterAndBreaks) {
   EXPECT_EQ(area3Phase(), 1);
 }
 
+TEST_F(Area3Test, TheOddTargetsKeepAPositionalSoundUntilTheirBreakPassesFrame259) {
+  Start();
+  rig.Frame(2);
+  EXPECT_EQ(Target(0)->sound, nullptr);
+  EXPECT_EQ(Target(2)->sound, nullptr);
+  ASSERT_NE(Target(1)->sound, nullptr);
+  EXPECT_NE(Target(3)->sound, nullptr);
+  Target(1)->spray->layerComplete = 1;
+  for (s32 n = 0; n < 100 && Target(1)->state != 2; ++n) rig.Frame();
+  ASSERT_EQ(Target(1)->state, 2);
+  while (Target(1)->frame < 259.0f) rig.Frame();
+  EXPECT_NE(Target(1)->sound, nullptr) << "kept through frame 259";
+  rig.Frame();
+  EXPECT_EQ(Target(1)->sound, nullptr) << "gone once the break passes it";
+}
+
+TEST_F(Area3Test, NoTargetSoundWhileADemoPlays) {
+  charaHooks().demoPlayWord = [] { return s32{1}; };
+  Start();
+  rig.Frame(2);
+  EXPECT_EQ(Target(1)->sound, nullptr);
+  EXPECT_EQ(Target(3)->sound, nullptr);
+  charaHooks().demoPlayWord = nullptr;
+}
+
 TEST_F(Area3Test, TouchingTheBaseBeforePhase4DoesNothing) {
   Start();
   for (s32 phase : {0, 1, 2, 3}) {
