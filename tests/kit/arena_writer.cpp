@@ -14,9 +14,16 @@ ArenaWriter::ArenaWriter(const ArenaFrames& f) : pool_(R::kBase + R::kPool, R::k
   std::memset(ImagePtr(R::kBase), 0, R::kBlockBytes);
   Tree(R::kStageModel, false);
   Motion(R::kStageMotion, f.stage);
-  Tree(R::kBaseModel, false);
-  Motion(R::BaseMotion(0), f.base);
-  Motion(R::BaseMotion(1), f.base);
+  // The base's carry node (node 1) stands 60 above its root.
+  ObjectNode* base = Tree(R::kBaseModel, false);
+  auto* carry = static_cast<ObjectNode*>(pool_.Bytes(sizeof(ObjectNode)));
+  *carry = {};
+  carry->flags = kNodeNoRotate | kNodeNoScale;
+  carry->position[1] = 60.0f;
+  carry->scale[0] = carry->scale[1] = carry->scale[2] = 1.0f;
+  base->child = carry;
+  Motion(R::BaseMotion(0), f.base, 2);
+  Motion(R::BaseMotion(1), f.base, 2);
   Mesh(R::BaseMesh(0));
   Mesh(R::BaseMesh(1));
   Tree(R::kBaseExtra, false);
@@ -68,13 +75,13 @@ ObjectNode* ArenaWriter::Tree(u32 offset, bool textured) {
   return n;
 }
 
-ZbMotion* ArenaWriter::Motion(u32 offset, u16 frames) {
+ZbMotion* ArenaWriter::Motion(u32 offset, u16 frames, s32 nodes) {
   ZbMotion* m = At<ZbMotion>(offset);
   *m = {};
-  m->type = 1;  // 32-bit angles, one still track
+  m->type = 1;  // 32-bit angles, still tracks
   m->frameCount = frames;
-  m->tracks = static_cast<ZbMotionTrack*>(pool_.Bytes(sizeof(ZbMotionTrack)));
-  *m->tracks = {};
+  m->tracks = static_cast<ZbMotionTrack*>(pool_.Bytes(sizeof(ZbMotionTrack) * static_cast<u32>(nodes)));
+  for (s32 k = 0; k < nodes; ++k) m->tracks[k] = {};
   return m;
 }
 

@@ -48,7 +48,7 @@ class ArenaWriter {
 
  private:
   ObjectNode* Tree(u32 offset, bool textured);
-  ZbMotion* Motion(u32 offset, u16 frames);
+  ZbMotion* Motion(u32 offset, u16 frames, s32 nodes = 1);
   void Spray(u32 offset, const Point3& at);
   void Mesh(u32 offset);
 

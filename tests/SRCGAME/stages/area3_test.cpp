@@ -228,6 +228,7 @@ TEST_F(Area3Test, TouchingTheBaseBeforePhase4DoesNothing) {
 }
 
 TEST_F(Area3Test, TheTouchInPhase4StartsEvent90ThenWarpsToPhase5) {
+  table.basePosition = {10.0f, 0.0f, -20.0f};  // away from the core's own place
   Start();
   ToPhase4();
   EXPECT_EQ(Count("eventScriptStartFlagged", 90), 1u) << "phase 3's event, once";
@@ -255,6 +256,8 @@ TEST_F(Area3Test, TheTouchInPhase4StartsEvent90ThenWarpsToPhase5) {
   rig.Frame();
   EXPECT_NE(area3CarryPointer(), nullptr) << "the base carries the core from phase 5";
   EXPECT_EQ(Base()->state, 1);
+  EXPECT_NEAR(Core()->position.y, table.basePosition.y + 60.0f, 1e-3f) << "the core rides the base's carry node";
+  EXPECT_NEAR(Core()->position.x, table.basePosition.x, 1e-3f);
 }
 
 TEST_F(Area3Test, TheCoresTargetLeadsToTheClearOnlyAfterTheEventEnds) {
