@@ -338,6 +338,21 @@ TEST_F(Area3Test, AFallWaitsForTheEventCameraAndABorrowedFadeIsNotKilled) {
   EXPECT_FALSE(global->flags & kTaskKill) << "the global fade the module did not make stays";
 }
 
+// The fade made under the area task goes with the area's children before the area's own teardown runs:
+// the exit only forgets it (clean under the sanitizer run).
+TEST_F(Area3Test, ATeardownDuringTheFadeDoesNotTouchTheFreedFade) {
+  TaskRecord* area = Start();
+  rig.player = {0.0f, -150.0f, 0.0f};
+  F().fadeState = 1;
+  rig.Frame();
+  ASSERT_EQ(area3Record(area)->fallState, 2);
+  ASSERT_EQ(taskGet(kArea3TaskIdFade)->parent, area);
+  taskKill(taskGet(kTaskIdSession));
+  rig.Frame();
+  EXPECT_EQ(rig.Area(), nullptr);
+  EXPECT_EQ(taskGet(kArea3TaskIdFade), nullptr);
+}
+
 TEST_F(Area3Test, WithAnEmptyFadeEntryTheWarpComesAtOnce) {
   TaskRecord* area = Start();
   StagePlayServices& s = stagePlayServices();
