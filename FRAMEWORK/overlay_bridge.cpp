@@ -1,11 +1,10 @@
 #include "FRAMEWORK/overlay_bridge.h"
 
-#include "BRANKEL/pdPad.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "BRANKEL/pdPad.h"
 #include "FRAMEWORK/system.h"
 #include "FRAMEWORK/video.h"
 #include "HOST/base/report.h"
@@ -106,6 +105,21 @@ void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback) {
     default: break;
   }
   ReportNothingToOpen(type);
+}
+
+bool OverlayHasOpener(s32 type) {
+  switch (type) {
+    case kOverlayMainMenu: return g_openers.mainMenu != nullptr;
+    case kOverlayPauseMenu:
+    case kOverlayPauseMenuNoMap:
+    case kOverlayPauseMenuVariant: return g_openers.pauseMenu != nullptr;
+    case kOverlayOptions: return g_openers.options != nullptr;
+    case kOverlayStoreMenu:
+    case kOverlayExtrasMenu: return g_openers.genericMenu != nullptr;
+    case kOverlayCloseAll: return g_openers.clearOverlays != nullptr;
+    case kOverlayConfirmExit: return g_openers.confirmExit != nullptr;
+    default: return false;
+  }
 }
 
 void CreateStatusBar(s32 confirmHint, s32 backHint) {

@@ -5,15 +5,18 @@
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/captionPanel.h"
 #include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
+#include "SRCGAME/stageplay/logoScreen.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
+#include "SRCGAME/stageplay/title.h"
 #include "SRCGAME/stages/stageHooks.h"
 
 namespace {
@@ -42,6 +45,14 @@ void InstallHud(StagePlayServices& services, CharaHooks& chara, StageHooks& stag
   chara.markGraffitiUsed = markGraffitiUsed;
   stages.sessionScoreGet = sessionScoreGet;
   stages.graffitiSpotReport = graffitiSpotReport;
+}
+
+// The boot screens and the title, which the flow creates and waits for.
+void InstallBootScreens(StagePlayServices& services) {
+  services.LogoScreenTask = logoScreenStart;
+  services.PictureSequenceTask = pictureSequenceStart;
+  services.TitleScreenTask = titleScreenStart;
+  bootTexturesRegister();
 }
 
 }  // namespace
@@ -98,4 +109,5 @@ void InstallStagePlay() {
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
 
   InstallHud(services, chara, stages);
+  InstallBootScreens(services);
 }
