@@ -1,10 +1,11 @@
 #include "FRAMEWORK/overlay_bridge.h"
 
+#include "BRANKEL/pdPad.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "BRANKEL/pdPad.h"
 #include "FRAMEWORK/system.h"
 #include "FRAMEWORK/video.h"
 #include "HOST/base/report.h"
