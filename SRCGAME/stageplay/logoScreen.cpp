@@ -97,7 +97,9 @@ void logoScreenExec(TaskRecord* task) {
         l->hold = kLogoHold;
         l->state = 7;
       }
-      break;
+      // A skip in the first fade also passes the hold: the press cuts the screen short at once.
+      if (!skip) break;
+      [[fallthrough]];
     case 7:
       l->fadeOn = 0;
       --l->hold;
