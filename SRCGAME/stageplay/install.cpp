@@ -5,14 +5,12 @@
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
-#include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/captionPanel.h"
 #include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
-#include "SRCGAME/stageplay/logoScreen.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
@@ -47,14 +45,6 @@ void InstallHud(StagePlayServices& services, CharaHooks& chara, StageHooks& stag
   stages.graffitiSpotReport = graffitiSpotReport;
 }
 
-// The boot screens and the title, which the flow creates and waits for.
-void InstallBootScreens(StagePlayServices& services) {
-  services.LogoScreenTask = logoScreenStart;
-  services.PictureSequenceTask = pictureSequenceStart;
-  services.TitleScreenTask = titleScreenStart;
-  bootTexturesRegister();
-}
-
 }  // namespace
 
 void InstallStagePlay() {
@@ -76,6 +66,7 @@ void InstallStagePlay() {
   services.endingPlayInit = endingPlayInit;
   services.endingPlayExec = endingPlayExec;
   services.endingPlayDestroy = endingPlayDestroy;
+  titleInstall(services);
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
@@ -109,5 +100,4 @@ void InstallStagePlay() {
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
 
   InstallHud(services, chara, stages);
-  InstallBootScreens(services);
 }

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Bits of the pad's newly pressed word that cut the screens short.
+constexpr u32 kPadConfirm = 0x4;
+constexpr u32 kPadStart = 0x8;
 constexpr u32 kBlack = 0xFF000000u;
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr u32 kWhiteLow = 0x00FFFFFFu;

@@ -16,10 +16,6 @@ constexpr TaskId kTaskIdPictureSequence = 23;
 constexpr s32 kLogoScreenTaskSize = 140;
 constexpr s32 kPictureSequenceTaskSize = 136;
 
-// Pad bits of the newly pressed word that cut the screens short.
-constexpr u32 kPadConfirm = 0x4;
-constexpr u32 kPadStart = 0x8;
-
 struct LogoScreenTask {
   TaskRecord task;
   s32 state;    // 5 to 10

@@ -26,6 +26,7 @@
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoPlay.h"
+#include "SRCGAME/stageplay/logoScreen.h"
 #include "SRCGAME/stageplay/stagePlayData.h"
 
 namespace {
@@ -154,7 +155,7 @@ void StateStep(TitleMenuTask* m, bool start) {
     case 5:
       if (!m->menuOpened) {
         m->menuOpened = 1;
-        if (OverlayHasOpener(kOverlayMainMenu)) {
+        if (GameOverlayHasOpener(kOverlayMainMenu)) {
           OpenGameOverlay(kOverlayMainMenu, m, saveSlotLoad);
         } else {
           AnswerWithoutMenu(m);
@@ -445,4 +446,11 @@ void saveSlotLoad(void* title, s32 code, s32 value) {
       flowSetExitCode(kTitleExitNewGame);
       break;
   }
+}
+
+void titleInstall(StagePlayServices& services) {
+  services.LogoScreenTask = logoScreenStart;
+  services.PictureSequenceTask = pictureSequenceStart;
+  services.TitleScreenTask = titleScreenStart;
+  bootTexturesRegister();
 }

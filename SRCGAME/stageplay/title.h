@@ -13,6 +13,7 @@
 struct ObjectNode;
 struct ZbMotion;
 struct ViewRecord;
+struct StagePlayServices;
 
 constexpr TaskId kTaskIdTitleMenu = 20;
 constexpr TaskId kTaskIdTitlePrompt = 21;
@@ -105,3 +106,7 @@ void titlePromptDisplay(TaskRecord* task);
 // The main menu's result handler (user data the task 20 record): the logo fades out and ends, and by the
 // code a new game in slot value (0), a game continued from slot value (1) or the practice (2).
 void saveSlotLoad(void* title, s32 code, s32 value);
+
+// The install call's part: the flow's creation entries of the logo screen, the picture sequence and the
+// title, and the texture files of the three named on the flow's load rows.
+void titleInstall(StagePlayServices& services);

@@ -167,12 +167,9 @@ TEST_F(Title, AFurtherStartHeldOpensTheMenuOnce) {
   EXPECT_EQ(flow_->exitCode, 2237);
   EXPECT_FALSE(PromptUp());
   ASSERT_EQ(titletest::calls().sounds.size(), 1u);
-  const titletest::Sound s = titletest::calls().sounds[0];
-  EXPECT_EQ(s.type, 1);
-  EXPECT_EQ(s.parent, nullptr);
-  EXPECT_EQ(s.kind, 0);
-  EXPECT_EQ(s.number, 1);
-  EXPECT_EQ(s.value, -1);
+  // The menu sound (1, none, none, 0, 1, -1): sound 1 of the sequence voice's bank row 0.
+  EXPECT_EQ(titletest::calls().sounds[0].bank, 0);
+  EXPECT_EQ(titletest::calls().sounds[0].number, 1);
   EXPECT_EQ(menu().opened, 0) << "opened by the next frame";
   Steps(5);
   EXPECT_EQ(menu().opened, 1);

@@ -55,13 +55,11 @@ void __wrap__Z17musicPlayPracticev() {
   if (!calls().on) return __real__Z17musicPlayPracticev();
   ++calls().practiceMusic;
 }
-void* __real__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind, s32 number,
-                                                   s32 value);
-void* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, TaskRecord* parent, s32 unused, s32 kind, s32 number,
-                                                   s32 value) {
-  if (!calls().on) return __real__Z15soundPlayEffectiP10TaskRecordiiii(type, parent, unused, kind, number, value);
-  calls().sounds.push_back({type, unused, kind, number, value, parent});
-  return nullptr;
+s32 __real__Z19SoundDriverPlayMidiihh(s32 voice, u8 bank, u8 sound);
+s32 __wrap__Z19SoundDriverPlayMidiihh(s32 voice, u8 bank, u8 sound) {
+  if (!calls().on) return __real__Z19SoundDriverPlayMidiihh(voice, bank, sound);
+  calls().sounds.push_back({voice, bank, sound});
+  return 0;
 }
 s32 __real__Z22zbDrawMotionDepthScaleP10ObjectNodePK8ZbMotionfif(ObjectNode* root, const ZbMotion* motion, float frame,
                                                                  s32 mode, float s);

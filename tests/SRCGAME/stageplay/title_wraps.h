@@ -1,6 +1,6 @@
 // The boot screens' and the title's tests: link-time wrappers (tests/CMakeLists.txt names them) of the
-// Start button, the music and menu sounds and the logo's model draws, recorded and answered from a script
-// while on, passed on otherwise.
+// Start button, the music, the sequence voice of the menu sounds and the logo's model draws, recorded and answered from
+// a script while on, passed on otherwise.
 #pragma once
 
 #include <vector>
@@ -26,9 +26,9 @@ struct ModelDraw {
   const void* textureList;
 };
 
+// A sound of the menu sounds' sequence voice.
 struct Sound {
-  s32 type, unused, kind, number, value;
-  TaskRecord* parent;
+  s32 voice, bank, number;
 };
 
 struct Calls {
