@@ -15,7 +15,6 @@
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpTex.h"
 #include "KAPPO/kpView.h"
-#include "OTHERS/mathWrap.h"
 #include "SRCGAME/framework/drawUtil.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/frontEndServices.h"
