@@ -23,6 +23,12 @@
 
 namespace boottest {
 
+// One sprite quad of the queue: its top-left corner, size and top-left colour.
+struct QueuedSprite {
+  float x, y, width, height;
+  u32 colour;
+};
+
 struct Quad {
   float x0, y0, x1, y1, depth;
   u32 colour;
@@ -82,6 +88,14 @@ class BootTest : public sptest::StagePlayTest {
     padState.pressed = 0;
     titletest::calls().startPressed = false;
     titletest::calls().startHeld = false;
+  }
+
+  // Every four-vertex strip queued since the last display, as a sprite.
+  static std::vector<QueuedSprite> QueuedSprites() {
+    std::vector<QueuedSprite> out;
+    for (const drawtest::Strip& s : Strips())
+      if (s.v.size() == 4) out.push_back({s.v[0].x, s.v[0].y, s.v[2].x - s.v[0].x, s.v[1].y - s.v[0].y, s.v[0].colour});
+    return out;
   }
 
   // The task's record while it runs (null once gone or asked to go).

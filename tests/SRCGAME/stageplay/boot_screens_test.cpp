@@ -191,6 +191,17 @@ TEST_F(PictureSequence, TheFadeRectangleIsBlackOverTheWholeScreen) {
   EXPECT_TRUE(quads().empty()) << "no rectangle while the picture holds";
 }
 
+TEST_F(PictureSequence, TheCurrentPictureFillsTheScreenUnderTheFade) {
+  pictureSequenceStart(&flow_->task);
+  Step();
+  const std::vector<boottest::QueuedSprite> sprites = QueuedSprites();
+  ASSERT_EQ(sprites.size(), 1u) << "the picture (the rectangle is the front end's)";
+  EXPECT_EQ(sprites[0].x, 64.0f);
+  EXPECT_EQ(sprites[0].y, -16.0f);
+  EXPECT_EQ(sprites[0].width, 512.0f);
+  EXPECT_EQ(sprites[0].height, 512.0f);
+}
+
 TEST(BootSprites, TheProgramsSpriteSetsAreAsGiven) {
   const SpriteSet* logo = logoSpriteSet();
   ASSERT_EQ(logo->count, 1);

@@ -282,6 +282,36 @@ TEST_F(Title, TheBlinkingPromptsShowHalfTheTime) {
   EXPECT_EQ(shown, 30);
 }
 
+TEST_F(Title, WhileTheLogoIsAwayTheSmallTitleAndTheBlinkingPromptShow) {
+  TitleScreenTask* host = Start();
+  taskKill(taskGet(kTaskIdTitleMenu));
+  Step();
+  Step();
+  ASSERT_EQ(Menu(), nullptr);
+  ASSERT_EQ(host->showOverlay, 1);
+  struct Case {
+    s32 blink;
+    size_t sprites;
+  } cases[] = {{0, 2}, {14, 2}, {15, 1}, {30, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blink);
+    host->blink = c.blink;
+    Display();
+    const std::vector<boottest::QueuedSprite> sprites = QueuedSprites();
+    ASSERT_EQ(sprites.size(), c.sprites);
+    EXPECT_EQ(sprites[0].x, 417.0f);
+    EXPECT_EQ(sprites[0].y, 303.0f);
+    EXPECT_EQ(sprites[0].width, 196.0f);
+    EXPECT_EQ(sprites[0].height, 139.0f);
+    if (c.sprites == 2) {
+      EXPECT_EQ(sprites[1].x, 28.0f);
+      EXPECT_EQ(sprites[1].y, 36.0f);
+      EXPECT_EQ(sprites[1].width, 251.0f);
+      EXPECT_EQ(sprites[1].height, 27.0f);
+    }
+  }
+}
+
 // ---- The menu's answer.
 
 TEST_F(Title, TheMenusAnswerSetsWhatFollows) {
@@ -514,6 +544,12 @@ TEST_F(Title, ThePromptIsMovedTo118) {
   Steps(40);
   Step(0, true);
   ASSERT_TRUE(PromptUp());
+  std::vector<boottest::QueuedSprite> prompt;
+  for (const boottest::QueuedSprite& q : QueuedSprites())
+    if (q.width == 251.0f) prompt.push_back(q);
+  ASSERT_EQ(prompt.size(), 1u) << "the prompt task's strip alone: the host shows no overlay";
+  EXPECT_EQ(prompt[0].x, 195.0f);
+  EXPECT_EQ(prompt[0].y, 245.0f + 118.0f);
   EXPECT_EQ(titlePromptSprite()->y, 118.0f);
   EXPECT_EQ(titlePromptSprite()->x, 0.0f);
   EXPECT_EQ(titlePromptSprite()->entries[0].x, 195.0f);
