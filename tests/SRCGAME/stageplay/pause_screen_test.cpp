@@ -26,6 +26,7 @@
 #include "SRCGAME/stageplay/pauseLayout.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stages/areaTask.h"
+#include "SRCGAME/stages/graffitiSpot.h"
 #include "hud_fixture.h"
 #include "kit/pause_block_writer.h"
 #include "kit/record_lists.h"
@@ -462,6 +463,56 @@ TEST_F(PauseDrawTest, PlayerAndSkaterMarkersBlinkEnemiesAndTheMapDoNot) {
     EXPECT_TRUE(Has(drawn, Word(0x180)));                                        // the enemy of kind 17
     EXPECT_TRUE(Has(drawn, Word(stageplayslot::kMapModels + 4 * (6 * 1 + 1))));  // district 1's view 1
     taskExecFrame();                                                             // the next frame's reports
+  }
+}
+
+TEST_F(PauseDrawTest, TheSpotsStillToSprayOfTheViewsGroupOrOfAll) {
+  // One spot a group, two more in group 2 of which one is sprayed.
+  static GraffitiSpotObject spots[8];
+  for (s32 g = 0; g < 6; ++g) {
+    spots[g].position = {static_cast<float>(10 * g), 0.0f, 5.0f};
+    pausetest::recorded().spots[g] = {&spots[g]};
+  }
+  pausetest::recorded().spots[2].push_back(&spots[6]);
+  pausetest::recorded().spots[2].push_back(&spots[7]);
+  pausetest::recorded().sprayed = {&spots[7]};
+  struct Case {
+    const char* name;
+    s32 district, area, progress, type, mode;
+    size_t drawn;
+    float size;
+  };
+  const Case cases[] = {
+      {"whole-district view", 0, 0, 4, 0, kPauseModePause, 7, 0.32f},
+      {"an area's view", 1, 2, 4, 0, kPauseModePause, 2, 0.32f},
+      {"progress 10", 1, 2, 10, 0, kPauseModePause, 7, 0.32f},
+      {"the intro card", 1, 2, 4, 0, kPauseModeIntro, 7, 0.32f},
+      {"scene type 7", 1, 2, 4, 7, kPauseModePause, 7, 0.48f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (TaskRecord* old = taskGet(kTaskIdPauseScreen)) {
+      taskKill(old);
+      taskExecFrame();
+    }
+    Scene(c.type, c.progress);
+    area_ = c.area;
+    PauseTask* p = Open(c.district, c.mode);
+    for (s32 f : {0, 20}) {  // spots do not blink
+      p->frames = f;
+      ClearDraws();
+      pauseDrawMap(p);
+      std::vector<const pausetest::DepthDraw*> spotDraws;
+      for (const auto& d : pausetest::recorded().depthDraws)
+        if (d.node == Word(stageplayslot::kMarkerSpot)) spotDraws.push_back(&d);
+      ASSERT_EQ(spotDraws.size(), c.drawn) << f;
+      const Matrix44& m = spotDraws[0]->matrix;
+      auto length = [&](int a) {
+        return std::sqrt(m.m[a] * m.m[a] + m.m[a + 1] * m.m[a + 1] + m.m[a + 2] * m.m[a + 2]);
+      };
+      EXPECT_NEAR(length(0) / length(8), c.size, 1e-4f);
+      EXPECT_EQ(spotDraws[0]->s, -0.5f);
+    }
   }
 }
 

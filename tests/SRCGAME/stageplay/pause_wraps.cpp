@@ -1,9 +1,12 @@
 #include "pause_wraps.h"
 
+#include <algorithm>
+
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpScreen.h"
 
 struct ObjectNode;
+struct GraffitiSpotObject;
 struct TaskRecord;
 struct SoundEffectTaskRecord;
 
@@ -95,5 +98,19 @@ void __real__Z14textDrawScalediifPKcf(s32 x, s32 y, float depth, const char* tex
 void __wrap__Z14textDrawScalediifPKcf(s32 x, s32 y, float depth, const char* text, float scale) {
   if (!Active()) return __real__Z14textDrawScalediifPKcf(x, y, depth, text, scale);
   pausetest::RecordText(x, y, text, 0xFFFFFFFFu);
+}
+TaskRecord* __real__Z23graffitiSpotRequiredNthii(s32 area, s32 n);
+TaskRecord* __wrap__Z23graffitiSpotRequiredNthii(s32 area, s32 n) {
+  if (!Active()) return __real__Z23graffitiSpotRequiredNthii(area, n);
+  if (area < 0 || area >= 6 || n < 0) return nullptr;
+  const auto& list = pausetest::recorded().spots[area];
+  return n < static_cast<s32>(list.size()) ? static_cast<TaskRecord*>(const_cast<void*>(list[static_cast<size_t>(n)]))
+                                           : nullptr;
+}
+s32 __real__Z20graffitiSpotCompletePK18GraffitiSpotObject(const GraffitiSpotObject* spot);
+s32 __wrap__Z20graffitiSpotCompletePK18GraffitiSpotObject(const GraffitiSpotObject* spot) {
+  if (!Active()) return __real__Z20graffitiSpotCompletePK18GraffitiSpotObject(spot);
+  const auto& done = pausetest::recorded().sprayed;
+  return std::find(done.begin(), done.end(), static_cast<const void*>(spot)) != done.end() ? 1 : 0;
 }
 }

@@ -29,6 +29,9 @@ struct Recorded {
   std::vector<Text> texts;
   std::vector<DepthDraw> depthDraws;
   s32 vibrationAnswer = 1;
+  // The required spots of the six groups that graffitiSpotRequiredNth answers, and the sprayed ones.
+  std::vector<const void*> spots[6];
+  std::vector<const void*> sprayed;
   // The calls whose text starts with the prefix.
   std::vector<std::string> Calls(const std::string& prefix) const;
 };

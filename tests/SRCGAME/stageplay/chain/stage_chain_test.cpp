@@ -35,6 +35,7 @@
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/install.h"
+#include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stages/install.h"
 #include "SRCGAME/stages/stageState.h"
@@ -141,6 +142,10 @@ class StageChain : public testing::Test {
       if (!runSeen_) ++runs_;
       runSeen_ = true;
       if (taskGet(98)) sawArea_ = true;
+      // The message window lives under the world root for the whole run.
+      if (TaskRecord* window = taskGet(kTaskIdMessageWindow))
+        if (window->parent == taskGet(kTaskIdWorldRoot)) ++windowFrames_;
+      ++runFrames_;
       if (CharaRecord* player = Player()) {
         if (!haveStart_) {
           start_ = player->position;
@@ -197,6 +202,7 @@ class StageChain : public testing::Test {
   s32 runs_ = 0;
   s32 playFrames_ = 0;
   s32 timeShown_ = 0, cansShown_ = 0;
+  s32 windowFrames_ = 0, runFrames_ = 0;
   s32 enemyRecords_ = 0;
   Point3 start_{};
   float moved_ = 0.0f;
@@ -215,6 +221,8 @@ TEST_F(StageChain, TheSampleScenePlaysFromTheDebugStartToItsEnd) {
   EXPECT_GT(enemyRecords_, 0) << Where();
   EXPECT_EQ(timeShown_, playFrames_) << Where();
   EXPECT_EQ(cansShown_, playFrames_) << Where();
+  EXPECT_GT(runFrames_, 0);
+  EXPECT_EQ(windowFrames_, runFrames_) << Where();
   // The scene allows skipping: confirm ends the run, and the runner replays the same scene.
   stickForward_ = false;
   confirm_ = true;
