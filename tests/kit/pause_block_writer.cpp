@@ -1,19 +1,37 @@
 #include "kit/pause_block_writer.h"
 
 #include <cstring>
+#include <set>
 
 #include "HOST/base/memory.h"
+#include "SRCGAME/stageplay/pauseLayout.h"
 
 namespace kit {
 
 void PauseCardWords(StagePlayBlockFile& block, uint16_t motionFrames) {
-  for (uint32_t model : {0x110u, 0x118u, 0x120u, 0x128u, 0x130u, 0x138u, 0x140u, 0x14Cu, 0x158u, 0x164u, 0x16Cu})
-    block.Node(model);
-  for (uint32_t motion : {0x114u, 0x11Cu, 0x124u, 0x12Cu, 0x134u, 0x13Cu, 0x15Cu, 0x160u, 0x168u})
-    block.Motion(motion, motionFrames);
-  for (uint32_t model : {0x000u, 0x004u, 0x190u, 0x194u, 0x19Cu, 0x1A4u, 0x1ACu, 0x180u, 0x188u}) block.Node(model);
-  for (uint32_t motion : {0x198u, 0x1A0u, 0x1A8u, 0x1B0u, 0x184u, 0x18Cu}) block.Motion(motion, motionFrames);
-  for (uint32_t n = 0; n < 36; ++n) block.Node(stageplayslot::kMapModels + 4 * n);
+  // Every word the program's card layouts and map views name, once each.
+  std::set<uint32_t> models, motions;
+  auto word = [](uint32_t address) { return address - kStagePlayDataConsole; };
+  for (s32 d = 0; d < kPauseDistricts; ++d) {
+    for (const PauseLayoutRow* layout : {pausePauseLayout(d), pauseIntroLayout(d)})
+      for (const PauseLayoutRow* row = layout; row && row->model != 0; ++row) {
+        models.insert(word(row->model));
+        if (row->pauseMotion) motions.insert(word(row->pauseMotion));
+        if (row->introMotion) motions.insert(word(row->introMotion));
+      }
+    s32 count = 0;
+    const PauseMapView* views = pauseMapViews(d, &count);
+    for (s32 v = 0; v < count; ++v)
+      for (const u32* m = views[v].models; *m != 0; ++m) models.insert(word(*m));
+  }
+  // The map markers: the player, the skaters, the spots and the enemies, with the motions of those that
+  // have one.
+  for (uint32_t model : {stageplayslot::kMarkerPlayer, stageplayslot::kMarkerSkater, stageplayslot::kMarkerSpot, 0x194u,
+                         0x19Cu, 0x1A4u, 0x1ACu, 0x180u, 0x188u})
+    models.insert(model);
+  for (uint32_t motion : {0x198u, 0x1A0u, 0x1A8u, 0x1B0u, 0x184u, 0x18Cu}) motions.insert(motion);
+  for (uint32_t m : models) block.Node(m);
+  for (uint32_t m : motions) block.Motion(m, motionFrames);
 }
 
 void NoticeWords(StagePlayBlockFile& block, uint16_t arrowFrames, uint16_t noticeFrames) {

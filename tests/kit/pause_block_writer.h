@@ -12,7 +12,7 @@
 
 namespace kit {
 
-// The model and motion words of the card layouts, the district maps and the map markers.
+// The model and motion words of the program's card layouts and district maps, and of the map markers.
 void PauseCardWords(StagePlayBlockFile& block, uint16_t motionFrames = 10);
 // The arrow (0x048/0x04C) and the three notices' models and motions.
 void NoticeWords(StagePlayBlockFile& block, uint16_t arrowFrames, uint16_t noticeFrames);
