@@ -258,8 +258,32 @@ TEST_F(PauseRunTest, TheRankGapIsTakenAtFrameThirty) {
   sessionScore = 1200;
   ASSERT_GT(FramesUntilMenu(), 0);
   EXPECT_EQ(Screen()->rankGap, 3800);
-  EXPECT_EQ(Screen()->remainingSpots, 0);  // no spot groups: nothing required
   EXPECT_EQ(Screen()->frames, 30);
+}
+
+TEST_F(PauseRunTest, TheSpotsStillToSprayAreCountedAtFrameThirtyAndKeptWithoutTheAreaTask) {
+  struct Case {
+    bool areaTask;
+    s32 remaining;
+  };
+  for (const Case c : {Case{true, 5}, Case{false, 0}}) {
+    SCOPED_TRACE(c.areaTask);
+    TearDown();
+    SetUp();
+    Scene(0, 2);
+    OpenPause();
+    if (!c.areaTask) taskKill(taskGet(kTaskIdArea));
+    pausetest::recorded().required = 9;
+    pausetest::recorded().done = 1;
+    Frame(10);
+    EXPECT_EQ(Screen()->remainingSpots, 0);
+    pausetest::recorded().done = 4;
+    ASSERT_GT(FramesUntilMenu(), 0);
+    EXPECT_EQ(Screen()->remainingSpots, c.remaining);
+    pausetest::recorded().done = 9;
+    Frame(5);
+    EXPECT_EQ(Screen()->remainingSpots, c.remaining);  // taken once
+  }
 }
 
 TEST_F(PauseRunTest, ASecondStartAnswersTheScreenWithItsModeUnchanged) {

@@ -113,4 +113,10 @@ s32 __wrap__Z20graffitiSpotCompletePK18GraffitiSpotObject(const GraffitiSpotObje
   const auto& done = pausetest::recorded().sprayed;
   return std::find(done.begin(), done.end(), static_cast<const void*>(spot)) != done.end() ? 1 : 0;
 }
+s32 __real__Z21graffitiSpotsRequiredv();
+s32 __wrap__Z21graffitiSpotsRequiredv() {
+  return Active() ? pausetest::recorded().required : __real__Z21graffitiSpotsRequiredv();
+}
+s32 __real__Z17graffitiSpotsDonev();
+s32 __wrap__Z17graffitiSpotsDonev() { return Active() ? pausetest::recorded().done : __real__Z17graffitiSpotsDonev(); }
 }

@@ -32,6 +32,8 @@ struct Recorded {
   // The required spots of the six groups that graffitiSpotRequiredNth answers, and the sprayed ones.
   std::vector<const void*> spots[6];
   std::vector<const void*> sprayed;
+  // What graffitiSpotsRequired and graffitiSpotsDone answer.
+  s32 required = 0, done = 0;
   // The calls whose text starts with the prefix.
   std::vector<std::string> Calls(const std::string& prefix) const;
 };
