@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "KAPPO/kpFlush.h"
 #include "KAPPO/kpScreen.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/text.h"
@@ -253,6 +254,53 @@ TEST_F(MessageWindowTest, TheSixSetsArePlacedAtCreationWithTheirDepths) {
     EXPECT_EQ(W()->sprites[n].y, 0.0f);
     EXPECT_EQ(W()->sprites[n].depth, depths[n]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The text's glyphs reach the queue and the recording device with the strip's clip; the window's sprites
+// drawn before it carry none.
+TEST_F(MessageWindowTest, TheGlyphsReachTheDeviceClippedToTheStrip) {
+  static TextureList none{nullptr, 0};
+  textFonts[0].textures = &none;
+  textFonts[0].lineHeight = 16.0f;
+  textFonts[0].cellWidth = textFonts[0].cellHeight = 16.0f;
+  textFonts[0].sheetSize = 256.0f;
+  textFonts[0].columns = textFonts[0].rows = 16;
+  messageWindowSetText(window, -1, "AB");
+  ToScroll();
+  recorded().active = false;  // the text is drawn for real
+  Frame();
+  recorded().active = true;
+  s32 clipped = 0, plain = 0;
+  for (const drawtest::Strip& s : Strips()) {
+    const RenderState& r = s.strip.state;
+    const bool isSprite = s.v.size() == 4 && (s.v[0].colour & 0xFFFFFFF0u) == 0xFF0000A0u;
+    if (isSprite) {
+      EXPECT_EQ(r.scissorX0, 0xFFFF);
+      ++plain;
+    } else {
+      EXPECT_EQ(r.scissorX0, 192);
+      EXPECT_EQ(r.scissorY0, 0);
+      EXPECT_EQ(r.scissorX1, 14 * 32 + 31);
+      EXPECT_EQ(r.scissorY1, 478);
+      ++clipped;
+    }
+  }
+  EXPECT_EQ(plain, 3);
+  EXPECT_EQ(clipped, 2);
+  // On the device: the glyphs' draws with the scissor test on and the strip's rectangle.
+  dev()->ClearRecords();
+  kpFlushFrame();
+  s32 scissored = 0;
+  for (const host::d3d9::RecordedDraw& d : dev()->Draws())
+    if (d.renderStates[D3DRS_SCISSORTESTENABLE] == 1) ++scissored;
+  EXPECT_GE(scissored, 1);
+  const RECT& r = dev()->ScissorRect();
+  EXPECT_EQ(r.left, 192);
+  EXPECT_EQ(r.top, 0);
 }
 
 }  // namespace
