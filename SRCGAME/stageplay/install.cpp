@@ -13,6 +13,7 @@
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
+#include "SRCGAME/stageplay/pickupPopup.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
@@ -45,6 +46,9 @@ void InstallHud(StagePlayServices& services, CharaHooks& chara, StageHooks& stag
   chara.markGraffitiUsed = markGraffitiUsed;
   stages.sessionScoreGet = sessionScoreGet;
   stages.graffitiSpotReport = graffitiSpotReport;
+  chara.pickupPopupCreate = pickupPopupCreate;
+  chara.pickupPopupCreate2 = pickupPopupCreate2;
+  chara.sprayFinishShow = [](TaskRecord* parent, s32 frames) { sprayFinishShow(parent, frames); };
 }
 
 // The message window's framework entries and the stages' notice calls.

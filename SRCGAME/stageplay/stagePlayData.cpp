@@ -33,3 +33,6 @@ const void* stagePlayDataSlot(u32 offset, u32 minBytes) {
   std::memcpy(&word, stagePlayDataBase() + offset, sizeof word);
   return Follow(word, minBytes);
 }
+
+// Ours but the direction.
+const HudLight hudLight = {{-1.0f, -1.0f, -1.0f}, 1.0f, 0.5f, 0xFFFFFFFFu, 0xFF808080u};

@@ -43,6 +43,17 @@ constexpr u32 kCountdownModel0 = 0x1BC;
 constexpr u32 kTableBytes = 0x400;
 }  // namespace stageplayslot
 
+// The light of the HUD's small 3D models (the pick-up pop-ups; the can counter's flying cans may share
+// it): the direction is the game's, the intensities and the two tones are ours.
+struct HudLight {
+  float direction[3];
+  float intensity;
+  float ambient;
+  u32 colour1;  // lit side
+  u32 colour2;  // shadow side
+};
+extern const HudLight hudLight;
+
 // A pointer word read from the block or from a record it names (the records hold console addresses as
 // the file has them): the record it names with at least minBytes inside the image, else null (reported).
 // A null word is absent without a report.
