@@ -14,6 +14,7 @@
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
 #include "SRCGAME/stageplay/pickupPopup.h"
+#include "SRCGAME/stageplay/routeGuide.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
@@ -115,6 +116,15 @@ void InstallStagePlay() {
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
+
+  enemies.routeGuideReportTarget = routeGuideReportTarget;
+  enemies.routeGuideLocked = [] { return routeGuideLocked; };
+  stages.routeGuideStart = routeGuideStart;
+  stages.routeGuideSetRoute = [](const void* route) { routeGuideSetRoute(static_cast<const RouteRecord*>(route)); };
+  stages.routeGuideGetTarget = routeGuideGetTarget;
+  stages.routeGuideState = [](TaskRecord* guide) {
+    return guide && guide->id == kTaskIdRouteGuide ? reinterpret_cast<RouteGuideTask*>(guide)->flags : 0;
+  };
 
   InstallHud(services, chara, stages);
   InstallMessages(services, stages);
