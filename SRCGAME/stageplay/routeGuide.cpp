@@ -33,6 +33,8 @@ constexpr s8 kFrontierEnd = -1;
 // Levels a search may take: each level's frontier holds a distance above the last unless lengths are
 // zero or negative, which the loaded data may hold; past this the search fails.
 constexpr s32 kSearchLevels = 4 * kRouteMaxPoints;
+// Neighbour entries one search may look at: a point may list up to 65,535 of them.
+constexpr s32 kSearchVisits = 1 << 18;
 
 const CharaRecord* Player() { return reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer)); }
 RouteGuideTask* Guide(TaskRecord* task) { return reinterpret_cast<RouteGuideTask*>(task); }
@@ -253,6 +255,7 @@ void routeGuideSearch(RouteGuideTask* g, s32 start) {
   }
   float best = -1.0f;
   s32 goal = -1;
+  s32 visits = 0;
   for (s32 level = 0; level < kSearchLevels && goal < 0; ++level) {
     s32 n = 0;
     bool overflow = false;
@@ -263,7 +266,7 @@ void routeGuideSearch(RouteGuideTask* g, s32 start) {
       }
       next[n++] = static_cast<s8>(point);
     };
-    for (s32 i = 0; frontier[i] != kFrontierEnd && goal < 0; ++i) {
+    for (s32 i = 0; frontier[i] != kFrontierEnd && goal < 0 && !overflow; ++i) {
       const s32 c = frontier[i];
       const RouteSearchEntry& here = routeGuideSearchTable[c];
       if (here.mark >= 0) {
@@ -277,7 +280,8 @@ void routeGuideSearch(RouteGuideTask* g, s32 start) {
       if (point.neighbourCount == 0 ||
           !host::InImage(point.neighbours, u64(point.neighbourCount) * sizeof(RouteNeighbour)))
         continue;
-      for (s32 k = 0; k < point.neighbourCount; ++k) {
+      for (s32 k = 0; k < point.neighbourCount && !overflow; ++k) {
+        if (++visits > kSearchVisits) return FailSearch();
         const RouteNeighbour& nb = point.neighbours[k];
         // A neighbour outside the points is passed over.
         if (nb.point < 0 || nb.point >= count) continue;
