@@ -2,18 +2,26 @@
 // real arrow panel (task 90) under a stand-in runner; frames through the task system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "KAPPO/kpGeometry.h"
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/enemies/enemyHooks.h"
+#include "SRCGAME/framework/relocate.h"
+#include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stageplay/noticePanel.h"
+#include "SRCGAME/stageplay/objectResource.h"
 #include "SRCGAME/stageplay/routeGuide.h"
 #include "SRCGAME/stages/stageHooks.h"
+#include "hud_fixture.h"
+#include "kit/chara_common_writer.h"
 #include "kit/route_guide_writer.h"
 #include "stageplay_fixture.h"
+#include "stageplay_wraps.h"
 
 namespace {
 
@@ -273,6 +281,81 @@ TEST_F(RouteGuideTest, TheGetterWithoutAGuideAnswersMinusOneAndTheInstallFillsTh
   EXPECT_EQ(stageHooks().routeGuideState(guide), 0);
   enemyHooksReset();
   stageHooksReset();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr u32 kMarkerMotion = 0x0EE70;  // resource 37's value
+constexpr u32 kLengthMotion = 0x0C4F8;  // resource 2's value
+
+class RouteDrawTest : public RouteGuideTest {
+ protected:
+  void SetUp() override {
+    RouteGuideTest::SetUp();
+    kit::CharaCommonSpec spec;
+    kit::WriteCharaCommonBlock(spec);
+    *ImagePtr<ZbMotion>(kCommonBlockAddress + kMarkerMotion) = ZbMotion{0, 8, nullptr};
+    *ImagePtr<ZbMotion>(kCommonBlockAddress + kLengthMotion) = ZbMotion{0, 5, nullptr};
+    playwraps::recorded() = playwraps::Recorded{};
+    playwraps::recorded().active = true;
+    hudtest::recorded() = hudtest::Recorded{};
+    hudtest::recorded().active = true;
+  }
+  void TearDown() override {
+    playwraps::recorded() = playwraps::Recorded{};
+    hudtest::recorded() = hudtest::Recorded{};
+    std::memset(ImagePtr<void>(kCommonBlockAddress), 0, sizeof(CommonBlockHeader));
+    RouteGuideTest::TearDown();
+  }
+};
+
+TEST_F(RouteDrawTest, MarkersRouteModelAndTheArrowsGrowAndShrink) {
+  kit::RouteSpec spec = ChainWithZoneMark(3);
+  const RouteMarker marker{{1.0f, 2.0f, 3.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}};
+  spec.marks[0].markers = {marker, marker};
+  spec.model = static_cast<ObjectNode*>(arena_.Bytes(52));
+  Use(spec);
+  Frame();
+  EXPECT_TRUE(playwraps::recorded().frameDraws.empty()) << "nothing drawn before guiding";
+  At(100.0f, 0.0f);
+  Step();
+  At(0.0f, 0.0f);
+  std::vector<s32> frames;
+  for (s32 i = 0; i < 7; ++i) {
+    playwraps::recorded().frameDraws.clear();
+    Step();
+    ASSERT_EQ(playwraps::recorded().frameDraws.size(), 2u);
+    frames.push_back(playwraps::recorded().frameDraws[0].frame);
+  }
+  EXPECT_EQ(frames, (std::vector<s32>{1, 2, 3, 4, 0, 1, 2})) << "wrapping at resource 2's length";
+  const playwraps::FrameDraw& d = playwraps::recorded().frameDraws[1];
+  ObjectNode* model = nullptr;
+  void* motion = nullptr;
+  objectResourceGet(37, &model, nullptr, &motion);
+  EXPECT_EQ(d.root, model);
+  EXPECT_EQ(d.motion, motion);
+  EXPECT_EQ(d.mode, 2);
+  EXPECT_NE(std::find(hudtest::recorded().models.begin(), hudtest::recorded().models.end(), spec.model),
+            hudtest::recorded().models.end());
+
+  ASSERT_EQ(Guide()->flags & kRouteGuideLastLeg, kRouteGuideLastLeg);
+  ASSERT_NE(Panel(), nullptr);
+  auto* panel = reinterpret_cast<NoticePanelTask*>(taskGet(kTaskIdNoticePanel));
+  Guide()->flags &= ~kRouteGuideArrowShown;
+  ScopedMatrix level(true);
+  Guide()->marks[0].position = {0.0f, 0.0f, 100.0f};
+  panel->arrowMode = 0;
+  routeGuideDraw(&Guide()->task);
+  EXPECT_EQ(panel->arrowMode, 3) << "in front: the arrow grows";
+  panel->arrowMode = 0;
+  routeGuideDraw(&Guide()->task);
+  EXPECT_EQ(panel->arrowMode, 0) << "once";
+  Guide()->marks[0].position = {0.0f, 0.0f, -100.0f};
+  routeGuideDraw(&Guide()->task);
+  EXPECT_EQ(panel->arrowMode, 2) << "behind: it shrinks";
+  EXPECT_EQ(Guide()->flags & kRouteGuideArrowShown, 0);
 }
 
 }  // namespace

@@ -11,6 +11,15 @@ Recorded& recorded() {
 }  // namespace playwraps
 
 extern "C" {
+s32 __real__Z17zbDrawMotionFrameP10ObjectNodePK8ZbMotionii(ObjectNode* root, const ZbMotion* motion, s32 frame,
+                                                           s32 mode);
+s32 __wrap__Z17zbDrawMotionFrameP10ObjectNodePK8ZbMotionii(ObjectNode* root, const ZbMotion* motion, s32 frame,
+                                                           s32 mode) {
+  if (!playwraps::recorded().active)
+    return __real__Z17zbDrawMotionFrameP10ObjectNodePK8ZbMotionii(root, motion, frame, mode);
+  playwraps::recorded().frameDraws.push_back({root, motion, frame, mode});
+  return 1;
+}
 CharaRecord* __real__Z17charaPlaceAtStartPK17SkaterSpawnRecordi(const SkaterSpawnRecord* spawn, s32 keep);
 CharaRecord* __wrap__Z17charaPlaceAtStartPK17SkaterSpawnRecordi(const SkaterSpawnRecord* spawn, s32 keep) {
   if (!playwraps::recorded().active) return __real__Z17charaPlaceAtStartPK17SkaterSpawnRecordi(spawn, keep);

@@ -1,6 +1,6 @@
-// Link-time wrappers of the play HUD's tests (tests/CMakeLists.txt names them): the tiny-model draws and
-// the motion work's frame copies are recorded while active, passed on otherwise; the placing at a start
-// record is recorded and done without entering the base mode (a stand-in player has no probes).
+// Link-time wrappers of the play HUD's tests (tests/CMakeLists.txt names them): the tiny-model draws, the
+// motion draws at a whole frame and the motion work's frame copies are recorded while active, passed on otherwise; the
+// placing at a start record is recorded and done without entering the base mode (a stand-in player has no probes).
 #pragma once
 
 #include <vector>
@@ -28,8 +28,14 @@ struct Placing {
   SkaterStartRecord start;
   s32 controllerId, charaId, keep;
 };
+struct FrameDraw {
+  const ObjectNode* root;
+  const ZbMotion* motion;
+  s32 frame, mode;
+};
 struct Recorded {
   std::vector<Placing> placings;
+  std::vector<FrameDraw> frameDraws;
   std::vector<TinyDraw> tiny;
   std::vector<FrameCopy> copies;
   bool active = false;
