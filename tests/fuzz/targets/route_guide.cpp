@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static size_t last = 0;
   u8* at = ImagePtr(kRouteAddress);
   std::memset(at, 0, std::max(last, route.size()));
-  std::memcpy(at, route.data(), route.size());
+  if (!route.empty()) std::memcpy(at, route.data(), route.size());
   last = route.size();
 
   blockPoolInit();
