@@ -36,6 +36,9 @@ constexpr s32 kSearchLevels = 4 * kRouteMaxPoints;
 // Neighbour entries one search may look at: a point may list up to 65,535 of them.
 constexpr s32 kSearchVisits = 1 << 18;
 
+// A record of the route: whole inside the image at a word's alignment.
+bool Loaded(const void* p, u64 bytes) { return host::InImage(p, bytes) && reinterpret_cast<uintptr_t>(p) % 4 == 0; }
+
 const CharaRecord* Player() { return reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer)); }
 RouteGuideTask* Guide(TaskRecord* task) { return reinterpret_cast<RouteGuideTask*>(task); }
 
@@ -69,7 +72,7 @@ void RemovePanel(const RouteGuideTask* g) {
 template <class T, class Ends>
 s32 CountList(const T* list, Ends ends) {
   s32 n = 0;
-  if (list == nullptr) return 0;
+  if (list == nullptr || reinterpret_cast<uintptr_t>(list) % 4 != 0) return 0;
   while (host::InImage(list + n, sizeof(T)) && !ends(list[n])) ++n;
   return n;
 }
@@ -153,7 +156,7 @@ TaskRecord* routeGuideStart(TaskRecord* parent) {
 void routeGuideSetRoute(const RouteRecord* route) {
   RouteGuideTask* g = routeGuideTask;
   if (g == nullptr) return;
-  if (route == nullptr || !host::InImage(route, sizeof *route)) {
+  if (route == nullptr || !Loaded(route, sizeof *route)) {
     ClearRoute(g);
     return;
   }
@@ -165,9 +168,9 @@ void routeGuideSetRoute(const RouteRecord* route) {
     return;
   }
   g->points = route->points;
-  g->links = route->links;
+  g->links = Loaded(route->links, sizeof(RouteLink)) ? route->links : nullptr;
   g->marks = route->marks;
-  g->model = route->model;
+  g->model = Loaded(route->model, sizeof(ObjectNode)) ? route->model : nullptr;
   g->pointCount = static_cast<u16>(points);
   g->markCount = static_cast<u16>(marks);
 }
@@ -219,7 +222,7 @@ void routeGuideSearch(RouteGuideTask* g, s32 start) {
   if (a < 0) {
     a = PointAt(g, g->position);
     if (a < 0)
-      for (const RouteLink* l = g->links; l && host::InImage(l, sizeof *l) && l->first >= 0; ++l) {
+      for (const RouteLink* l = g->links; l && Loaded(l, sizeof *l) && l->first >= 0; ++l) {
         if (l->first < count && l->second >= 0 && l->second < count && Covers(l->position, l->reach, g->position) &&
             routeZoneTest(&g->position, l->zone)) {
           a = l->first;
@@ -277,8 +280,7 @@ void routeGuideSearch(RouteGuideTask* g, s32 start) {
         continue;
       }
       const RoutePoint& point = g->points[c];
-      if (point.neighbourCount == 0 ||
-          !host::InImage(point.neighbours, u64(point.neighbourCount) * sizeof(RouteNeighbour)))
+      if (point.neighbourCount == 0 || !Loaded(point.neighbours, u64(point.neighbourCount) * sizeof(RouteNeighbour)))
         continue;
       for (s32 k = 0; k < point.neighbourCount && !overflow; ++k) {
         if (++visits > kSearchVisits) return FailSearch();
@@ -442,7 +444,7 @@ void routeGuideDraw(TaskRecord* task) {
   const auto* motion = static_cast<const ZbMotion*>(value);
   for (s32 m = 0; m < g->markCount; ++m) {
     const RouteMark& mark = g->marks[m];
-    if (mark.markerCount == 0 || !host::InImage(mark.markers, u64(mark.markerCount) * sizeof(RouteMarker))) continue;
+    if (mark.markerCount == 0 || !Loaded(mark.markers, u64(mark.markerCount) * sizeof(RouteMarker))) continue;
     for (s32 i = 0; i < mark.markerCount; ++i) {
       const RouteMarker& k = mark.markers[i];
       ScopedMatrix level;

@@ -1,7 +1,8 @@
 // The route guide's loaded route: the route's lists placed at a fixed place of the image as the stage
 // data's load leaves them (their pointers image addresses, or anything else), the route record at an
 // offset into them, then the guide set to it and run for a few frames of a player who walks four places
-// with a target offered each frame, with a search from every point, the markers drawn each frame.
+// with a target offered each frame, with a search from every point, the markers drawn each frame (the
+// route's model is left out: a node tree the model drawer's targets cover).
 // Input: the record's offset (a word), four player places (three floats each), then the route's bytes.
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     routeGuidePathPosition = -1;
     const auto* record = reinterpret_cast<const RouteRecord*>(at + (offset % kMost));
     routeGuideSetRoute(record);
+    // The route's model is a node tree for the model drawer (its own targets read those).
+    if (routeGuideTask) routeGuideTask->model = nullptr;
     for (const Point3& p : places) {
       player->position = p;
       routeGuideReportTarget(1, 2, 1.0f);
