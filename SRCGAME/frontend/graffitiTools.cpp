@@ -11,6 +11,7 @@
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/rtt.h"
 #include "SRCGAME/framework/soundEffect.h"
+#include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/text.h"
 #include "SRCGAME/frontend/graffitiEditor.h"
 #include "SRCGAME/frontend/graffitiExport.h"
@@ -40,11 +41,14 @@ GraffitiToolsRecord* Host(TaskRecord* t) { return reinterpret_cast<GraffitiTools
 
 void MenuSound(s32 n) { soundPlayEffect(1, nullptr, 0, 0, n, -1); }
 
-bool FadeEnded() { return graffitiToolsFadeTask == nullptr || screenFadeTaskState(graffitiToolsFadeTask) == 0; }
+bool FadeEnded() {
+  return graffitiToolsFadeTask == nullptr || stagePlayServices().screenFadeTaskState(graffitiToolsFadeTask) == 0;
+}
 
 void StartFade(GraffitiToolsRecord* h, float speed) {
-  graffitiToolsFadeTask = screenFadeCreate(&h->task);
-  screenFadeSet(graffitiToolsFadeTask, kFadeBlack, speed);
+  StagePlayServices& sp = stagePlayServices();
+  graffitiToolsFadeTask = sp.screenFadeCreate(&h->task);
+  sp.screenFadeSet(graffitiToolsFadeTask, kFadeBlack, speed);
 }
 
 void KillTask(TaskId id) {
@@ -208,7 +212,9 @@ void graffitiToolsExec(TaskRecord* task) {
       break;
     case 1:
       if (!FadeEnded()) break;
-      if (graffitiToolsFadeTask != nullptr) taskKill(graffitiToolsFadeTask);
+      // Released only while it is still the live fade task.
+      if (graffitiToolsFadeTask != nullptr && taskGet(kTaskIdScreenFade) == graffitiToolsFadeTask)
+        taskKill(graffitiToolsFadeTask);
       graffitiToolsFadeTask = nullptr;
       h->state = 2;
       break;
