@@ -111,10 +111,9 @@ void texelFillRect(TextureList* list, s32 slot, float x0, float y0, float x1, fl
   for (s32 y = top; y < bottom; ++y) Span(s, y, left, right, texel, mask);
 }
 
-void texelFillTriangle(TextureList* list, s32 slot, const TexelPoint& a, const TexelPoint& b, const TexelPoint& c,
-                       u32 colour, u16 mask) {
-  Slot s{};
-  if (!SlotOf(list, slot, &s)) return;
+namespace {
+
+void Triangle(const Slot& s, const TexelPoint& a, const TexelPoint& b, const TexelPoint& c, u16 texel, u16 mask) {
   TexelPoint p[3] = {a, b, c};
   std::sort(p, p + 3, [](const TexelPoint& l, const TexelPoint& r) { return l.y < r.y; });
   const TexelPoint &top = p[0], &mid = p[1], &bottom = p[2];
@@ -122,14 +121,24 @@ void texelFillTriangle(TextureList* list, s32 slot, const TexelPoint& a, const T
   // Wholly left or right of the texture: clamping would paint the edge column.
   if (xMax < 0.0f || xMin > float(s.width - 1)) return;
   const float xLo = Clamp(xMin, 0.0f, float(s.width - 1)), xHi = Clamp(xMax, 0.0f, float(s.width - 1));
-  const u16 texel = texelColour(colour);
   if (mid.y != top.y) Half(s, top.y, mid.y, top, mid, top, bottom, xLo, xHi, texel, mask);
   if (bottom.y != mid.y) Half(s, mid.y, bottom.y, mid, bottom, top, bottom, xLo, xHi, texel, mask);
 }
 
+}  // namespace
+
+void texelFillTriangle(TextureList* list, s32 slot, const TexelPoint& a, const TexelPoint& b, const TexelPoint& c,
+                       u32 colour, u16 mask) {
+  Slot s{};
+  if (SlotOf(list, slot, &s)) Triangle(s, a, b, c, texelColour(colour), mask);
+}
+
 void texelFillPolygon(TextureList* list, s32 slot, const TexelPoint* points, s32 count, u32 colour, u16 mask) {
   if (points == nullptr || count < 3) return;
-  for (s32 i = 1; i + 1 < count; ++i) texelFillTriangle(list, slot, points[0], points[i], points[i + 1], colour, mask);
+  Slot s{};
+  if (!SlotOf(list, slot, &s)) return;
+  const u16 texel = texelColour(colour);
+  for (s32 i = 1; i + 1 < count; ++i) Triangle(s, points[0], points[i], points[i + 1], texel, mask);
 }
 
 void texelMergeRect(TextureList* dst, s32 dstSlot, TextureList* src, s32 srcSlot, float x0, float y0, float x1,
