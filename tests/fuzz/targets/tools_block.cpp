@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total = total + (graffitiToolsBlockSlot(slot) != nullptr ? 1 : 0);
   for (u32 slot = 0; slot < toolsblock::kTableBytes + 8; slot += 4)
     if (const SpriteSet* set = graffitiToolsSpriteSet(slot))
-      for (s32 i = 0; i < set->count; ++i) total = total + size_t(set->entries[i].width);
+      for (s32 i = 0; i < set->count; ++i) {
+        u32 colour;  // every entry read whole, as the drawer does
+        std::memcpy(&colour, &set->entries[i].colour[3], sizeof colour);
+        total = total + colour + size_t(set->entries[i].texture);
+      }
   for (s32 n = -1; n < 80; ++n) {
     if (const char* text = graffitiToolsText(n)) total = total + std::strlen(text);
     if (const char* text = graffitiToolsDesignText(toolsblock::kDesignTextsFirst, n)) total = total + std::strlen(text);
