@@ -245,18 +245,9 @@ void DrawFx(ObjectNode* model, const ZbMotion* motion, float frame, s32 mode, Te
 
 // The display-history entries: model, motion and frame (88 bytes), with the fade (92) or the texture list
 // (92).
-struct PlainEntry {
-  DisplayEntry header;
-  ObjectNode* model;
-  ZbMotion* motion;
-  float frame;
-};
-struct FadeEntry : PlainEntry {
-  float fade;
-};
-struct ListEntry : PlainEntry {
-  TextureList* list;
-};
+using PlainEntry = CharaEffectEntry;
+using FadeEntry = CharaEffectFadeEntry;
+using ListEntry = CharaEffectListEntry;
 static_assert(sizeof(PlainEntry) == 88 && sizeof(FadeEntry) == 92 && sizeof(ListEntry) == 92);
 
 // How a kind of effect is drawn: its draw mode, its texture list, its fade and whether it faces the
@@ -602,8 +593,10 @@ void DashRibbonsDisplay(TaskRecord* task) {
     translateMatrixVec(&r->pairs[0][0].a);
     if (!viewTestOriginFront(kViewMargin)) return;
   }
-  kpSetTextureList(r->texList);
-  kpSetTexture(kTrailTexture);
+  if (r->texList) {
+    kpSetTextureList(r->texList);
+    kpSetTexture(kTrailTexture);
+  }
   for (s32 k = 0; k < 2; ++k) {
     Point3 v[2 * kRibbonLongest];
     u32 colours[2 * kRibbonLongest];
@@ -1018,8 +1011,9 @@ void charaOverheadMarksExec(TaskRecord* task) {
   auto* o = As<OverheadMarks>(task);
   CharaRecord* c = Parent(task);
   constexpr float kStep = 1.0f / 6.0f;
-  const auto up = [](float f) { return f + kStep > 1.0f ? 1.0f : f + kStep; };
-  const auto down = [](float f) { return f - kStep < 0.0f ? 0.0f : f - kStep; };
+  // Six steps make a whole fade: the ends are snapped so that sums of sixths land on them.
+  const auto up = [](float f) { return f + kStep > 0.9999f ? 1.0f : f + kStep; };
+  const auto down = [](float f) { return f - kStep < 0.0001f ? 0.0f : f - kStep; };
   if (c->underAttackWord || c->aimedAtWord) {
     o->warnFade = up(o->warnFade);
     o->warnKind = c->aimedAtWord;
@@ -1133,10 +1127,8 @@ void charaKickPuffsExec(TaskRecord* task) {
     KickPuffCreate(c, b->arg);
 }
 
-// The pair is gated by a word of the character that nothing sets: it never shows.
-void charaInertExec(TaskRecord* task) {
-  if (Ended(Parent(task))) taskKill(task);
-}
+// The pair is gated by a word of the character that nothing sets: it never shows, and it stays to the end.
+void charaInertExec(TaskRecord*) {}
 
 // ---- Event tasks' execs.
 

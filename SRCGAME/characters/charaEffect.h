@@ -14,6 +14,23 @@ struct ZbMotion;
 constexpr TaskId kCharaEffectIdFirst = 295;
 constexpr TaskId kCharaEffectIdLast = 441;
 
+// The display-history entry an effect records each visible frame: its model, motion and frame (an entry
+// with a fade or a texture list has one word more).
+struct CharaEffectEntry {
+  DisplayEntry header;
+  ObjectNode* model;
+  ZbMotion* motion;
+  float frame;
+};
+struct CharaEffectFadeEntry : CharaEffectEntry {
+  float fade;  // 1 unfaded; the constant material's alpha is fade - 1
+};
+struct CharaEffectListEntry : CharaEffectEntry {
+  TextureList* list;
+};
+static_assert(sizeof(CharaEffectEntry) == 88 && sizeof(CharaEffectFadeEntry) == 92 &&
+              sizeof(CharaEffectListEntry) == 92);
+
 // Effect n of the common data block: its model and its motion (null when the block has none).
 ObjectNode* charaEffectModel(s32 n);
 ZbMotion* charaEffectMotion(s32 n);
