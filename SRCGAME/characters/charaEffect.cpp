@@ -820,7 +820,9 @@ s32 charaRailSideBits(s32 railKind) { return railKind >= 0 && railKind < 15 ? kR
 s32 charaRailSides(const CharaRecord* chara) {
   const auto* table = static_cast<const s32*>(chara->trickTables[chara->lowMotion ? 1 : 0]);
   const s32 index = chara->grindVariant;
-  if (!table || index < 0 || !host::InImage(table + index, sizeof(s32))) return 0;
+  // The variant is a word of the record: bounded by the image before it is added to the table's address.
+  constexpr s32 kImageWords = 0x400000;
+  if (!table || index < 0 || index >= kImageWords || !host::InImage(table + index, sizeof(s32))) return 0;
   s32 kind;
   std::memcpy(&kind, table + index, sizeof kind);
   return charaRailSideBits(kind);
