@@ -18,11 +18,14 @@
 #include "SRCGAME/characters/charaEffect.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/characters/charaParams.h"
+#include "SRCGAME/characters/charaSound.h"
+#include "SRCGAME/characters/spawn.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "characters_fixture.h"
 #include "draw_calls.h"
 #include "kit/chara_common_writer.h"
+#include "kit/chara_data_writer.h"
 #include "kit/chara_stage_writer.h"
 #include "kit/collision_writer.h"
 #include "kit/queue_capture.h"
@@ -577,6 +580,36 @@ TEST_F(EffectTest, HitEffectDBurstsAtItsFourFrames) {
   c->modeNumber = kModeSpray;
   Frames(1);
   EXPECT_EQ(Count(hitEffectDExec), 0);
+}
+
+TEST_F(EffectTest, AKitSkaterPlaysItsSoundsAndShowsItsEffects) {
+  Sounds().mode = SoundMode::kReal;
+  kit::PlaceCharaData(0, 0);
+  Scene().startPos = {0.0f, 0.0f, 0.0f};
+  ASSERT_NE(charaSpawnPlayer(nullptr, 0, nullptr, nullptr), nullptr);
+  CharaRecord* c = Chara(kTaskIdPlayer);
+  ASSERT_NE(c, nullptr);
+  Frames(2);
+  std::vector<TaskCallback> effects;
+  for (TaskRecord* t : Children(&c->task))
+    if (t->id >= kCharaEffectIdFirst && t->id <= kCharaEffectIdLast) effects.push_back(t->exec);
+  EXPECT_EQ(effects, kPlayerTasks);
+  // A body sound and a voice: each sound task holds a sound of the sound-effect entry.
+  Sounds().calls.clear();
+  charaEffectCue3(c);
+  charaPlayVoice(c);
+  ASSERT_EQ(Sounds().calls.size(), 2u);
+  EXPECT_EQ(Sounds().calls[0].kind, c->effectBank);
+  EXPECT_EQ(Sounds().calls[1].kind, c->voiceBank);
+  s32 held = 0;
+  for (TaskId id = kCharaSoundIdFirst; id <= kCharaSoundIdLast; ++id)
+    if (TaskRecord* t = taskGet(id)) held += t->child && t->child->id >= kTaskIdSoundEffectFirst;
+  EXPECT_EQ(held, 2);
+  Frames(2);
+  // A hit shows its flash on the next frame.
+  hitEffectCreateA(c, 0);
+  Frames(1);
+  EXPECT_NE(Entry(1), nullptr);
 }
 
 }  // namespace
