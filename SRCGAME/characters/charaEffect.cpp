@@ -812,7 +812,8 @@ ObjectNode* charaEffectModel(s32 n) { return static_cast<ObjectNode*>(charaCommo
 
 ZbMotion* charaEffectMotion(s32 n) {
   auto* m = static_cast<ZbMotion*>(charaCommonTableItem(kCharaCommonEffectMotions, kCharaCommonModelCount, n));
-  return m && host::InImage(m, sizeof(ZbMotion)) ? m : nullptr;
+  // A motion of loaded data off its 4-byte boundary or leaving the image is none.
+  return m && (reinterpret_cast<uintptr_t>(m) & 3u) == 0 && host::InImage(m, sizeof(ZbMotion)) ? m : nullptr;
 }
 
 s32 charaRailSideBits(s32 railKind) { return railKind >= 0 && railKind < 15 ? kRailKinds[railKind] : 0; }

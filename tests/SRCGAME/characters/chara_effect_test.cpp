@@ -582,6 +582,32 @@ TEST_F(EffectTest, HitEffectDBurstsAtItsFourFrames) {
   EXPECT_EQ(Count(hitEffectDExec), 0);
 }
 
+TEST_F(EffectTest, AnEffectMotionOffItsBoundaryOrOutsideTheImageIsNone) {
+  // The fuzz target's finding (regressions/chara_effects/misaligned-effect-motion): a motion entry of the
+  // loaded table off its 4-byte boundary was read as a record.
+  auto** motions = static_cast<ZbMotion**>(arena_.Bytes(4 * kCharaCommonModelCount));
+  u8* bytes = static_cast<u8*>(arena_.Bytes(64));
+  for (s32 n = 0; n < kCharaCommonModelCount; ++n) motions[n] = reinterpret_cast<ZbMotion*>(bytes + 8);
+  motions[3] = reinterpret_cast<ZbMotion*>(bytes + 9);
+  motions[4] = reinterpret_cast<ZbMotion*>(uintptr_t{0x10});
+  motions[5] = motions[1] = nullptr;
+  kit::CharaCommonSpec spec;
+  spec.entries[kCharaCommonEffectMotions] = motions;
+  kit::WriteCharaCommonBlock(spec);
+  EXPECT_EQ(charaEffectMotion(2), reinterpret_cast<ZbMotion*>(bytes + 8));
+  EXPECT_EQ(charaEffectMotion(3), nullptr);
+  EXPECT_EQ(charaEffectMotion(4), nullptr);
+  EXPECT_EQ(charaEffectMotion(5), nullptr);
+  EXPECT_EQ(charaEffectMotion(41), nullptr) << "past the table";
+  // An effect without its motion shows nothing and a one-shot one ends at once.
+  CharaRecord* c = Make();
+  hitEffectCreateA(c, 0);
+  Frames(1);
+  EXPECT_EQ(Count(hitEffectAExec), 1);
+  Frames(1);
+  EXPECT_EQ(Count(hitEffectAExec), 0);
+}
+
 TEST_F(EffectTest, AKitSkaterPlaysItsSoundsAndShowsItsEffects) {
   Sounds().mode = SoundMode::kReal;
   kit::PlaceCharaData(0, 0);
