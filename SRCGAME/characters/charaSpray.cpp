@@ -337,7 +337,8 @@ void* TableEntry(s32 index) {
 void* charaCommonTableItem(s32 entry, s32 count, s32 i) {
   if (i < 0 || i >= count) return nullptr;
   auto* array = static_cast<void**>(TableEntry(entry));
-  if (!array || !host::InImage(array, u64(count) * 4)) return nullptr;
+  // A table of loaded data off its 4-byte boundary is none.
+  if (!array || (reinterpret_cast<uintptr_t>(array) & 3u) != 0 || !host::InImage(array, u64(count) * 4)) return nullptr;
   return array[i];
 }
 

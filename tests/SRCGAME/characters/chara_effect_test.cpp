@@ -599,6 +599,12 @@ TEST_F(EffectTest, AnEffectMotionOffItsBoundaryOrOutsideTheImageIsNone) {
   EXPECT_EQ(charaEffectMotion(4), nullptr);
   EXPECT_EQ(charaEffectMotion(5), nullptr);
   EXPECT_EQ(charaEffectMotion(41), nullptr) << "past the table";
+  // The table itself off its boundary (regressions/chara_effects/misaligned-effect-table).
+  spec.entries[kCharaCommonEffectMotions] = reinterpret_cast<u8*>(motions) + 1;
+  kit::WriteCharaCommonBlock(spec);
+  EXPECT_EQ(charaEffectMotion(2), nullptr);
+  spec.entries[kCharaCommonEffectMotions] = motions;
+  kit::WriteCharaCommonBlock(spec);
   // An effect without its motion shows nothing and a one-shot one ends at once.
   CharaRecord* c = Make();
   hitEffectCreateA(c, 0);
