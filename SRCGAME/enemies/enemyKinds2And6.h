@@ -76,3 +76,70 @@ void enemyKind2PatrolStep(EnemyBody* body);
 s32 enemyKind2HeadFrame(s32 headTurn);
 extern EnemyBodyFn enemyBodyStatesKind2[kKind2States];
 extern EnemyBodyFn enemyBodyMotionsKind2[kKind2Motions];
+
+// ---- Kind 6
+
+// Kind 6's data in the humanoid layout (ours): models 0 to 5 the standing, high-swing and low-swing pairs,
+// 6 the shadow; motion words 0 to 26 (23 the run, 7 its blend partner, 25 and 26 the high and low swing);
+// collision slots 0 to 2 the standing, attack and swing definitions; the effect model at the thrown
+// object's first model place, its three effect motions at the burst places.
+constexpr s32 kKind6Models = 7;
+constexpr s32 kKind6MotionWords = 27;
+struct EnemyKind6Tables {
+  ObjectNode* models[kKind6Models];
+  ZbMotion* motions[kMotionSetWords];
+  CollisionDefNode* collision[3];
+  ObjectNode* effectModel;
+  ZbMotion* effects[3];
+};
+EnemyKind6Tables* enemyKind6Tables();
+void enemyKind6TablesReset();
+
+extern const EnemyHumanoidParams enemyHumanoidParamsKind6;
+extern const SphereRecord kKind6FadeSphere;
+constexpr s32 kKind6States = 10;
+constexpr s32 kKind6Motions = 22;
+constexpr s32 kKind6WindUpFrames = 15;
+constexpr float kKind6HighSwingAbove = 5.0f;
+
+struct EnemyKind6Body {
+  EnemyBody body;
+  ObjectNode* effectModel;
+  ZbMotion* effectA;  // null when none
+  ZbMotion* effectB;
+  float effectFrameA;
+  float effectFrameB;
+  ContactRecord* attackContacts;
+};
+static_assert(sizeof(EnemyKind6Body) == 640);
+
+// The deferred draw of a kind-6 body near the player.
+struct EnemyKind6Entry {
+  DisplayEntry header;
+  ObjectNode* model;
+  ZbMotion* motion;
+  ZbMotion* blendMotion;  // null: the current motion alone
+  s16 frame;
+  s16 blendFrame;
+  float blendWeight;
+  ZbMotion* effectA;
+  ZbMotion* effectB;
+  s16 effectFrameA;
+  s16 effectFrameB;
+  s32 kind;
+  ObjectNode* effectModel;
+};
+static_assert(sizeof(EnemyKind6Entry) == 116);
+
+void enemyKind6Init(TaskRecord* task);
+void enemyKind6Destroy(TaskRecord* task);
+void enemyKind6Collision(EnemyBody* body);
+void enemyKind6EffectDisplay(EnemyBody* body);
+void enemyKind6EntryInit(TaskRecord* task, DisplayEntry* entry);
+void enemyKind6EntryDraw(DisplayEntry* entry);
+void enemyKind6EntryRelease(DisplayEntry* entry);
+extern EnemyBodyFn enemyBodyStatesKind6[kKind6States];
+extern EnemyBodyFn enemyBodyMotionsKind6[kKind6Motions];
+void enemyKind6MotionChoose(EnemyBody* body);  // 4
+void enemyKind6MotionHigh(EnemyBody* body);    // 20
+void enemyKind6MotionLow(EnemyBody* body);     // 21

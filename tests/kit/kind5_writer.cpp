@@ -5,14 +5,10 @@
 
 namespace kit {
 
-namespace {
-constexpr int kNodes = 12;
-}  // namespace
-
-Kind5Kind::Kind5Kind(u16 vanishFrames) : arena_(0x20D80000u, 0x20DC0000u) {
+Kind5Kind::Kind5Kind(u16 vanishFrames, int nodes) : nodes_(nodes), arena_(0x20D80000u, 0x20DC0000u) {
   NodeSpec root;
   root.model = false;
-  for (int n = 1; n < kNodes; ++n) {
+  for (int n = 1; n < nodes_; ++n) {
     NodeSpec child;
     child.model = false;
     const Point3 p = NodePlace(n);
@@ -36,7 +32,7 @@ Kind5Kind::Kind5Kind(u16 vanishFrames) : arena_(0x20D80000u, 0x20DC0000u) {
 
 ZbMotion* Kind5Kind::Make(u16 frames, s32 turn) {
   auto writer = std::make_unique<ZbMotionWriter>(kZbWorkTypeAngle32, frames);
-  for (int n = 0; n < kNodes; ++n) {
+  for (int n = 0; n < nodes_; ++n) {
     ZbTrack t;
     t.flags = kZbPosition | kZbAngle32;
     const Point3 p = n == 0 ? Point3{0.0f, 0.0f, 0.0f} : NodePlace(n);
