@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "KAPPO/kpCnkTypes.h"
 #include "SRCGAME/enemies/enemyIds.h"
 #include "SRCGAME/enemies/enemyManager.h"
 #include "effects_fixture.h"
@@ -228,6 +229,21 @@ TEST_F(BillboardTest, TheSphereCountsOnlyNearAndTheFrameReachesTheTextureChunk) 
     const int which = b->model == effects_.billboard[0] ? 0 : 1;
     EXPECT_EQ(*effects_.textureWord[which], 0xC000 | frame);
   }
+}
+
+// The texture chunk is shared loaded data: a model whose chunk lies outside the image is drawn unchanged.
+TEST_F(BillboardTest, AChunkOutsideTheImageIsNotWritten) {
+  EnemyBillboard* b = enemyBillboardCreate(nullptr, &kBody, -1, 1.0f, 0);
+  u16 list[4] = {kCnkBlend, 8, 0xC000 | 5, kCnkEnd};
+  ChunkModel model{nullptr, list, {0.0f, 0.0f, 0.0f}, 0.0f};
+  ObjectNode node{};
+  node.model = &model;
+  node.scale[0] = node.scale[1] = node.scale[2] = 1.0f;
+  b->model = &node;
+  b->textureFrame = 3;
+  enemyBillboardDisplay(&b->task);
+  EXPECT_EQ(list[2], 0xC000 | 5);
+  taskKill(&b->task);
 }
 
 using BlastTest = EffectTest;
