@@ -122,7 +122,7 @@ void WriteResult(EnemyShot* s, s32 value) {
   if (!s->result) return;
   if (s->resultHolder) {
     s32 size = 0;
-    if (enemyIdTask(s->resultHolderId, &size) != s->resultHolder ||
+    if (taskGet(s->resultHolderId) != s->resultHolder || enemyIdTask(s->resultHolderId, &size) != s->resultHolder ||
         enemyTaskHolding(s->result, sizeof(s32)) != s->resultHolder)
       return;
   }

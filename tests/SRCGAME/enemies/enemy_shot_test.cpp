@@ -26,6 +26,8 @@ float Horizontal(const Point3& a, const Point3& b) { return std::hypot(a.x - b.x
 
 using ShotTest = EffectTest;
 
+void FreeId(TaskRecord* t) { enemyFreeTaskId(t->id); }
+
 struct ShotCase {
   const char* name;
   s16 type;
@@ -123,25 +125,29 @@ TEST_F(ShotTest, TheHitSphereRunsFromTheMuzzleToTheSkater) {
   EXPECT_EQ(s->hitModel->mask, 1);
 }
 
-// A probe's word lying in an enemy task that is deleted before the answer is left alone; one in a living
-// enemy task and one outside every enemy task are written.
+// A probe's word lying in an enemy task that is deleted before the answer is left alone (also when the
+// task's destroy forgets its pooled id); one in a living enemy task and one outside every enemy task are
+// written. Under the sanitizer a write into a freed task fails the run.
 TEST_F(ShotTest, AProbeWritesOnlyWhileTheHolderOfItsWordLives) {
   struct Holder {
     TaskRecord task;
     s32 words[20];
   };
-  auto make = [this] {
+  auto make = [this](TaskCallback destroy) {
     return reinterpret_cast<Holder*>(
-        enemyTaskCreate(host_, tasktest::Exec, nullptr, nullptr, nullptr, sizeof(Holder), 0));
+        enemyTaskCreate(host_, tasktest::Exec, nullptr, nullptr, destroy, sizeof(Holder), 0));
   };
-  Holder* gone = make();
-  Holder* kept = make();
+  Holder* gone = make(FreeId);
+  Holder* goneKeepingItsId = make(nullptr);
+  Holder* kept = make(FreeId);
   s32 outside = 5;
   enemyShotCreate(&kMuzzleBlocked, &kBody, kShotProbe, 0, &gone->words[10]);
+  enemyShotCreate(&kMuzzleBlocked, &kBody, kShotProbe, 0, &goneKeepingItsId->words[0]);
   enemyShotCreate(&kMuzzleBlocked, &kBody, kShotProbe, 0, &kept->words[3]);
   enemyShotCreate(&kMuzzleBlocked, &kBody, kShotProbe, 0, &outside);
   EXPECT_EQ(outside, 0);
   taskKill(&gone->task);
+  taskKill(&goneKeepingItsId->task);
   Frames(4);
   EXPECT_EQ(kept->words[3], 1);
   EXPECT_EQ(outside, 1);
