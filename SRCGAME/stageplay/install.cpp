@@ -14,6 +14,7 @@
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
+#include "SRCGAME/stageplay/title.h"
 #include "SRCGAME/stages/stageHooks.h"
 
 namespace {
@@ -65,6 +66,7 @@ void InstallStagePlay() {
   services.endingPlayInit = endingPlayInit;
   services.endingPlayExec = endingPlayExec;
   services.endingPlayDestroy = endingPlayDestroy;
+  titleInstall(services);
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
