@@ -23,7 +23,8 @@
 namespace {
 
 constexpr u32 kPanelColour = 0xFF102030u, kButtonsBackColour = 0xFF203040u, kLabelsColour = 0xFF304050u,
-              kButtonColour = 0xFF405060u, kHighlightData = 0xFFFFFFFFu, kTint = 0xFF00DC00u;
+              kButtonColour = 0xFF405060u, kHighlightData = 0xFFFFFFFFu, kTint = 0xFF00DC00u,
+              kCursorFirst = 0xFF506070u, kCursorSecond = 0xFF607080u;
 
 class GraffitiToolsTest : public fetest::FrontEndTest {
  protected:
@@ -36,6 +37,9 @@ class GraffitiToolsTest : public fetest::FrontEndTest {
     b.Sprites(toolsblock::kPanelButtonsBack, {{200, 400, 40, 20, kButtonsBackColour}});
     b.Sprites(toolsblock::kPanelButtonLabels, {{200, 400, 40, 20, kLabelsColour}});
     b.Sprites(toolsblock::kPanelButton, {{200, 400, 40, 20, kButtonColour}});
+    b.Sprites(toolsblock::kTopCursorFirst, {{0, 0, 16, 16, kCursorFirst}});
+    b.Sprites(toolsblock::kTopCursorSecond, {{0, 0, 16, 16, kCursorSecond}});
+    b.Sprites(toolsblock::kSizeCursor, {{10, 300, 16, 16, kCursorFirst}});
     b.Model(toolsblock::kCursorModel);
     b.Install();
     // The hideout controller the host asks to leave.
@@ -304,6 +308,46 @@ TEST_F(GraffitiToolsTest, TheGuideOnlyAtTheSmallSizeAndUntilANewCanvas) {
   EXPECT_TRUE(Strips().empty());
 }
 
+// The colours of the queued strips' first vertices.
+std::vector<u32> StripColours(const std::vector<drawtest::Strip>& strips) {
+  std::vector<u32> out;
+  for (const auto& s : strips)
+    if (!s.v.empty()) out.push_back(s.v[0].colour);
+  return out;
+}
+
+TEST_F(GraffitiToolsTest, TheMenusDrawTheirCursorsAndTheSizeMenuTheCanvasOutline) {
+  GraffitiToolsRecord* h = Running();
+  for (s32 item : {0, 1}) {
+    SCOPED_TRACE(item);
+    h->menuCursor = item;
+    Frame();
+    const std::vector<u32> colours = StripColours(Strips());
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), kCursorFirst), item == 0 ? 1 : 0);
+    EXPECT_EQ(std::count(colours.begin(), colours.end(), kCursorSecond), item == 1 ? 1 : 0);
+  }
+  Press(0x4);
+  ASSERT_EQ(h->screen, kToolsScreenSizeMenu);
+  for (s32 size : {0, 1, 2}) {
+    SCOPED_TRACE(size);
+    h->sizeCursor = size;
+    Frame();
+    EXPECT_EQ(kpSetBackColor(0x323232u), 0x323232u);
+    EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kSizeCursor)->x, 131.0f * float(size));
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const auto& s : Strips())
+      for (const QueueVertex& v : s.v)
+        if (v.colour == 0xFF787878u)
+          minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), minY = std::min(minY, v.y),
+          maxY = std::max(maxY, v.y);
+    const GraffitiSize& g = graffitiSizeTable[size];
+    EXPECT_NEAR(minX, g.canvasLeft, 1.5f);
+    EXPECT_NEAR(maxX, g.canvasLeft + float(g.canvasWidth), 1.5f);
+    EXPECT_NEAR(minY, g.canvasTop, 1.5f);
+    EXPECT_NEAR(maxY, g.canvasTop + float(g.canvasHeight), 1.5f);
+  }
+}
+
 TEST_F(GraffitiToolsTest, ThePanelsPiecesForEachKindOfAnswer) {
   Running();
   struct Case {
@@ -382,7 +426,7 @@ TEST_F(GraffitiToolsTest, PointerHitsIncludeTheRectangleEdgesAndTheFirstListWins
   const PadRecord* pad = pdReadPad();
   ASSERT_NE(pad, nullptr);
   EXPECT_NE(pad->held & 0x4, 0u);
-  EXPECT_EQ(pdReadPad()->held & 0x4, 0u);  // the next read only
+  EXPECT_EQ(pdReadPad()->held & 0x4, 0u);            // the next read only
   graffitiToolsPointer(entries, 2, 300, 300, true);  // a press on nothing injects nothing
   EXPECT_EQ(graffitiToolsPointerId, -1);
   EXPECT_EQ(pdReadPad()->held & 0x4, 0u);
