@@ -2,6 +2,7 @@
 // menus, the canvas, the fades and the way out, the screen rules on the tool screens' active words, the
 // guide, the message panel and the pointer hit tests, over a kit tools block and scripted pads.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -395,6 +396,42 @@ TEST_F(GraffitiToolsTest, WithoutTheHostTheCallsAnswerNothing) {
   GraffitiToolsRecord* h = Start();
   EXPECT_EQ(graffitiToolsSetScreen(5), &h->task);
   EXPECT_EQ(h->screen, 5);
+}
+
+TEST_F(GraffitiToolsTest, TheBlockAccessorUsesOnlyWordsThatNameThePlaceOfTheImage) {
+  kit::ToolsBlock b;
+  b.Texts(toolsblock::kTexts, {"ZERO", "", "TWO"});
+  b.Texts(toolsblock::kDesignTextsFirst, {"DESIGN A"});
+  b.RawSlot(toolsblock::kDesignTextsSecond, 0xFFFFFFFFu);
+  b.Sprites(toolsblock::kPanel, {{0, 0, 8, 8, kPanelColour}});
+  b.RawSlot(toolsblock::kPanelHighlight, 0x10000000u);                            // outside the image
+  b.RawSlot(toolsblock::kTopBack, ImageAddress(kGraffitiToolsBlockAddress) + 2);  // off a word
+  const u32 set = b.Sprites(toolsblock::kTopItems, {{0, 0, 8, 8, kPanelColour}});
+  b.block().Word(set + 4, 0x7FFFFFFFu);  // more entries than the image holds
+  b.Install();
+  EXPECT_STREQ(graffitiToolsText(0), "ZERO");
+  EXPECT_EQ(graffitiToolsText(1), nullptr);
+  EXPECT_STREQ(graffitiToolsText(2), "TWO");
+  EXPECT_EQ(graffitiToolsText(-1), nullptr);
+  EXPECT_STREQ(graffitiToolsDesignText(toolsblock::kDesignTextsFirst, 0), "DESIGN A");
+  EXPECT_EQ(graffitiToolsDesignText(toolsblock::kDesignTextsSecond, 0), nullptr);
+  EXPECT_EQ(graffitiToolsDesignText(toolsblock::kTexts, 0), nullptr);  // not a design table
+  EXPECT_NE(graffitiToolsSpriteSet(toolsblock::kPanel), nullptr);
+  EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kPanelHighlight), nullptr);
+  EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kTopBack), nullptr);
+  EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kTopItems), nullptr);
+  EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kSizeBack), nullptr);  // a zero word
+  EXPECT_EQ(graffitiToolsBlockSlot(toolsblock::kTableBytes), nullptr);
+  EXPECT_EQ(graffitiToolsBlockSlot(toolsblock::kTexts + 1), nullptr);
+  // An unterminated text at the image's end.
+  const u32 end = ImageAddress(0x20000000u) + host::kImageSize - 4;
+  std::memset(reinterpret_cast<void*>(uintptr_t(end)), 'A', 4);
+  const u32 table = ImageAddress(0x20F00000u);
+  std::memcpy(reinterpret_cast<void*>(uintptr_t(table)), &end, 4);
+  kit::ToolsBlock c;
+  c.RawSlot(toolsblock::kTexts, table);
+  c.Install();
+  EXPECT_EQ(graffitiToolsText(0), nullptr);
 }
 
 TEST_F(GraffitiToolsTest, PointerHitsIncludeTheRectangleEdgesAndTheFirstListWins) {
