@@ -135,7 +135,7 @@ void DrawTopMenu(GraffitiToolsRecord* h) {
 }
 
 void DrawSizeMenu(GraffitiToolsRecord* h) {
-  kpSetBackColor(0x323232u);
+  kpSetBackColor(0xFF323232u);
   const s32 cursor = h->sizeCursor >= 0 && h->sizeCursor < kGraffitiSizes ? h->sizeCursor : 0;
   graffitiToolsDrawSet(toolsblock::kSizeBack, 0, 0, -170.0f);
   graffitiToolsDrawSet(toolsblock::kSizeFrame, 0, 0, -160.0f);
@@ -169,7 +169,7 @@ void Init(TaskRecord* task) {
   h->stickX = h->stickY = h->previousStickX = h->previousStickY = 0;
   h->display = nullptr;
   graffitiToolsFadeTask = nullptr;
-  kpSetBackColor(0);
+  kpSetBackColor(0xFF000000u);
   pdSetCallback(graffitiToolsPointerRoutine);
 }
 

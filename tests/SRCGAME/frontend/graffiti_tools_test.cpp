@@ -9,6 +9,7 @@
 
 #include "BRANKEL/dvSystem.h"
 #include "BRANKEL/pdPad.h"
+#include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/framework/sprite.h"
 #include "SRCGAME/frontend/graffitiEditor.h"
@@ -70,7 +71,9 @@ class GraffitiToolsTest : public fetest::FrontEndTest {
 
 TEST_F(GraffitiToolsTest, TheHostStartsOnTheTopMenuAndCleansUpWhenItEnds) {
   const s32 used = kpCountUsedTextures();
+  kpSetBackColor(0xFF808080u);
   GraffitiToolsRecord* h = Start();
+  EXPECT_EQ(kpGetBackColor(), 0xFF000000u);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->size, 1);
   EXPECT_EQ(h->screen, kToolsScreenTopMenu);
@@ -333,7 +336,7 @@ TEST_F(GraffitiToolsTest, TheMenusDrawTheirCursorsAndTheSizeMenuTheCanvasOutline
     SCOPED_TRACE(size);
     h->sizeCursor = size;
     Frame();
-    EXPECT_EQ(kpSetBackColor(0x323232u), 0x323232u);
+    EXPECT_EQ(kpGetBackColor(), 0xFF323232u);
     EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kSizeCursor)->x, 131.0f * float(size));
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const auto& s : Strips())
