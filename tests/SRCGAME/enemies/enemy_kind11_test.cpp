@@ -4,9 +4,11 @@
 // settling, the deferred near draw, and the motion controller's states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,12 @@
 #include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
+#include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/soundEffect.h"
+#include "SRCGAME/framework/zb_fixture.h"
+#include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
+#include "kit/chunk_writer.h"
 #include "kit/contact_list_writer.h"
 #include "kit/reports.h"
 #include "kit/vehicle11_writer.h"
@@ -751,6 +757,83 @@ TEST_F(Kind11Test, State11BlendsTheDrawnYawTowardTheRecordsOverMotion9) {
   }
   EXPECT_NEAR(v->yaw, 0x3000, 0x300);
   ASSERT_TRUE(FramesUntil([&] { return v->motionState == 13; }, 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The replay draw of a near-draw entry on the recording queue: the body set, the part and the falling part
+// it recorded as indexes come back as the kind's trees.
+class Kind11EntryDrawTest : public zbtest::ZbTest {
+ protected:
+  void SetUp() override {
+    ZbTest::SetUp();
+    enemyKind11SlotsReset();
+    kit::WriteVehicle11Block(0);
+    ViewRecord* v = stageMainView();
+    v->position = {0, 0, 0};
+    v->direction = {0, 0, 1};
+    v->angle = 0x2000;
+    viewSetCullCone(v);
+  }
+  void TearDown() override {
+    enemyKind11SlotsReset();
+    *stageMainView() = ViewRecord{};
+    ZbTest::TearDown();
+  }
+  // A strip of n vertices in the x-y plane: the number of vertices that reach the queue tells the tree.
+  static std::unique_ptr<kit::ChunkModelData> Strip(int n) {
+    std::vector<kit::CnkVertex> corners;
+    kit::Strip strip;
+    for (int i = 0; i < n; ++i) {
+      corners.push_back({static_cast<float>(i), static_cast<float>(i % 2) * 2.0f, 0.0f});
+      strip.vertices.push_back({static_cast<s16>(i)});
+    }
+    kit::VertexListWriter vertices;
+    vertices.Chunk(kCnkVertex, 0, corners).End();
+    kit::PolygonListWriter polygons;
+    polygons.Strips(kCnkStrip, 0, {strip}).End();
+    return std::make_unique<kit::ChunkModelData>(&vertices, &polygons);
+  }
+  static std::vector<size_t> Sizes(const std::vector<kit::QueuedRun>& runs) {
+    std::vector<size_t> out;
+    for (const auto& r : runs) out.push_back(r.v.size());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Kind11EntryDrawTest, TheAlternateBodyAndTheFallingPartReachTheQueue) {
+  const auto main = Strip(5), alternate = Strip(3), piece = Strip(4), part = Strip(6);
+  enemyKind11BodyTree(0)->model = const_cast<ChunkModel*>(main->model());
+  enemyKind11BodyTree(2)->model = const_cast<ChunkModel*>(alternate->model());
+  enemyKind11PieceTree()->model = const_cast<ChunkModel*>(piece->model());
+  enemyKind11PartTree(1)->model = const_cast<ChunkModel*>(part->model());
+  std::vector<u8> bytes(sizeof(EnemyVehicleEntry), 0);
+  auto* e = reinterpret_cast<EnemyVehicleEntry*>(bytes.data());
+  e->mainMotion = 2;
+  e->mainFrame = 3.0f;
+  e->overlay = 1;
+  e->partTree = kKind11EntryNone;
+  e->partMotion = kKind11EntryNone;
+  e->bodySet = 1;
+  e->pieceShown = 1;
+  e->pieceFrame = 2.0f;
+  e->piecePoint = {0.0f, -3.0f, 0.0f};
+  kpTranslate(nullptr, 0.0f, 0.0f, 100.0f);
+  EXPECT_EQ(Sizes(Drawn([&] { enemyVehicleEntryDraw(&e->header); })), (std::vector<size_t>{3, 4}));
+  // The main set with a part, no falling part.
+  e->bodySet = 0;
+  e->pieceShown = 0;
+  e->partTree = 1;
+  e->partMotion = 1;
+  EXPECT_EQ(Sizes(Drawn([&] { enemyVehicleEntryDraw(&e->header); })), (std::vector<size_t>{5, 6}));
+  // Behind the view nothing is drawn.
+  kpUnitMatrix(nullptr);
+  kpTranslate(nullptr, 0.0f, 0.0f, -100.0f);
+  EXPECT_TRUE(Drawn([&] { enemyVehicleEntryDraw(&e->header); }).empty());
+  kpUnitMatrix(nullptr);
 }
 
 }  // namespace
