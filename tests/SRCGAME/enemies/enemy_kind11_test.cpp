@@ -606,6 +606,92 @@ TEST_F(Kind11Test, BeyondTheFadeTheDisplayHidesTheRecordAndEndsARetiringOne) {
   }
 }
 
+TEST_F(Kind11Test, ThePostHookProbesToTheLeadPointAndAlongTheWallNormalWhenBlocked) {
+  EnemyVehicle* v = Driving();
+  const struct {
+    const char* what;
+    u32 flags;
+    float speed;
+    Point3 start, end;  // relative to the record and to the lead point
+    bool registered;
+  } cases[] = {
+      {"on the ground", 0, 2.0f, {0, 3, 0}, {0, -1, 0}, true},
+      {"blocked", kVehicleBlocked, 2.0f, {-3, 0, 0}, {1, 0, 0}, true},
+      {"standing", 0, 0.0f, {}, {}, false},
+  };
+  const u32 running = r_->flags & ~(kVehicleAirborne | kVehicleBlocked);
+  for (const auto& c : cases) {
+    r_->flags = running | c.flags;
+    r_->speed = c.speed;
+    r_->fallSpeed = 0.0f;
+    r_->position = {100, 0, 50};
+    Brain()->leadPoint = {102, 0, 50};
+    Brain()->displacement = {-1, 0, 0};
+    kit::ContactListWriter w;
+    const Point3 tri[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    w.Segment(0, 1.0f, {100, 0, 50}, tri, {0, 1, 0});
+    v->probeContacts = w.Head();
+    collisionResetFrame();
+    enemyVehiclePostHook(Brain());
+    bool found = false;
+    for (s32 i = 0; i < collisionState.segments.size(); ++i)
+      found |= collisionState.segments.at(i).collider == v->probe;
+    EXPECT_EQ(found, c.registered) << c.what;
+    if (!c.registered) {
+      EXPECT_EQ(v->probeContacts, nullptr) << c.what;
+      continue;
+    }
+    EXPECT_NEAR(v->probe->line.point.x, 100 + c.start.x, 1e-4) << c.what;
+    EXPECT_NEAR(v->probe->line.point.y, c.start.y, 1e-4) << c.what;
+    EXPECT_NEAR(v->probe->end.x, 102 + c.end.x, 1e-4) << c.what;
+    EXPECT_NEAR(v->probe->end.y, c.end.y, 1e-4) << c.what;
+  }
+}
+
+TEST_F(Kind11Test, TheGroundPointsTiltTheBodyTowardTheGroundTheyTouch) {
+  // Under the matrix the exec builds, the point on the higher ground and the nose over lower rear points
+  // come out higher.
+  const struct {
+    const char* what;
+    float ground[2];  // heights under point A (body -x) and point B (+x)
+    bool aHigher;
+    bool noseUp;
+  } cases[] = {
+      {"A higher", {2.0f, 0.0f}, true, false},
+      {"B higher", {0.0f, 2.0f}, false, false},
+      {"both lower: the nose up", {-3.0f, -3.0f}, false, true},
+      {"both higher: the nose down", {3.0f, 3.0f}, false, false},
+  };
+  EnemyVehicle* v = Driving();
+  for (const auto& c : cases) {
+    InState(13);
+    v->pitch = v->roll = 0;
+    r_->speed = 2.0f;
+    kit::ContactListWriter w[2];
+    const Point3 tri[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    const Point3 at[2] = {v->groundA, v->groundB};
+    for (int i = 0; i < 2; ++i) w[i].Segment(0, 1.0f, {at[i].x, c.ground[i], at[i].z}, tri, {0, 1, 0});
+    v->contactsA = w[0].Head();
+    v->contactsB = w[1].Head();
+    enemyVehicleGroundStep(v);
+    Matrix44 m;
+    kpUnitMatrix(&m);
+    kpTranslate(&m, r_->position.x, r_->position.y, r_->position.z);
+    kpRotateY(&m, v->yaw);
+    kpRotateX(&m, -v->pitch);
+    kpRotateZ(&m, -v->roll);
+    Point3 p[2], front, back;
+    for (int i = 0; i < 2; ++i) kpCalcPoint(&m, &kKind11RearPoints[i], &p[i]);
+    const Point3 ahead{0, 0, 10}, behind{0, 0, -10};
+    kpCalcPoint(&m, &ahead, &front);
+    kpCalcPoint(&m, &behind, &back);
+    EXPECT_EQ(p[0].y > p[1].y + 0.5f, c.aHigher) << c.what;
+    EXPECT_EQ(front.y > back.y + 0.5f, c.noseUp) << c.what;
+    EXPECT_FLOAT_EQ(v->groundHeightA, c.ground[0]) << c.what;
+    v->contactsA = v->contactsB = nullptr;
+  }
+}
+
 // ---- The motion controller.
 
 TEST_F(Kind11Test, TheTurnForEachActionValue) {
