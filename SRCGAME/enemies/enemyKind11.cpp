@@ -259,11 +259,12 @@ void enemyRelocateKind11(u32, u32 newBase) {
   definition(g_slots.modelDefinition);
   g_relocated = true;  // for the look-ups below
   ObjectNode* mainTree = enemyKind11BodyTree(0);
-  for (u32* m = g_slots.bodyMotions; *m != 0; ++m) motionRelocate(mainTree, m, from, to);
+  for (s32 i = 0; i < kKind11BodyMotions && g_slots.bodyMotions[i] != 0; ++i)
+    motionRelocate(mainTree, &g_slots.bodyMotions[i], from, to);
   definition(g_slots.meshDefinition);
   definition(g_slots.thirdDefinition);
-  for (u32* t = g_slots.partTrees; *t != 0; ++t) tree(*t);
-  for (s32 i = 0; g_slots.partMotions[i] != 0; ++i)
+  for (s32 i = 0; i < kKind11Parts && g_slots.partTrees[i] != 0; ++i) tree(g_slots.partTrees[i]);
+  for (s32 i = 0; i < kKind11Parts && g_slots.partMotions[i] != 0; ++i)
     motionRelocate(enemyKind11PartTree(i), &g_slots.partMotions[i], from, to);
   tree(g_slots.pieceTree);
   motionRelocate(enemyKind11PieceTree(), &g_slots.pieceMotion, from, to);
