@@ -19,6 +19,7 @@
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
+#include "SRCGAME/enemies/enemyVehicleBody.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/shadow.h"
@@ -134,12 +135,6 @@ void Settle(EnemyVehicle* v) {
   }
   PitchAndRoll(v);
   if (found) r->flags |= kVehicleLanded;
-}
-
-void KillSound(SoundEffectTaskRecord*& s) {
-  if (!s) return;
-  taskKill(&s->task);
-  s = nullptr;
 }
 
 // Through the body matrix.
@@ -287,21 +282,8 @@ void enemyRelocateKind11(u32, u32 newBase) {
 
 void enemyCreateKind11(EnemyRecord* record, const EnemyPlacement* placement) {
   if (!record) return;
-  auto* brain =
-      reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr, enemyPathBrainInit,
-                                                        enemyPathBrainDestroy, sizeof(EnemyPathBrain), 0));
-  if (!ZT_CHECK_TEXT(brain, "a task for the kind 11 path brain")) return;
-  brain->record = record;
-  brain->params = &kKind11Params;
-  brain->waypointCount = placement && placement->count > 0 ? static_cast<u32>(placement->count) : 0;
-  brain->waypoints = placement ? static_cast<const PathWaypoint*>(placement->data) : nullptr;
-  brain->preHook = enemyVehiclePreHook;
-  brain->postHook = enemyVehiclePostHook;
-  TaskRecord* body = enemyTaskCreate(&record->task, enemyVehicleExec, enemyVehicleDisplay, enemyVehicleInit,
-                                     enemyVehicleDestroy, sizeof(EnemyVehicle), 0);
-  if (!ZT_CHECK_TEXT(body, "a task for the kind 11 vehicle")) return;
-  VehicleOf(body)->brain = brain;
-  brain->body = body;
+  enemyVehicleCreate<EnemyVehicle>(record, placement, &kKind11Params, enemyVehiclePreHook, enemyVehiclePostHook,
+                                   enemyVehicleExec, enemyVehicleDisplay, enemyVehicleInit, enemyVehicleDestroy);
 }
 
 void enemyVehicleInit(TaskRecord* task) {
@@ -356,16 +338,11 @@ void enemyVehicleExec(TaskRecord* task) {
   }
   enemyVehicleMotionUpdate(v);
   if (v->brain->hookCounter == 5) {
-    KillSound(v->soundB);
+    enemySoundDrop(v->soundB);
     v->soundB = enemyPlaySoundAt(task, &r->position, kAirborneCue);
   }
-  kpPushMatrix(nullptr);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, v->yaw);
-  kpRotateX(nullptr, -v->pitch);
-  kpRotateZ(nullptr, -v->roll);
-  task->flags |= kTaskMatrixValid;
-  kpGetMatrix(&task->matrix);
+  const s32 attitude[3] = {v->pitch, v->yaw, v->roll};
+  enemyVehiclePushMatrix(task, r, attitude);
   enemyVehicleCollision(v);
   if (!(r->flags & kVehicleHidden) && v->bodyTree && v->bodyTree == enemyKind11BodyTree(0) && v->work) {
     // Posed under the body's matrix: world points.
@@ -376,13 +353,8 @@ void enemyVehicleExec(TaskRecord* task) {
     }
   }
   kpPopMatrix(1);
-  if (!(r->flags & (kVehicleStopped | kVehicleNotStarted))) {
-    const CharaRecord* player = enemyBrainsPlayer(r);
-    if (player && enemyBrainsDistance(r->position, player->position) < kVehicleDrawRange)
-      taskAddDisplayEntry(task, enemyVehicleEntryDraw, enemyVehicleEntryInit, enemyVehicleEntryRelease,
-                          sizeof(EnemyVehicleEntry));
-    sprayProbeAddPoint(&r->position);
-  }
+  enemyVehicleRunningEntry(task, r, enemyVehicleEntryDraw, enemyVehicleEntryInit, enemyVehicleEntryRelease,
+                           sizeof(EnemyVehicleEntry));
 }
 
 void enemyVehicleGroundStep(EnemyVehicle* v) {

@@ -24,13 +24,8 @@ constexpr float kPieceGone = -30.0f;
 
 EnemyRecord* RecordOf(const EnemyVehicle* v) { return v->brain ? v->brain->record : nullptr; }
 
-void KillSound(SoundEffectTaskRecord*& s) {
-  if (!s) return;
-  taskKill(&s->task);
-  s = nullptr;
-}
 void MotionSound(EnemyVehicle* v) {
-  KillSound(v->soundA);
+  enemySoundDrop(v->soundA);
   v->soundA = enemyPlaySoundAt(&v->task, &RecordOf(v)->position, kMotionCue);
 }
 void EngineReport(EnemyVehicle* v) { enemySoundReportNearest(&RecordOf(v)->position, kEngineCategory); }
@@ -319,13 +314,8 @@ void enemyVehiclePieceStep(EnemyVehicle* v) {
 void enemyVehicleMotionUpdate(EnemyVehicle* v) {
   EnemyRecord* r = RecordOf(v);
   if (!r || (r->flags & (kEnemyFinished | kVehicleNotStarted))) return;
-  for (SoundEffectTaskRecord** s : {&v->soundA, &v->soundB}) {
-    if (!*s) continue;
-    if ((*s)->finished)
-      KillSound(*s);
-    else
-      soundSourceUpdate(*s, &r->position.x);
-  }
+  enemySoundFollow(v->soundA, &r->position);
+  enemySoundFollow(v->soundB, &r->position);
   if (v->motionState != v->lastMotionState) {
     v->subStep = 0;
     v->endFrame = enemyVehicleTurnForAction(v).endFrame;

@@ -765,8 +765,10 @@ TEST_F(Kind11Test, TheAlternateBodyAndTheFallingPartStartAtTheTabledFrames) {
 
 TEST_F(Kind11Test, TheFallingPartIsDroppedOnceBelow30) {
   EnemyVehicle* v = Driving();
+  v->piecePoint.y = -40.0f;  // where a part dropped before left it: the new one still falls from 0
   Enter(4);
   ASSERT_TRUE(FramesUntil([&] { return v->pieceFrame >= 1.0f; }, 10));
+  ASSERT_NE(v->pieceMotion, nullptr);
   float y = v->piecePoint.y;
   int frames = 0;
   while (v->pieceMotion && frames < 100) {
