@@ -26,6 +26,7 @@
 #include "brains_fixture.h"
 #include "kit/chunk_writer.h"
 #include "kit/contact_list_writer.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/reports.h"
 #include "kit/vehicle11_writer.h"
 
@@ -690,6 +691,30 @@ TEST_F(Kind11Test, TheGroundPointsTiltTheBodyTowardTheGroundTheyTouch) {
     EXPECT_FLOAT_EQ(v->groundHeightA, c.ground[0]) << c.what;
     v->contactsA = v->contactsB = nullptr;
   }
+}
+
+TEST_F(Kind11Test, AFarSlowWaypointPlansSaturatedFramesWithItsBrakingFrames) {
+  // The fuzz input: a waypoint 1.6e29 away at a speed of 1e-43, met faster than that.
+  const std::vector<unsigned char> input = kit::FuzzRegression("vehicle11_path", "far-slow-waypoint-frames-overflow");
+  ASSERT_GE(input.size(), 2 + 5 * sizeof(PathWaypoint));
+  std::vector<PathWaypoint> path(5);
+  std::memcpy(path.data(), input.data() + 2, 5 * sizeof(PathWaypoint));
+  ASSERT_GT(path[3].position.z, 1e28f);
+  EnemyVehicle* v = Make(path);
+  Frames(3);
+  Brain()->waypointIndex = 3;
+  r_->speed = 2.0f;
+  Brain()->brakingDistance = 10.0f;
+  Brain()->brakingFrames = 13;
+  enemyPathBrainFramesPlan(Brain());
+  EXPECT_EQ(Brain()->framesToGo, 0x7FFFFFFF);
+  // The whole run goes on without a negative plan.
+  Brain()->waypointIndex = 0;
+  for (int i = 0; i < 300; ++i) {
+    Frame();
+    ASSERT_GE(Brain()->framesToGo, 0) << i;
+  }
+  (void)v;
 }
 
 // ---- The motion controller.
