@@ -397,7 +397,11 @@ void enemyVehicleGroundStep(EnemyVehicle* v) {
 
 void enemyVehicleCollision(EnemyVehicle* v) {
   EnemyRecord* r = RecordOf(v);
+  // Contacts hold for the frame their collider was registered in (the collision pass frees them after the
+  // next one): a probe or model left unregistered this frame has none.
+  v->contactsA = v->contactsB = nullptr;
   if (r->flags & kVehicleDormant) {
+    v->modelContacts = nullptr;
     v->groundA.y = v->groundB.y = r->position.y;
     v->groundHeightA = v->groundHeightB = r->position.y;
     return;
@@ -426,10 +430,7 @@ void enemyVehicleCollision(EnemyVehicle* v) {
     v->groundB = tracked[1];
   }
   const s32 s = v->motionState;
-  if ((!Moving(r) && v->fallA == 0.0f && v->fallB == 0.0f) || s == 3) {
-    v->contactsA = v->contactsB = nullptr;
-    return;
-  }
+  if ((!Moving(r) && v->fallA == 0.0f && v->fallB == 0.0f) || s == 3) return;
   if (InStates(s, 4, 8)) {
     v->groundHeightA = RearPoint(0).y;
     v->groundHeightB = RearPoint(1).y;

@@ -41,6 +41,14 @@ std::vector<PathWaypoint> StraightPath(float speed = 2.0f, s32 value = 0) {
 
 const EnemyPathBrainHook kCoast = enemyVehicleCoast;
 
+// The waypoints of a vehicle11_path fuzz input (after its option and count bytes).
+std::vector<PathWaypoint> PathOf(const std::vector<unsigned char>& input, size_t n) {
+  std::vector<PathWaypoint> path(n);
+  if (input.size() >= 2 + n * sizeof(PathWaypoint))
+    std::memcpy(path.data(), input.data() + 2, n * sizeof(PathWaypoint));
+  return path;
+}
+
 s32 CueOf(const SoundEffectTaskRecord* t) { return t ? t->soundNumber : -1; }
 
 class Kind11Test : public enemytest::BrainTest {
@@ -697,8 +705,7 @@ TEST_F(Kind11Test, AFarSlowWaypointPlansSaturatedFramesWithItsBrakingFrames) {
   // The fuzz input: a waypoint 1.6e29 away at a speed of 1e-43, met faster than that.
   const std::vector<unsigned char> input = kit::FuzzRegression("vehicle11_path", "far-slow-waypoint-frames-overflow");
   ASSERT_GE(input.size(), 2 + 5 * sizeof(PathWaypoint));
-  std::vector<PathWaypoint> path(5);
-  std::memcpy(path.data(), input.data() + 2, 5 * sizeof(PathWaypoint));
+  const std::vector<PathWaypoint> path = PathOf(input, 5);
   ASSERT_GT(path[3].position.z, 1e28f);
   EnemyVehicle* v = Make(path);
   Frames(3);
@@ -715,6 +722,41 @@ TEST_F(Kind11Test, AFarSlowWaypointPlansSaturatedFramesWithItsBrakingFrames) {
     ASSERT_GE(Brain()->framesToGo, 0) << i;
   }
   (void)v;
+}
+
+TEST_F(Kind11Test, GroundPointContactsLastOnlyForTheFrameTheirProbesWereRegistered) {
+  // In the stop states 4 to 8, and standing at the end of business, the point probes are not registered:
+  // what they found before is freed by the collision pass and must not be read later.
+  EnemyVehicle* v = Driving();
+  ASSERT_NE(v->contactsA, nullptr);  // on the floor
+  const struct {
+    const char* what;
+    s32 state;
+    u32 flags;
+  } cases[] = {{"stop state 5", 5, 0}, {"landed at the end of business", 16, kVehicleStopped | kVehicleLanded}};
+  for (const auto& c : cases) {
+    InState(13);
+    Frame();
+    ASSERT_NE(v->contactsA, nullptr) << c.what;
+    InState(c.state);
+    r_->flags |= c.flags;
+    Frame();
+    EXPECT_EQ(v->contactsA, nullptr) << c.what;
+    EXPECT_EQ(v->contactsB, nullptr) << c.what;
+    r_->flags &= ~c.flags;
+  }
+  // The fuzz input that read them: a run that ends its business off the floor's end.
+  const std::vector<unsigned char> input =
+      kit::FuzzRegression("vehicle11_path", "ground-point-contacts-of-an-unregistered-frame");
+  ASSERT_GE(input.size(), 2 + 5 * sizeof(PathWaypoint));
+  Make(PathOf(input, 5));
+  MovePlayer(r_->position);
+  bool ended = false;
+  for (int i = 0; i < 300; ++i) {
+    Frame();
+    ended |= (r_->flags & kVehicleStopped) != 0;
+  }
+  EXPECT_TRUE(ended);
 }
 
 // ---- The motion controller.
