@@ -3,7 +3,8 @@
 // pass over the kit floor (which ends at x 500) and wall: each value passed picks an action, a value
 // outside the action table is refused, and the manoeuvres, stops, jumps and the horn play out.
 // Input: an option byte (bit 0: the player stands at the path's start, else far away), the waypoint
-// count the placement claims, then the waypoint records.
+// count the placement claims, then the waypoint records (finite places and speeds held within 5000).
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kFrames = 300;
 constexpr u32 kMapAt = 0x20400000;
+constexpr float kWorldLimit = 5000.0f;
 void Nothing(TaskRecord*) {}
 
 StageCollisionGrid* g_grid;
@@ -48,7 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const u8 count = in.Byte();
   const fuzz::Bytes bytes = in.Rest();
   if (bytes.empty()) return 0;
-  const auto* waypoints = reinterpret_cast<const PathWaypoint*>(fuzz::PlaceAtImageEnd(bytes, 4));
+  auto* waypoints = reinterpret_cast<PathWaypoint*>(fuzz::PlaceAtImageEnd(bytes, 4));
+  // Finite places and speeds are held within the stage's size: the collision pass's walk of the stage grid
+  // grows with a probe's extent (a probe a billion units long takes a minute a frame), which is the grid's
+  // cost, not the path's reading. Non-finite values pass as they are.
+  for (size_t i = 0; i < bytes.size() / sizeof(PathWaypoint); ++i) {
+    for (float* f :
+         {&waypoints[i].position.x, &waypoints[i].position.y, &waypoints[i].position.z, &waypoints[i].speed}) {
+      if (std::isfinite(*f) && std::fabs(*f) > kWorldLimit) *f = std::copysign(kWorldLimit, *f);
+    }
+  }
 
   blockPoolInit();
   taskHooks() = TaskHooks{};
