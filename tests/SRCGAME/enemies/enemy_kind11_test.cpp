@@ -615,6 +615,49 @@ TEST_F(Kind11Test, BeyondTheFadeTheDisplayHidesTheRecordAndEndsARetiringOne) {
   }
 }
 
+TEST_F(Kind11Test, ThePreHookFollowsTheProbePassingWallsOverOrFallsToTheLeadPoint) {
+  EnemyVehicle* v = Driving();
+  const Point3 tri[3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  const struct {
+    const char* what;
+    bool wall, ground;
+    bool blocked, airborne;
+    float x, y;  // the record's place after the hook
+  } cases[] = {
+      {"a wall, then the ground", true, true, true, false, 101.0f, 0.5f},
+      {"the ground", false, true, false, false, 102.0f, 0.5f},
+      {"a wall alone", true, false, true, true, 110.0f, 4.0f},
+      {"nothing", false, false, false, true, 110.0f, 4.0f},
+  };
+  for (const auto& c : cases) {
+    r_->flags &= ~(kVehicleAirborne | kVehicleBlocked);
+    r_->position = {100, 0, 50};
+    r_->speed = 2.0f;
+    r_->fallSpeed = 0.0f;
+    Brain()->leadPoint = {110, 4, 50};
+    Brain()->hookCounter = 2;
+    Brain()->displacement = {};
+    kit::ContactListWriter w;
+    if (c.wall) w.Segment(1, 1.0f, {101, 2, 50}, tri, {-1, 0, 0});
+    if (c.ground) w.Segment(0, 2.0f, {102, 0.5f, 50}, tri, {0, 1, 0});
+    v->probeContacts = w.Head();
+    v->modelContacts = nullptr;
+    enemyVehiclePreHook(Brain());
+    EXPECT_EQ((r_->flags & kVehicleBlocked) != 0, c.blocked) << c.what;
+    EXPECT_EQ((r_->flags & kVehicleAirborne) != 0, c.airborne) << c.what;
+    EXPECT_FLOAT_EQ(r_->position.x, c.x) << c.what;
+    EXPECT_FLOAT_EQ(r_->position.y, c.y) << c.what;
+    if (c.airborne) {
+      EXPECT_EQ(Brain()->hookCounter, 3) << c.what;
+      EXPECT_FLOAT_EQ(r_->fallSpeed, std::fmin(4.0f - 0.0f - kKind11Params.gravity, kVehicleRiseLimit)) << c.what;
+    } else {
+      EXPECT_EQ(Brain()->hookCounter, 0) << c.what;
+      EXPECT_FLOAT_EQ(r_->fallSpeed, 0.5f) << c.what;
+      EXPECT_FLOAT_EQ(Brain()->displacement.y, 1.0f) << c.what;  // the ground's normal
+    }
+  }
+}
+
 TEST_F(Kind11Test, ThePostHookProbesToTheLeadPointAndAlongTheWallNormalWhenBlocked) {
   EnemyVehicle* v = Driving();
   const struct {
