@@ -586,6 +586,7 @@ void area1ObjectsCreate(TaskRecord*, s32 section) {
     if (!known(r) || r->object || g_classes[r->type] != 2) return;
     TaskRecord* volume = triggerVolumeCreate(placed, r);
     if (!volume) return;
+    r->object = volume;
     ForEach(list, [&](PlacementObject* other) {
       if (!known(other) || g_classes[other->type] != 1 || !triggerVolumePointTest(r, other)) return;
       other->flags |= kPlacementLinked;
