@@ -8,6 +8,7 @@
 // lengths of the per-type tables (64, the placement types' 96).
 #include "SRCGAME/stages/areas/area1.h"
 #include "SRCGAME/stages/areas/areaLayout.h"
+#include "SRCGAME/stages/stageLight.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace R = areaLayout::area1Region;
 using areaLayout::kStreamedBase;
 
 constexpr u32 At(u32 offset) { return kStreamedBase + offset; }
+
+static_assert(R::kLightTable + sizeof(StageLightRow) * kArea1Sections <= R::kColorTable &&
+              R::kColorTable + sizeof(StageColorRow) * kArea1Sections <= R::kScaledModels);
 
 constexpr s32 kSwitchableSections[kArea1Switchable] = {22, 37, 54, 55, 63, 66, 111};
 

@@ -176,8 +176,8 @@ constexpr u32 kSceneryB = 0x0800;
 constexpr u32 kStatics = 0x0A00;
 constexpr u32 kShadows = 0x0C00;
 constexpr u32 kPlacementLists = 0x0E00;
-constexpr u32 kLightTable = 0x1000;  // StageLightRow per section (0x1000 bytes)
-constexpr u32 kColorTable = 0x2000;  // StageColorRow per section (0x1000 bytes)
+constexpr u32 kLightTable = 0x1000;  // StageLightRow per section (114 x 32 bytes)
+constexpr u32 kColorTable = 0x1F00;  // StageColorRow per section (114 x 36 bytes)
 // Per-type address tables (64 entries each).
 constexpr u32 kScaledModels = 0x3000;
 constexpr u32 kScaledTextures = 0x3100;

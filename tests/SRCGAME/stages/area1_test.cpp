@@ -328,6 +328,25 @@ TEST_F(Area1Test, TheTextureWordIsOnlyWrittenWhereATextureChunkLies) {
   EXPECT_EQ(area1TextureWord(textured), nullptr);
 }
 
+// ---- The section drawer's scenery B: the first examination of a tree marks the 25 fixed nodes.
+
+TEST_F(Area1Test, SceneryBMarksTheFixedNodesOnItsFirstExamination) {
+  std::vector<ObjectNode*> fixed;
+  for (u32 address : areaLayout::k1MarkB) fixed.push_back(W().TreeAt(address));
+  ObjectNode* plain = W().EmptyTree();
+  W().SceneryBModel(1, plain);
+  W().SceneryBModel(2, fixed[3]);
+  W().SceneryB(50, {Placed(1, {0, 0, -10}), Placed(-1, {0, 0, -10}), Placed(2, {0, 0, -12})});
+  for (ObjectNode* n : fixed) ASSERT_EQ(n->flags & 0x4000u, 0u);
+  StageRig::ClearCalls();
+  area1DrawSection(50);
+  EXPECT_EQ(plain->flags & 0x8000u, 0x8000u) << "examined";
+  EXPECT_EQ(plain->flags & 0x4000u, 0u);
+  for (ObjectNode* n : fixed) EXPECT_EQ(n->flags & 0x4000u, 0x4000u);
+  EXPECT_EQ(CountCalls("drawObjectCulled", reinterpret_cast<intptr_t>(plain)), 1u) << "type -1 skipped";
+  EXPECT_EQ(CountCalls("drawObjectCulled", reinterpret_cast<intptr_t>(fixed[3])), 1u);
+}
+
 // ---- Sky, colour and ranges by section.
 
 TEST_F(Area1Test, Section102BlacksTheBackgroundAnd103ClearsTheModels) {
