@@ -39,6 +39,10 @@ void Area1Writer::SectionTable(const std::vector<SectionSpec>& given) {
   std::memcpy(At(kSections), table, sizeof(StageSection) * kArea1Sections);
 }
 
+void Area1Writer::Zones(const std::vector<ZoneSpec>& zones) {
+  *At<CameraZoneTable>(kCameraZones) = *WriteZoneTable(pool_, zones);
+}
+
 ScaledPlacement* Area1Writer::SceneryA(s32 section, std::vector<ScaledPlacement> records) {
   records.push_back(End<ScaledPlacement>());
   ScaledPlacement* list = pool_.PutArray(records);
@@ -128,7 +132,7 @@ MotionRecord* Area1Writer::TypeMotion(s32 type, u32 frames) {
 }
 
 void Area1Writer::SplashZones(s32 k, const std::vector<PlaneVolume>& volumes) {
-  void** list = Table(Zones(k));
+  void** list = Table(areaLayout::area1Region::Zones(k));
   size_t i = 0;
   for (const PlaneVolume& v : volumes) list[i++] = pool_.Put(v);
   list[i] = nullptr;

@@ -39,6 +39,7 @@ class Area1Writer {
   ImageArena& Pool() { return pool_; }
 
   void SectionTable(const std::vector<SectionSpec>& rows);
+  void Zones(const std::vector<ZoneSpec>& zones);
   // Per-section arrays (the end record added); answers the first record.
   ScaledPlacement* SceneryA(s32 section, std::vector<ScaledPlacement> records);
   PlacementObject* SceneryB(s32 section, std::vector<PlacementObject> records);

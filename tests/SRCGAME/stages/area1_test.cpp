@@ -777,10 +777,16 @@ TEST_F(Area1Test, SixHundredFramesStreamSlotsAndCrossTwoGates) {
   rows[105].visible = {104};
   rows[106].visible = {105};
   W().SectionTable(rows);
+  // Camera zones of area 5 along x: 104 (its section 6) west of 0, 105 (7) to 100, 106 (8) beyond.
+  auto zone = [](float x0, float x1, s32 local) {
+    const Point3 a{x0, -50, -100}, b{x1, 50, 100};
+    return kit::ZoneSpec{a, b, {kit::BoxVolume(a, b)}, {}, 6, local};
+  };
+  W().Zones({zone(-200, 0, 6), zone(0, 100, 7), zone(100, 300, 8)});
   W().PlacementType(17, W().EmptyTree(), Box({-2, 0, -1}, {2, 4, 1}));
   W().TypeZbMotion(17, 6);
-  W().Placement(104, {Placed(17, {-50, 0, -10})});
-  W().Placement(105, {Placed(17, {50, 0, -10})});
+  PlacementObject* doors[2] = {W().Placement(104, {Placed(17, {-50, 0, -10})}),
+                               W().Placement(105, {Placed(17, {50, 0, -10})})};
   W().BillboardModel(0);
   W().BillboardModel(1);
   kit::TempDir dir;
@@ -791,17 +797,21 @@ TEST_F(Area1Test, SixHundredFramesStreamSlotsAndCrossTwoGates) {
   rig.player = {-50, 0, 0};
   TaskRecord* area = Start(104);
   ASSERT_NE(area, nullptr);
+  EXPECT_EQ(stageGetSection(), 104);
   auto* chara = reinterpret_cast<CharaRecord*>(taskGet(kTaskIdPlayer));
   ASSERT_NE(chara, nullptr);
-  std::set<s32> crossedGates;
+  std::set<s32> crossed;
   const WarpGate* gates = area1WarpGates();
   for (s32 f = 0; f < 600; ++f) {
-    if (f == 100) area1SectionChanged(105, 104);
-    if (f == 250) area1SectionChanged(104, 105);
-    if (f == 300) area1SectionChanged(106, 105);
     Point3 p{-50, 0, 0};
-    if (f >= 400 && f < 500) {
-      // Gate 2 crossed from its front (normal +x), then gate 6's (normal -z).
+    if (f >= 100 && f < 250) {
+      p = {50, 0, 0};
+    } else if (f >= 250 && f < 300) {
+      p = {-50, 0, 0};
+    } else if (f >= 300 && f < 400) {
+      p = {150, 0, 0};
+    } else if (f >= 400 && f < 500) {
+      // Gate 2 crossed from its front (its normal +x), then gate 6 (its normal -z).
       const float k = -20.0f + 0.4f * static_cast<float>(f - 400);
       p = {525.0f - k, -265.0f, 290.0f};
     } else if (f >= 500) {
@@ -816,25 +826,34 @@ TEST_F(Area1Test, SixHundredFramesStreamSlotsAndCrossTwoGates) {
       for (s32 g = 0; g < kArea1Gates; ++g)
         if (chara->warpGateHit->offset.y == gates[g].offset.y && chara->warpGateHit->normal.x == gates[g].normal.x &&
             chara->warpGateHit->normal.z == gates[g].normal.z)
-          crossedGates.insert(g);
+          crossed.insert(g);
+    if (f == 105) {
+      EXPECT_EQ(stageGetSection(), 105);
+    }
     if (f == 249) {
       EXPECT_EQ(areaSlotState(0), 2) << "104 to 105 streamed slot 0 in";
       EXPECT_EQ(areaSlotState(2), 0);
+      EXPECT_NE(doors[0]->object, nullptr) << "104 is visible from 105";
     }
     if (f == 299) {
+      EXPECT_EQ(stageGetSection(), 104);
       EXPECT_EQ(areaSlotState(2), 2) << "105 to 104 streamed slot 2 in";
       EXPECT_EQ(areaSlotState(0), 0);
     }
     if (f == 399) {
+      EXPECT_EQ(stageGetSection(), 106);
       EXPECT_EQ(areaSlotState(0), 2) << "106 streamed slot 0 in";
       EXPECT_EQ(areaSlotState(2), 0);
+      EXPECT_EQ(doors[0]->object, nullptr) << "104 is not visible from 106";
+      EXPECT_NE(doors[1]->object, nullptr);
     }
   }
-  EXPECT_TRUE(crossedGates.count(2)) << "gate 2";
-  EXPECT_TRUE(crossedGates.count(6)) << "gate 6";
+  EXPECT_TRUE(crossed.count(2)) << "gate 2";
+  EXPECT_TRUE(crossed.count(6)) << "gate 6";
   taskKill(area);
   rig.Frame(3);
   EXPECT_EQ(taskGet(kTaskIdArea), nullptr);
+  EXPECT_EQ(doors[1]->object, nullptr);
   // A start area outside the object groups' areas (0 to 4) starts no group; the group modules say so.
   for (const std::string& a : rig.asserts)
     if (a != "group area inside the areas") ADD_FAILURE() << a;
