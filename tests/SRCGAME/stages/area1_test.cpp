@@ -482,6 +482,28 @@ TEST_F(Area1Test, ALinkedPropInsideAVolumeFliesOnlyWhenTheVolumeIsTouched) {
   rig.Frame();
 }
 
+TEST_F(Area1Test, EveryPropOfTheSectionGetsTheOneRowAndGoesWithItsSection) {
+  kit::DefSpec mesh;
+  mesh.kind = kCollisionShapeMesh;
+  mesh.mesh.vertices = {{-2, 0, 0}, {2, 0, 0}, {0, 4, 0}};
+  mesh.mesh.strips = {kit::StripSpec{{0, 1, 2}}};
+  ObjectNode* tree = W().TreeAt(areaLayout::kStreamedBase + areaLayout::area1Region::kPropTree);
+  tree->scale[0] = tree->scale[1] = tree->scale[2] = 1.0f;
+  *W().At<CollisionDefNode>(areaLayout::area1Region::kPropMesh) = *kit::PlaceDefTree(W().Pool(), {mesh});
+  std::vector<kit::SectionSpec> rows(kArea1Sections);
+  W().SectionTable(rows);
+  std::vector<PlacementObject*> props =
+      W().PropRecords(rig.Stage(), 5, {Placed(0, {0, 0, -10}), Placed(7, {3, 0, -10}), Placed(-1, {5, 0, -10})});
+  TaskRecord* area = Start(5);
+  ASSERT_NE(area, nullptr);
+  EXPECT_NE(props[0]->object, nullptr);
+  EXPECT_NE(props[1]->object, nullptr) << "one row for every type";
+  EXPECT_EQ(props[2]->object, nullptr) << "a negative type is skipped";
+  area1SectionChanged(6, 5);
+  EXPECT_EQ(props[0]->object, nullptr) << "killed with its section";
+  rig.Frame();
+}
+
 TEST_F(Area1Test, TheTypeTableHasItsCreatorsParametersAndClasses) {
   ASSERT_NE(Start(0), nullptr);
   const PlacementTypeTable* table = area1PlacementTypes();
