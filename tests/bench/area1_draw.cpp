@@ -11,12 +11,12 @@
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkModifier.h"
 #include "KAPPO/kpMatrix.h"
-#include "KAPPO/kpQueue.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpView.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/stages/areas/area1.h"
 #include "SRCGAME/stages/stageState.h"
+#include "draw_frame.h"
 #include "kit/area1_writer.h"
 #include "kit/chunk_writer.h"
 #include "kit/stage_rig.h"
@@ -98,18 +98,7 @@ Fixture& fixture() {
 
 template <typename Draw>
 void drawFrame(benchmark::State& state, Draw draw) {
-  Fixture& f = fixture();
-  u32 queued = 0;
-  for (auto _ : state) {
-    kpQueueReset();
-    draw(f);
-    queued = kpQueueVertexCount();
-    benchmark::ClobberMemory();
-  }
-  state.counters["queued vertices"] = double(queued);
-  state.counters["us_per_frame"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                         benchmark::Counter::kIs1000);
+  benchDrawFrame(state, fixture(), draw);
 }
 
 void BM_Area1DrawSections(benchmark::State& state) {
