@@ -452,6 +452,37 @@ TEST_F(Area1Test, Area3UsesTheArea0ZonesInSections86And87) {
   }
 }
 
+// ---- The ambient sound: bank 17, cue 6, on counted calls that are multiples of 30 while the view is near.
+
+TEST_F(Area1Test, TheAmbientSoundStartsOnEveryThirtiethCountedCallNearItsPoint) {
+  ASSERT_NE(Start(0), nullptr);
+  auto started = [] {
+    size_t n = 0;
+    for (const kit::RigCall& c : StageRig::Calls("soundPlayEffect"))
+      if (c.args.size() >= 2 && c.args[0] == 17 && c.args[1] == 6) ++n;
+    return n;
+  };
+  // Far from the point: counted, nothing started.
+  area1AmbientCounter() = 29;
+  StageRig::ClearCalls();
+  rig.Frame(3);
+  EXPECT_EQ(area1AmbientCounter(), 32u) << "counted within the distance or not";
+  EXPECT_EQ(started(), 0u);
+  // The view at the point (the display hands it on each frame).
+  ViewRecord* view = stageMainView();
+  kpInitView(view);
+  view->position = {403.0f, 640.0f, 1662.0f};
+  rig.Frame();
+  area1AmbientCounter() = 59;
+  StageRig::ClearCalls();
+  rig.Frame();
+  EXPECT_EQ(started(), 0u) << "59 is no multiple of 30";
+  rig.Frame();
+  EXPECT_EQ(started(), 1u) << "started on 60";
+  rig.Frame(40);
+  EXPECT_LE(started(), 2u) << "at most once more, on 90, once the first has ended";
+}
+
 // ---- Trigger volumes and links.
 
 TEST_F(Area1Test, ALinkedPropInsideAVolumeFliesOnlyWhenTheVolumeIsTouched) {
