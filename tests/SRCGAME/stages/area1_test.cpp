@@ -282,6 +282,7 @@ TEST_F(Area1Test, Entering106ReleasesSlot2RequestsSlot0AndKillsThreeBillboards) 
   ASSERT_NE(slots[1], nullptr);
   EXPECT_EQ(reinterpret_cast<Area1Billboard*>(slots[1])->variant, 1);
   TaskRecord* first = slots[0];
+  const TaskId firstId = first->id;
   area1SignsBySection(37);
   EXPECT_EQ(slots[0], first) << "a filled slot is not refilled";
   slots[2] = area1BillboardCreate(taskGet(kTaskIdModule1Objects), 3);
@@ -295,7 +296,7 @@ TEST_F(Area1Test, Entering106ReleasesSlot2RequestsSlot0AndKillsThreeBillboards) 
   EXPECT_EQ(slots[3], nullptr);
   EXPECT_EQ(slots[2], keep) << "slot 2 is not one of the killed slots";
   rig.Frame();
-  EXPECT_TRUE(first->flags & kTaskKill || taskGet(first->id) != first);
+  EXPECT_NE(taskGet(firstId), first) << "the killed billboard is gone";
 }
 
 TEST_F(Area1Test, TheBillboardCyclesItsTextureThroughSixteenImages) {
@@ -421,7 +422,7 @@ TEST_F(Area1Test, APointEnteringAnArea1ZoneSplashesThereOnTheNextFrame) {
   EXPECT_FLOAT_EQ(s->position.x, 12.0f);
   EXPECT_FLOAT_EQ(s->position.y, -419.88f);
   EXPECT_FLOAT_EQ(s->position.z, -7.0f);
-  EXPECT_TRUE(notice->flags & kTaskKill || taskGet(kTaskIdNoticePanel) == nullptr) << "task 90 killed";
+  EXPECT_EQ(taskGet(kTaskIdNoticePanel), nullptr) << "task 90 killed";
   bool sounded = false;
   for (const kit::RigCall& c : StageRig::Calls("soundPlayEffect"))
     if (c.args.size() >= 2 && c.args[0] == 16 && c.args[1] == 36) sounded = true;
@@ -736,8 +737,9 @@ TEST_F(Area1Test, TheKickedAnimatedPropBouncesOnceAndIsGone31FramesAfterTheKick)
   rig.Frame(32 - frames);
   EXPECT_EQ(k->head.state, 3);
   EXPECT_EQ(k->head.counter, 31);
+  const TaskId id = t->id;
   rig.Frame(2);
-  EXPECT_NE(taskGet(t->id), t);
+  EXPECT_NE(taskGet(id), t);
 }
 
 TEST_F(Area1Test, TheVentKeepsElevenOrTwelvePuffs) {
