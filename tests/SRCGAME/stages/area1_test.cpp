@@ -583,7 +583,8 @@ TEST_F(Area1Test, TheMotionTypesGetTheirMotionAndFlag) {
       W().Placement(0, {Placed(17, {0, 0, -500}), Placed(30, {0, 0, -500}), Placed(91, {0, 0, -500})});
   ASSERT_NE(Start(0), nullptr);
   EXPECT_EQ(list[0].flags & 0x04u, 0x04u);
-  EXPECT_EQ(static_cast<u32>(list[0].parameter), areaLayout::kStreamedBase + areaLayout::area1Region::TypeMotion(17));
+  EXPECT_EQ(static_cast<uintptr_t>(static_cast<u32>(list[0].parameter)),
+            reinterpret_cast<uintptr_t>(W().At(areaLayout::area1Region::TypeMotion(17))));
   EXPECT_EQ(list[1].flags & 0x02u, 0x02u);
   EXPECT_EQ(list[2].flags, 0u) << "types above 90 are skipped";
   EXPECT_EQ(list[2].object, nullptr);
