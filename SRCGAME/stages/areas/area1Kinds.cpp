@@ -822,7 +822,8 @@ float area1Side(float dx, float dz, s32 angleY, bool toppling) {
   return dz * ax - dx * az;
 }
 
-u8* area1TextureWord(ObjectNode* tree) {
+u8* area1TextureWord(ObjectNode* node) {
+  ObjectNode* tree = kpCnkRecord<ObjectNode>(node);
   if (!tree || !tree->model) return nullptr;
   ChunkModel* model = kpCnkFollow<ChunkModel>(tree, tree->model);
   if (!model || !model->polygonList) return nullptr;
