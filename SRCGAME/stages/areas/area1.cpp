@@ -345,6 +345,7 @@ s32 areaExit1(TaskRecord* task) {
   }
   w->billboards = nullptr;
   g_billboards = nullptr;
+  g_sky1 = nullptr;
   kpSetBackColor(kBlack);
   return 0;
 }

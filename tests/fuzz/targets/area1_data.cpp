@@ -3,7 +3,8 @@
 // per-section table), a switchable section's chosen static list, the splash zones of the current area (a
 // null-ended list of plane volumes), and the texture word of a billboard's model.
 // Input: the block offsets of the four per-section tables, the zone list, the switchable list and the
-// model tree; the section and the area-flag byte; then the block.
+// model tree; the section and the area-flag byte; then the block. The records' types name one still tree
+// of the target's own.
 #include <cstring>
 
 #include "HOST/base/memory.h"
@@ -43,10 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.shadows = Nominal(block.At(at[3]));
   table.zones[1] = Nominal(block.At(at[4]));
   table.switchable[0].statics[flags & 1u] = Nominal(block.At(at[5]));
-  // The per-type tables at the block's start: a type's entry is whatever the block holds there.
-  table.scaledModels = table.sceneryBModels = table.staticModels = table.shadowModels = Nominal(block.data());
-  table.scaledTypes = table.sceneryBTypes = table.staticTypes = table.shadowTypes =
-      static_cast<s32>(block.size() / 4 < 64 ? block.size() / 4 : 64);
+  // The per-type tables name one still tree of the target's own: loaded trees are loop-free once relocated,
+  // and drawing them is the chunk targets' business.
+  constexpr u32 kTypesAt = 0x20300000u;
+  auto** types = ImagePtr<ObjectNode*>(kTypesAt);
+  auto* tree = ImagePtr<ObjectNode>(kTypesAt + 0x100);
+  std::memset(tree, 0, sizeof *tree);
+  tree->scale[0] = tree->scale[1] = tree->scale[2] = 1.0f;
+  for (s32 k = 0; k < 64; ++k) types[k] = tree;
+  table.scaledModels = table.sceneryBModels = table.staticModels = table.shadowModels = kTypesAt;
+  table.scaledTextures = table.sceneryBTextures = table.staticTextures = 0;
+  table.scaledTypes = table.sceneryBTypes = table.staticTypes = table.shadowTypes = 64;
   table.zoneParameters[1] = Nominal(block.data());
   const Area1Table* before = area1Table();
   area1Table() = &table;
