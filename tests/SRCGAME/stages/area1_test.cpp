@@ -576,6 +576,41 @@ TEST_F(Area1Test, TheTypeTableHasItsCreatorsParametersAndClasses) {
   EXPECT_EQ(area1LinkClass(91), 0);
 }
 
+TEST_F(Area1Test, TypesZeroAndNineSwingAsAMeshOnlyWithAMeshDefinition) {
+  kit::DefSpec mesh;
+  mesh.kind = kCollisionShapeMesh;
+  mesh.mesh.vertices = {{-2, 0, 0}, {2, 0, 0}, {0, 4, 0}};
+  mesh.mesh.strips = {kit::StripSpec{{0, 1, 2}}};
+  W().PlacementType(0, W().EmptyTree(), kit::PlaceDefTree(W().Pool(), {mesh}));
+  W().PlacementType(9, W().EmptyTree(), Box({-1, 0, -1}, {1, 2, 1}));
+  W().TypeZbMotion(0, 4);
+  W().TypeZbMotion(9, 4);
+  PlacementObject* list = W().Placement(0, {Placed(0, {0, 0, -10}), Placed(9, {3, 0, -10})});
+  ASSERT_NE(Start(0), nullptr);
+  ASSERT_NE(list[0].object, nullptr);
+  ASSERT_NE(list[1].object, nullptr);
+  EXPECT_EQ(reinterpret_cast<MotionProp*>(list[0].object)->kind, kPropOneWayMeshSwing);
+  EXPECT_EQ(reinterpret_cast<MotionProp*>(list[1].object)->kind, kPropOneWaySwing);
+}
+
+TEST_F(Area1Test, ActorsZeroAndOneAreMadeAndNoOther) {
+  ASSERT_NE(Start(0), nullptr);
+  for (s32 type : {0, 1, 2, -1}) {
+    auto* actor = static_cast<ActorRecord*>(W().Pool().Bytes(sizeof(ActorRecord)));
+    *actor = {};
+    actor->type = type;
+    actor->motion = 3;
+    PlacementWord words[7] = {};
+    words[0].p = actor;
+    words[6].p = actor;  // cleared first
+    area1ActorCreate(words);
+    EXPECT_EQ(words[6].p != nullptr, type == 0 || type == 1) << type;
+    if (words[6].p) {
+      EXPECT_EQ(actor->actor, words[6].p);
+    }
+  }
+}
+
 TEST_F(Area1Test, TheMotionTypesGetTheirMotionAndFlag) {
   W().TypeZbMotion(17, 10);
   W().TypeMotion(30, 10);
