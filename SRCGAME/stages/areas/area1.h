@@ -192,10 +192,7 @@ struct Area1Kicked {
   StageObject head;  // counter: frames since the kick
   Vector3 velocity;
   s32 spin[3];
-  s16 hit;  // the sphere's contact head: non-null when it met the stage
-  s16 pad;
-  ContactRecord* sphereHead;
-  float loopFrame;
+  ContactRecord* sphereHead;  // the flying sphere's contacts: set when the last pass met the stage
 };
 static_assert(sizeof(Area1Kicked) <= kArea1KickedAnimatedSize);
 
