@@ -59,7 +59,7 @@ void MotionState(EnemyFlyer* f) {
     case kHold: Step(f->baseMotion, &f->baseFrame, 1.0f, true); break;
     case kLoop:
       Step(f->baseMotion, &f->baseFrame, 1.0f, false);
-      if (f->motionState == 1 && static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX) < kRestartOdds)
+      if (f->motionState == 1 && static_cast<float>(std::rand() & 0x7FFF) / 32767.0f < kRestartOdds)
         f->motionRequest = 2;
       break;
     case kOnce:

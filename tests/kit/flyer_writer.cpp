@@ -67,7 +67,8 @@ Keys TrackKeys(Block& b, uint16_t frames, float y, int32_t yawStep) {
   return k;
 }
 
-void Motion(Block& b, uint32_t at, uint16_t frames, uint32_t nodes, int32_t yawStep, const Keys& shared) {
+void Motion(Block& b, uint32_t at, uint16_t frames, uint32_t nodes, int32_t yawStep, const Keys& shared,
+            bool bareRoot = false) {
   frames = frames ? frames : 1;
   const uint32_t list = b.Append(16u * nodes);
   const Keys root = TrackKeys(b, frames, 0.0f, yawStep);
@@ -77,7 +78,7 @@ void Motion(Block& b, uint32_t at, uint16_t frames, uint32_t nodes, int32_t yawS
   for (uint32_t n = 0; n < nodes; ++n) {
     const Keys& k = n == 0 ? root : shared;
     const uint32_t e = list + 16u * n;
-    b.Word(e, 7);
+    b.Word(e, n == 0 && bareRoot ? 0 : 7);
     b.Word(e + 4, k.position);
     b.Word(e + 8, k.rotation);
     b.Word(e + 12, k.scale);
@@ -97,7 +98,8 @@ std::vector<uint8_t> FlyerBlock(const FlyerBlockSpec& spec) {
   for (uint16_t f : spec.partFrames) most = f > most ? f : most;
   const Keys shared = TrackKeys(b, most, 1.0f, 0);
   for (int32_t m = 0; m < kFlyerMotions; ++m)
-    Motion(b, kFlyerMotionOffsets[m], spec.frames[size_t(m)], kChainNodes, FlyerRootYaw(m, 1), shared);
+    Motion(b, kFlyerMotionOffsets[m], spec.frames[size_t(m)], kChainNodes, FlyerRootYaw(m, 1), shared,
+           (spec.bareRoot >> m) & 1);
   for (int32_t p = 0; p < kFlyerParts; ++p)
     Motion(b, kFlyerPartOffsets[p], spec.partFrames[size_t(p)], 1, FlyerPartYaw(p, 1), shared);
   return b.bytes;

@@ -15,10 +15,11 @@ namespace kit {
 // n - 1, one unit above it), so nodes 6 and 9 exist; the other trees are one node each. The root lies
 // at the tree's offset and the other nodes after the block's last item. Every motion is of type 7 with
 // the frame count given; machine motion n's root turns by 100 x (n + 1) a frame about Y, part motion n's
-// by 1000 x (n + 1).
+// by 1000 x (n + 1); a motion of bareRoot leaves the root to the motion under it.
 struct FlyerBlockSpec {
   std::array<uint16_t, kFlyerMotions> frames;
   std::array<uint16_t, kFlyerParts> partFrames;
+  uint32_t bareRoot = 0;  // bit n: machine motion n's root track carries no channel
   FlyerBlockSpec() {
     frames.fill(8);
     partFrames.fill(8);
