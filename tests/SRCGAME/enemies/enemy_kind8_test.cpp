@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpView.h"
 #include "SRCGAME/enemies/enemyBrainB.h"
 #include "SRCGAME/enemies/enemyKind8.h"
 #include "SRCGAME/enemies/enemyShot.h"
@@ -187,6 +188,7 @@ TEST_F(Kind8Test, EachCountFliesItsFormationAndTheMachinesAreLinkedInOrder) {
     EXPECT_EQ(Children<BrainBTask>(enemyBrainBExec).size(), 1u);
     ASSERT_EQ(Children<EnemySquadWave>(enemySquadWaveExec).size(), 1u);
     EXPECT_EQ(Children<EnemySquadWave>(enemySquadWaveExec)[0]->params, &enemyVolleyParamsKind8.wave);
+    EXPECT_EQ(enemyVolleyParamsKind8.wave.keepDistance, 250.0f);
     Frame();  // the brain's first frame places the members
     const Point3* offsets = kFlyerFormations[n - 1];
     EXPECT_EQ(record_->memberOffsets, offsets);
@@ -206,6 +208,40 @@ TEST_F(Kind8Test, EachCountFliesItsFormationAndTheMachinesAreLinkedInOrder) {
     taskKill(&record_->task);
     Frame();
   }
+}
+
+TEST_F(Kind8Test, Kind24TakesItsOwnVolleysWithTheBrainBlocksRangeAndTheSecondModels) {
+  Squad(2, 24);
+  ASSERT_EQ(Children<EnemySquadWave>(enemySquadWaveExec).size(), 1u);
+  EXPECT_EQ(Children<EnemySquadWave>(enemySquadWaveExec)[0]->params, &enemyVolleyParamsKind24.wave);
+  EXPECT_EQ(enemyVolleyParamsKind24.wave.keepDistance, 250.0f) << "150 stored, the brain block's range taken";
+  Frame();
+  for (EnemyFlyer* f : Machines()) {
+    EXPECT_EQ(f->mainTree, enemyKind8Tree(2));
+    EXPECT_EQ(f->secondTree, enemyKind8Tree(3));
+    EXPECT_EQ(f->partTree, enemyKind8Tree(6));
+    EXPECT_EQ(f->member.flags & (kFlyerWaiting | kFlyerNotShown), kFlyerWaiting | kFlyerNotShown);
+    EXPECT_NE(f->workMotion, nullptr);
+  }
+}
+
+TEST_F(Kind8Test, TheDisplayMarksAMachineOutOfViewAndDrawsItInView) {
+  EnemyFlyer* f = Flying();
+  f->flashMotion = flash_;
+  // The game's view from the origin, toward the machine and away from it.
+  const auto look = [](bool at) {
+    kpInitView(&gameView);
+    gameView.direction = at ? Vector3{0.6963f, 0.2785f, 0.6963f} : Vector3{-0.6963f, -0.2785f, -0.6963f};
+  };
+  look(true);
+  Frame();
+  taskDisplayFrame();
+  EXPECT_EQ(f->member.flags & kBrainBMemberMayEnd, 0u);
+  look(false);
+  Frame();
+  taskDisplayFrame();
+  EXPECT_TRUE(f->member.flags & kBrainBMemberMayEnd);
+  kpInitView(&gameView);
 }
 
 TEST_F(Kind8Test, CountZeroMakesOnlyTheBrainAndControllerAndSixIsRefused) {
@@ -235,6 +271,7 @@ struct VolleyCase {
   s32 gap;      // frames between shots
   s32 aimLead;  // frames between the probe and the first shot
   std::vector<s16> types;
+  bool flying = false;  // a flying volley (laid over the flight) instead of a hover volley
 };
 
 TEST_F(Kind8Test, AVolleyOverFramesForEachKind) {
@@ -244,6 +281,7 @@ TEST_F(Kind8Test, AVolleyOverFramesForEachKind) {
       {"kind 8, line blocked", 8, behindWall, false, 5, 6, 45, {0, 0, 0, 0, 0}},
       {"kind 8, player untargetable", 8, clear, true, 5, 6, 45, {0, 0, 0, 0, 0}},
       {"kind 24, clear line", 24, clear, false, 10, 1, 30, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"kind 8, flying", 8, clear, false, 5, 6, 45, {0, 1, 1, 1, 1}, true},
   };
   for (const VolleyCase& c : cases) {
     const Point3 player{c.at.x, 0.0f, 150.0f};
@@ -253,9 +291,9 @@ TEST_F(Kind8Test, AVolleyOverFramesForEachKind) {
     player_->trickCountdown = c.untargetable ? 100 : 0;
     EnemyFlyer* f = Flying(c.kind, c.at);
     enemyManagerExec(nullptr);
-    // Hovering, handed an attack turn by the controller.
-    f->state = 3;
-    f->motionRequest = f->motionState = 9;
+    // Hovering (or flying), handed an attack turn by the controller.
+    f->state = c.flying ? 2 : 3;
+    f->motionRequest = f->motionState = c.flying ? 1 : 9;
     f->member.flags |= kMemberThrowOrder;
     int start = -1, probe = -1;
     bool fired = false, overlaid = false;
@@ -267,7 +305,7 @@ TEST_F(Kind8Test, AVolleyOverFramesForEachKind) {
       Step();
       fired |= player_->underAttackWord == 1;
       aimedFrames += player_->aimedAtWord == 1;
-      if (start < 0 && f->attackState == 3) start = frame;
+      if (start < 0 && f->attackState == (c.flying ? 6 : 3)) start = frame;
       if (probe < 0 && (f->member.flags & kFlyerAimStarted)) probe = frame;
       std::set<TaskRecord*> now;
       for (TaskRecord* t = host_->child; t; t = t->next) {
@@ -278,7 +316,7 @@ TEST_F(Kind8Test, AVolleyOverFramesForEachKind) {
         shots.push_back(frame);
         types.push_back(s->type);
         if (shots.size() == 1) {
-          overlaid = f->overlayRequest == 15 && f->flashMotion == flash_;
+          overlaid = f->overlayRequest == (c.flying ? 18 : 15) && f->flashMotion == flash_;
           EXPECT_NE(f->sound, nullptr) << c.what;
         }
       }
