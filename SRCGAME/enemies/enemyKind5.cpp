@@ -81,16 +81,6 @@ s32 KindOf(EnemyBody* b) {
 const CharaRecord* Player() { return reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer)); }
 ZbMotion* Word(const EnemyBody* b, s32 w) { return enemyMotionWord(b->motionSet, w); }
 
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    taskKill(&t->task);
-    t = nullptr;
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
-
 void KillBillboards(EnemyKind5Body* k) {
   for (EnemyBillboard*& bb : k->billboards) {
     if (bb) taskKill(&bb->task);
@@ -340,7 +330,7 @@ void enemyKind5Exec(TaskRecord* task) {
   EnemyKind5Body* k = Kind5Of(b);
   u32& flags = b->member.flags;
   if (flags & kBodyInactive) return;
-  FollowSound(b->soundA, &b->member.position);
+  enemySoundFollow(b->soundA, &b->member.position);
   if (const CharaRecord* p = Player()) b->playerDistance = calcDistance(&b->member.position, &p->position);
   if (flags & kBodyPauseRequest) {
     flags &= ~kBodyPauseRequest;

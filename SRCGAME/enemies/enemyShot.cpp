@@ -96,17 +96,6 @@ float DistanceToPlayer(const Point3& p) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A finished sound is let go; a playing one follows the position.
-void FollowSound(SoundEffectTaskRecord*& sound, Point3& position) {
-  if (!sound) return;
-  if (sound->finished) {
-    taskKill(&sound->task);
-    sound = nullptr;
-  } else {
-    soundSourceUpdate(sound, &position.x);
-  }
-}
-
 const SegmentContact* FirstSegmentContact(const ContactRecord* c) {
   for (; c; c = c->next)
     if (c->type == kContactSegment && c->detail) return static_cast<const SegmentContact*>(c->detail);
@@ -447,7 +436,7 @@ void enemyShotExec(TaskRecord* task) {
   ShotState(s);
   if (was == 6) return;
   if ((s->flags & kShotHidden) && s->state != 1 && s->state != 2) return;
-  FollowSound(s->sound, s->position);
+  enemySoundFollow(s->sound, &s->position);
   ScopedMatrix level(true);
   kpTranslate(nullptr, s->position.x, s->position.y, s->position.z);
   kpRotateY(nullptr, s->angles[1]);
@@ -604,7 +593,7 @@ void enemyBlastInit(TaskRecord* task, s32 type) {
 void enemyBlastExec(TaskRecord* task) {
   EnemyBlast* b = BlastOf(task);
   if (b->ended & kBlastPartBEnded) return;
-  FollowSound(b->sound, b->position);
+  enemySoundFollow(b->sound, &b->position);
   if (!(b->ended & kBlastPartAEnded)) {
     if (++b->frameA >= Frames(b->motionA)) b->ended |= kBlastPartAEnded;
     if (b->frameA >= 5) b->fadeA -= 0.1f;

@@ -158,4 +158,39 @@ constexpr u32 SwitchList(s32 k, s32 j) { return 0x3C000 + 0x800 * static_cast<u3
 constexpr u32 kPool = 0x40000;
 }  // namespace streamedRegion
 
+// ---- The project's sample layout of the arena (module 3): one stage's data is loaded at a time, so its
+// block lies where the other modules' blocks lie. Each item's root record sits at its offset; what it
+// points at lies in the pool.
+namespace arenaRegion {
+constexpr u32 kBase = 0x20D10000u;
+constexpr u32 kBlockBytes = 0xC0000u;
+constexpr u32 kStageModel = 0x0000;
+constexpr u32 kStageTextures = 0x0400;
+constexpr u32 kStageMotion = 0x0800;
+constexpr u32 Effect(s32 k) { return 0x1000 + 0x400 * static_cast<u32>(k); }  // the seven effect items
+constexpr u32 kBaseModel = 0x3000;
+constexpr u32 kBaseTextures = 0x3400;
+constexpr u32 BaseMotion(s32 k) { return 0x3800 + 0x400 * static_cast<u32>(k); }  // k 0, 1
+constexpr u32 BaseMesh(s32 k) { return 0x4000 + 0x400 * static_cast<u32>(k); }
+constexpr u32 kBaseExtra = 0x4800;
+enum TargetItem : u32 { kTargetModel = 0x000, kTargetTextures = 0x200, kTargetIdle = 0x400, kTargetBreak = 0x600, kTargetSpray = 0x800 };
+constexpr u32 Target(s32 i, TargetItem item) { return 0x5000 + 0x1000 * static_cast<u32>(i) + item; }
+constexpr u32 kMarkerModel = 0x9000;
+constexpr u32 kMarkerTextures = 0x9400;
+constexpr u32 kCoreModel = 0xA000;
+constexpr u32 kCoreTextures = 0xA400;
+constexpr u32 CoreMotion(s32 m) { return 0xA800 + 0x400 * static_cast<u32>(m); }  // m 0 to 4
+constexpr u32 kCoreSpray = 0xC000;
+constexpr u32 kCoreTable16 = 0xC400;
+constexpr u32 kCoreTable2 = 0xC600;
+constexpr u32 SentinelModel(s32 k) { return 0xD000 + 0x400 * static_cast<u32>(k); }
+constexpr u32 kSentinelTextures = 0xD800;
+constexpr u32 SentinelMotion(s32 k) { return 0xDC00 + 0x400 * static_cast<u32>(k); }  // 0 rest, 1 attack
+constexpr u32 kArmLinkDef = 0xE800;
+constexpr u32 ArmLink(s32 k) { return 0xF000 + 0x400 * static_cast<u32>(k); }  // k 0 to 3
+constexpr u32 ArmTip(s32 k) { return 0x10000 + 0x400 * static_cast<u32>(k); }
+constexpr u32 kArmTextures = 0x11000;
+constexpr u32 kPool = 0x12000;
+}  // namespace arenaRegion
+
 }  // namespace areaLayout
