@@ -15,6 +15,7 @@
 #include "KAPPO/kpView.h"
 #include "SRCGAME/enemies/enemyBrainB.h"
 #include "SRCGAME/enemies/enemyKind8.h"
+#include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyShot.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/zbMotion.h"
@@ -351,6 +352,52 @@ TEST_F(Kind8Test, AMachineWhosePlaceStaysKeepsSpeedZeroAndItsHeading) {
     EXPECT_EQ(f->speed, 0.0f) << i;
     EXPECT_EQ(f->angles[1], yaw) << i;
   }
+}
+
+TEST_F(Kind8Test, InFlightTheRollFollowsTheTurnCappedOnlyFromAbove) {
+  const struct {
+    s32 turn;  // of the yaw since the frame before, every frame
+    s32 roll;  // where the drawn roll settles
+  } cases[] = {
+      {0x1000, 0x4000},                                                          // capped
+      {-0x100, static_cast<s32>(-256.0f * (4.6296296f * 0.216f * 12.860283f))},  // below zero, no cap
+  };
+  for (const auto& c : cases) {
+    EnemyFlyer* f = Flying();
+    for (int i = 0; i < 40; ++i) {
+      f->lastYaw = f->angles[1] - c.turn;
+      Frame();
+      if (i == 0) {
+        EXPECT_EQ(enemyLibAngleDiff(0, f->drawAngles[2]), c.turn > 0 ? 1274 : -1274) << c.turn;
+      }
+    }
+    EXPECT_EQ(enemyLibAngleDiff(0, f->drawAngles[2]), c.roll) << c.turn;
+    taskKill(&record_->task);
+    Frame();
+  }
+}
+
+TEST_F(Kind8Test, HoveringItFacesThePlayerWhileTheSquadHasThePlayerNear) {
+  EnemyFlyer* f = Flying();
+  MovePlayer({f->member.position.x, f->member.position.y, f->member.position.z - 100.0f});
+  f->state = 3;
+  f->motionRequest = f->motionState = 9;
+  const s32 yaw = f->angles[1];
+  Frame();
+  EXPECT_EQ(f->angles[1], yaw) << "without the squad's flag it keeps its heading";
+  record_->flags |= kBrainBPlayerNear;
+  s32 facing[3] = {0, yaw, 0};
+  const Vector3 toPlayer{0.0f, 0.0f, -100.0f};
+  enemyLibTurnToVector(facing, &toPlayer, 0x8000);
+  ASSERT_GT(std::abs(enemyLibAngleDiff(yaw, facing[1])), 0x2000);
+  int frames = 0;
+  while (f->angles[1] != facing[1] && frames < 30) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, (std::abs(enemyLibAngleDiff(yaw, facing[1])) + 3093) / 3094) << "17 degrees a frame";
+  for (s32 i = 0; i < 3; ++i) EXPECT_EQ(f->drawAngles[i], f->angles[i]);
+  EXPECT_EQ(f->state, 3);
 }
 
 TEST_F(Kind8Test, TheLoopReturnsToFlightWhenItsMotionEnds) {
