@@ -151,20 +151,6 @@ void Probe(EnemyVehicle* v, s32 i, const Point3& at, float top) {
     collisionEntrySegment(s, &start, &end, &Contacts(v, i), v->task.id, kSegmentKind);
 }
 
-void DrawPiece(ObjectNode* tree, const ZbMotion* motion, float frame, s32 pitch, s32 roll, const Point3& at,
-               u32 control) {
-  if (!tree || !motion) return;
-  kpPushMatrix(nullptr);
-  kpRotateZ(nullptr, roll);
-  kpRotateX(nullptr, pitch);
-  kpTranslate(nullptr, at.x, at.y, at.z);
-  const u32 before = kpGet3DControl();
-  kpSet3DControl(control);
-  zbDrawMotion(tree, motion, frame, kZbDrawEasy);
-  kpSet3DControl(before);
-  kpPopMatrix(1);
-}
-
 u8 IndexOf(const ZbMotion* m, ZbMotion* (*at)(s32), s32 count) {
   if (!m) return kKind11EntryNone;
   for (s32 i = 0; i < count; ++i)
@@ -718,7 +704,7 @@ void enemyVehicleDisplay(TaskRecord* task) {
     zbDrawMotion(v->partTree, v->partMotion, v->partFrame, kZbDrawEasy);
   }
   if (v->pieceMotion && v->pieceFrame >= 0.0f)
-    DrawPiece(v->pieceTree, v->pieceMotion, v->pieceFrame, v->pitch, v->roll, v->piecePoint, kPieceControl);
+    enemyVehicleDrawPart(v->pieceTree, v->pieceMotion, v->pieceFrame, v->pitch, v->roll, v->piecePoint, kPieceControl);
 }
 
 // ---- The deferred near draw.
@@ -767,8 +753,8 @@ void enemyVehicleEntryDraw(DisplayEntry* entry) {
   }
   kpSet3DControl(before);
   if (e->pieceShown)
-    DrawPiece(enemyKind11PieceTree(), enemyKind11PieceMotion(), e->pieceFrame, e->pitch, e->roll, e->piecePoint,
-              kEntryPieceControl);
+    enemyVehicleDrawPart(enemyKind11PieceTree(), enemyKind11PieceMotion(), e->pieceFrame, e->pitch, e->roll,
+                         e->piecePoint, kEntryPieceControl);
 }
 
 void enemyVehicleEntryRelease(DisplayEntry*) { enemyKindCountSub(kKind); }
