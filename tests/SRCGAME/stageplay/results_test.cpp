@@ -10,13 +10,18 @@
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/sceneRecord.h"
+#include "SRCGAME/framework/text.h"
+#include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/gameOver.h"
 #include "SRCGAME/stageplay/hudCounters.h"
+#include "SRCGAME/stageplay/stagePlayData.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "hud_fixture.h"
 #include "kit/record_lists.h"
+#include "kit/stageplay_block_writer.h"
+#include "pause_wraps.h"
 #include "results_wraps.h"
 
 namespace {
@@ -499,6 +504,102 @@ TEST_F(ResultFramesTest, ProgressIsAppliedWhenTheTaskEnds) {
   EXPECT_EQ(sessionScoreGet(), 0);
   EXPECT_EQ(graffitiSpotChangeCount, 0);
   EXPECT_EQ(Achievements(), (std::vector<s32>{2}));
+}
+
+// ---- The display.
+
+class ResultDisplayTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    kit::StagePlayBlockFile block;
+    block.DigitFonts(24.0f, 32.0f, 12.0f);
+    block.Texts(stageplayslot::kResultTexts, {"SCORE %s", "SPOTS %s", "NEW %s", "TIME"});
+    for (s32 k = 0; k < 6; ++k) {
+      block.Node(kRank[k]);
+      block.Motion(kFirst[k], 10);
+      block.Motion(kSecond[k], 20);
+    }
+    block.Node(0x070);
+    block.Motion(0x0AC, 15);
+    block.Install();
+    pausetest::recorded() = pausetest::Recorded{};
+    pausetest::recorded().active = true;
+    WriteScene({.type = 0, .progress = 2, .set = 0});
+    task = taskCreate(
+        nullptr, [](TaskRecord*) {}, resultDisplay, nullptr, nullptr, sizeof(ResultTask), kTaskIdResults, 0);
+    r = reinterpret_cast<ResultTask*>(task);
+    r->state = 12;
+    r->resultKind = 0;
+    taskExecFrame();  // a task is drawn once it has run
+  }
+  void TearDown() override {
+    pausetest::recorded() = pausetest::Recorded{};
+    ResultsTest::TearDown();
+  }
+  static const void* M(u32 offset) { return stagePlayData<ZbMotion>(offset); }
+  std::vector<hudtest::MotionDraw>& Motions() { return hudtest::recorded().motions; }
+  static constexpr u32 kRank[6] = {0x0A8, 0x088, 0x074, 0x0A0, 0x08C, 0x080};
+  static constexpr u32 kFirst[6] = {0x0E4, 0x0C4, 0x0B0, 0x0DC, 0x0C8, 0x0BC};
+  static constexpr u32 kSecond[6] = {0x10C, 0x0F8, 0x0EC, 0x108, 0x0FC, 0x0F4};
+  TaskRecord* task = nullptr;
+  ResultTask* r = nullptr;
+};
+
+TEST_F(ResultDisplayTest, TheSpotLineMovesTheScoreLineUp) {
+  struct Case {
+    s32 spots, scoreY;
+  } cases[] = {{3, 168}, {0, 200}};
+  for (const Case& c : cases) {
+    pausetest::recorded().texts.clear();
+    r->spotChanges = c.spots;
+    r->shownTotal = 1234;
+    Display();
+    std::vector<std::pair<std::string, s32>> lines;
+    for (const auto& t : pausetest::recorded().texts) {
+      lines.emplace_back(t.text, t.y);
+      EXPECT_EQ(t.x, (640 - textWidth(t.text.c_str())) / 2) << t.text;
+      EXPECT_EQ(t.colour, 0xFFE6E600u);
+    }
+    std::vector<std::pair<std::string, s32>> expected;
+    if (c.spots) expected.emplace_back("SPOTS 3", 200);
+    expected.emplace_back("SCORE 1234", c.scoreY);
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST_F(ResultDisplayTest, LogoAfterItsThresholdAndTheEarnedRanksSecondMotion) {
+  r->rank = 2;
+  r->displayCounter = 28;  // 29 drawn: below 3 x 10 frames
+  Display();
+  for (const auto& d : Motions()) EXPECT_NE(d.motion, M(0x0AC));
+  ASSERT_EQ(Motions().size(), 6u);
+  for (s32 k = 0; k < 6; ++k) {
+    EXPECT_EQ(Motions()[k].motion, M(kFirst[k]));
+    EXPECT_FLOAT_EQ(Motions()[k].frame, 9.0f);  // the third time through
+    EXPECT_EQ(Motions()[k].mode, 1);
+  }
+  Motions().clear();
+  r->displayCounter = 34;  // 35 drawn
+  Display();
+  ASSERT_EQ(Motions().size(), 7u);
+  EXPECT_EQ(Motions()[0].motion, M(0x0AC));
+  EXPECT_FLOAT_EQ(Motions()[0].frame, 5.0f);
+  for (s32 k = 0; k < 6; ++k) {
+    const auto& d = Motions()[k + 1];
+    if (k == 2) {
+      EXPECT_EQ(d.motion, M(kSecond[k]));
+      EXPECT_FLOAT_EQ(d.frame, 5.0f);
+    } else {
+      EXPECT_EQ(d.motion, M(kFirst[k])) << k;
+      EXPECT_FLOAT_EQ(d.frame, 9.0f) << k;  // still on the last frame
+    }
+  }
+  // Outside the drawn states nothing shows.
+  Motions().clear();
+  r->state = 4;
+  Display();
+  EXPECT_TRUE(Motions().empty());
 }
 
 }  // namespace
