@@ -438,6 +438,34 @@ TEST_F(ResultFramesTest, CountUpMovesEveryBonusAndEnds) {
   EXPECT_EQ(result->phaseFrames, 1);
 }
 
+TEST_F(ResultFramesTest, TheClearVoicePlaysOnceAtTheCharactersFrame) {
+  struct Case {
+    s32 character, phase;  // the phase frame of the voice, -1 none
+  } cases[] = {{1, 142}, {0, 108}, {16, -1}};
+  for (const Case& c : cases) {
+    taskDestroyAll();
+    pausetest::recorded() = pausetest::Recorded{};
+    pausetest::recorded().active = true;
+    CharaRecord* player = MakePlayer(0, 30);
+    player->kind = c.character;
+    player->health = player->healthMax = 10;
+    Start({.type = 4, .progress = 16, .set = 6});  // type 4: no time column
+    std::vector<s32> at;
+    for (s32 i = 0; i < 400 && result->state != 31; ++i) {
+      const size_t before = pausetest::recorded().Calls("sound 9").size();
+      const s32 phase = result->phaseFrames;
+      Frame();
+      if (pausetest::recorded().Calls("sound 9").size() != before) at.push_back(phase);
+    }
+    EXPECT_EQ(result->state, 31) << c.character;
+    EXPECT_EQ(at, c.phase < 0 ? std::vector<s32>{} : std::vector<s32>{c.phase}) << c.character;
+    if (c.phase >= 0) {
+      EXPECT_EQ(pausetest::recorded().Calls("sound 9"), (std::vector<std::string>{"sound 9 11 -1"}));
+    }
+  }
+  pausetest::recorded() = pausetest::Recorded{};
+}
+
 TEST_F(ResultFramesTest, AfterTheCountUpByUnlockIndex) {
   struct Case {
     s32 progress, category, type;
