@@ -14,6 +14,7 @@
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
 #include "SRCGAME/stageplay/pickupPopup.h"
+#include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/routeGuide.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
@@ -112,6 +113,7 @@ void InstallStagePlay() {
   stages.stageRunnerSetNextScene = [](s32 n) { stageRunnerSetNextScene(n); };
   stages.stageRunnerSetNextStage = [](s32 n) { stageRunnerSetNextStage(n); };
   stages.stageRunnerNext = stageRunnerNext;
+  stages.runFeatFlag = runFeatFlag;
 
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
