@@ -309,17 +309,18 @@ void StateVolley(EnemyPatroller* e) {
   const s32 before = static_cast<s32>(r->stepCount);
   if (before > 0) {
     r->stepCount = static_cast<u32>(before - 1);
-    if (before - 1 > kPatrollerVolley[kAimWindow] || e->shotsLeft > 4) return;
-    if (!(r->flags & kPatrollerAimFired)) {
-      const Point3 from{r->position.x, r->position.y + 10.0f, r->position.z};
-      enemyShotCreate(&from, &target, 2, kKind, &e->shot);
-      r->flags |= kPatrollerAiming | kPatrollerAimFired;
-    } else if (r->flags & kPatrollerAiming) {
-      const bool guarded = p && p->modeNumber == kModeBase && p->invulnerableTimer > 0;
-      if (e->shot || guarded || !enemyLibCheckPlayerState())
-        r->flags &= ~kPatrollerAiming;
-      else
-        enemyTargetSignal |= 2;
+    if (before - 1 <= kPatrollerVolley[kAimWindow] && e->shotsLeft <= 4) {
+      if (!(r->flags & kPatrollerAimFired)) {
+        const Point3 from{r->position.x, r->position.y + 10.0f, r->position.z};
+        enemyShotCreate(&from, &target, 2, kKind, &e->shot);
+        r->flags |= kPatrollerAiming | kPatrollerAimFired;
+      } else if (r->flags & kPatrollerAiming) {
+        const bool guarded = p && p->modeNumber == kModeBase && p->invulnerableTimer > 0;
+        if (e->shot || guarded || !enemyLibCheckPlayerState())
+          r->flags &= ~kPatrollerAiming;
+        else
+          enemyTargetSignal |= 2;
+      }
     }
     if (r->stepCount != 0) return;
   }
