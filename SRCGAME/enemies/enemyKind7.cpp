@@ -148,6 +148,7 @@ void StateVolley(EnemyBody* b) {
   if (d->volleyTimer > 0) {
     --d->volleyTimer;
     if (d->volleyTimer > kDropperVolley.aimWindow) return;
+    // The shot follows in the frame the timer runs out, so shots lie the block's gap apart.
     if (!(f & kDropperAimFired)) {
       const Point3 from{b->member.position.x, b->member.position.y + 10.0f, b->member.position.z};
       enemyShotCreate(&from, &target, 2, kind, &d->shot);
@@ -160,7 +161,7 @@ void StateVolley(EnemyBody* b) {
       else
         f &= ~kDropperAiming;
     }
-    return;
+    if (d->volleyTimer != 0) return;
   }
   if (f & kBodyReturning) {
     const Point3 from{b->member.position.x, b->member.position.y + 10.0f, b->member.position.z};
