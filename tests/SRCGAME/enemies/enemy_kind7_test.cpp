@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpView.h"
 #include "SRCGAME/enemies/enemyBody.h"
 #include "SRCGAME/enemies/enemyKind7.h"
@@ -16,6 +17,7 @@
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
+#include "kit/dropper_writer.h"
 
 namespace {
 
@@ -196,6 +198,64 @@ TEST_F(Kind7Test, TheFirstShotOfEveryVolleyIsType0EvenWithTheAimLocked) {
   for (size_t i = 1; i < 5; ++i) EXPECT_EQ(frames[i] - frames[i - 1], 6) << i << ": 6 frames between shots";
   EXPECT_EQ(d->volleyTimer, 105);
   EXPECT_FALSE(b->member.flags & kBodyReturning) << "disarmed after the volley";
+}
+
+TEST_F(Kind7Test, TheBlockIsRelocatedWithItsAbsentWordsAndFillsTheKindRow) {
+  kit::DropperBlockSpec spec;
+  for (size_t m = 0; m < spec.frames.size(); ++m) spec.frames[m] = static_cast<uint16_t>(4 + m);
+  kit::WriteDropperBlock(0x31000, spec);
+  ASSERT_TRUE(enemyKind7Loaded());
+  const EnemyDropperSlots* s = enemyKind7Slots();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(s->trees[0]), ImageAddress(kEnemyDataBase + 0x31000 + kDropperTreeOffsets[0]));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(s->further[1]),
+            ImageAddress(kEnemyDataBase + 0x31000 + kDropperFurtherTrees[1]));
+  for (s32 m = 0; m < kDropperMotionCount; ++m) {
+    if (!kDropperMotionOffsets[m]) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(s->motions[m]), uintptr_t{0xFFFFFFFFu}) << m << " stays absent";
+      continue;
+    }
+    EXPECT_EQ(s->motions[m]->frameCount, spec.frames[size_t(m)]) << m;
+  }
+  EXPECT_EQ(s->leftMotion->frameCount, spec.leftFrames);
+  EnemyKindData* row = enemyKindDataRow(7);
+  ASSERT_NE(row->model, nullptr);
+  EXPECT_EQ(*row->model, s->trees[0]);
+  // Loaded again into another slot: the words move by the slots' difference.
+  kit::WriteDropperBlock(0x62000, spec);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(s->trees[0]), ImageAddress(kEnemyDataBase + 0x62000 + kDropperTreeOffsets[0]));
+  EXPECT_EQ(s->motions[34]->frameCount, spec.frames[34]);
+}
+
+TEST_F(Kind7Test, TheCarriedObjectIsLeftBehindOnLandingAndEndsOnceFadedOut) {
+  kit::WriteDropperBlock(0);
+  Make(1);
+  EnemyDropperBody* d = Bodies()[0];
+  EnemyBody* b = &d->body;
+  Frames(2);
+  b->member.flags &= ~static_cast<u32>(kBodyDormant);
+  Frames(2);
+  EnemyCarriedObject* c = d->carried;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->state, 1);
+  EXPECT_EQ(c->tree, enemyKind7Slots()->carried[0]);
+  ASSERT_TRUE(FramesUntil([&] { return c->state == 2; }, 200));
+  EXPECT_EQ(b->state, 20) << "switched at the landing";
+  EXPECT_EQ(c->tree, enemyKind7Slots()->left[0]);
+  EXPECT_EQ(c->motion, enemyKind7Slots()->leftMotion);
+  ASSERT_TRUE(FramesUntil([&] { return c->state == 3; }, 40));
+  const Point3 left = c->position;
+  Frames(5);
+  EXPECT_EQ(c->position.x, left.x) << "it stays where it was left";
+  const TaskId id = c->task.id;
+  // The fade reads the matrix the display runs under: one behind the camera.
+  kpPushMatrix(nullptr);
+  kpUnitMatrix(nullptr);
+  kpTranslate(nullptr, 0, 0, -100);
+  enemyCarriedObjectDisplay(&c->task);
+  kpPopMatrix(1);
+  Frame();
+  EXPECT_NE(taskGet(id), &c->task) << "faded out in state 3, it ends";
+  EXPECT_EQ(d->carried, nullptr);
 }
 
 TEST_F(Kind7Test, SoundIds) {
