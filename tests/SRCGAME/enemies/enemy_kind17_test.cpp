@@ -360,6 +360,21 @@ TEST_F(Kind17Test, WithOneOrNoLookPointItTurnsAtItsStart) {
   }
 }
 
+TEST_F(Kind17Test, LookPointsOutsideTheImageAreNotFollowed) {
+  MovePlayer({250, 0, 900});
+  const EnemyLookPoint outside[3] = {{{50, 0, 50}, 0}, {{250, 0, 50}, 0}, {{150, 0, 50}, 0}};
+  placement_ = EnemyPlacement{17, 4, 0, 3, outside};
+  record_ = MakeRecord({50, 0, 50}, 0, 1, 17);
+  record_->triggerData = nearTrigger_;
+  enemyCreateKind17(record_, &placement_);
+  EnemyPatroller* e = nullptr;
+  for (TaskRecord* c = record_->task.child; c; c = c->next)
+    if (c->exec == enemyPatrollerExec) e = reinterpret_cast<EnemyPatroller*>(c);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(FramesUntil([&] { return e->state == 12; }, 40)) << "the start is its target";
+  EXPECT_LT(std::hypot(record_->position.x - 50, record_->position.z - 50), 3.0f);
+}
+
 // ---- The motion controller, run by itself.
 
 class Kind17MotionTest : public Kind17Test {
