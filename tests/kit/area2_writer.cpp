@@ -22,7 +22,7 @@ ScaledPlacement Scaled(s32 type, const Point3& at, s32 angleY) {
 
 Area2Writer::Area2Writer() : pool_(areaLayout::kStreamedBase + kPool, areaLayout::kStreamedBase + kPoolEnd) {
   std::memset(ImagePtr(areaLayout::kStreamedBase), 0, areaLayout::kStreamedBlockBytes);
-  for (s32 k = 0; k < kArea2Swaps; ++k) At<ScaledPlacement>(SwapList(k))->type = -2;
+  for (s32 k = 0; k < kArea2Swaps; ++k) At<ScaledPlacement>(areaLayout::area2Region::SwapList(k))->type = -2;
 }
 
 void Area2Writer::SectionTable(const std::vector<SectionSpec>& given) {

@@ -210,7 +210,7 @@ enum ActorItem : u32 {
 constexpr u32 Actor(s32 a, ActorItem item) { return 0x1E000 + 0x1000 * static_cast<u32>(a) + item; }
 constexpr u32 ActorMotion(s32 m) { return 0x2A000 + 0x400 * static_cast<u32>(m); }
 constexpr u32 TypeMotion(s32 type) { return 0x2B000 + 0x100 * static_cast<u32>(type); }  // types 0 to 69
-constexpr u32 kSecondMotion = 0x2F800;  // the second lists' type 6
+constexpr u32 kSecondMotion = 0x2F800;                                                   // the second lists' type 6
 constexpr u32 kVehicleTextures = 0x2FC00;
 constexpr u32 kPool = 0x30000;
 constexpr u32 kPoolEnd = 0x65000;
