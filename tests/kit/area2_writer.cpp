@@ -97,12 +97,15 @@ void Area2Writer::LightRows(const StageLightRow& row) {
 }
 
 MotionRecord* Area2Writer::Path(s32 path, u32 frames, const Point3& from, const Point3& to) {
-  // The key table and keys lie in the image with the record, as loaded motions do.
-  MotionKeyPoint* keys =
+  // The key table and keys lie in the image with the record, as loaded motions do: a position list and a
+  // still angle list.
+  MotionKeyPoint* points =
       pool_.PutArray(std::vector<MotionKeyPoint>{{0, from.x, from.y, from.z}, {frames - 1, to.x, to.y, to.z}});
-  u32* table = pool_.PutArray(std::vector<u32>{static_cast<u32>(reinterpret_cast<uintptr_t>(keys)), 2u});
+  MotionKeyAngle* angles = pool_.PutArray(std::vector<MotionKeyAngle>{{0, 0, 0, 0}, {frames - 1, 0, 0, 0}});
+  u32* table = pool_.PutArray(std::vector<u32>{static_cast<u32>(reinterpret_cast<uintptr_t>(points)),
+                                               static_cast<u32>(reinterpret_cast<uintptr_t>(angles)), 2u, 2u});
   MotionRecord* m = ImagePtr<MotionRecord>(areaLayout::k2PathMotions[path]);
-  *m = MotionRecord{table, frames, kMotionPosition, 1};
+  *m = MotionRecord{table, frames, static_cast<u16>(kMotionPosition | kMotionAngle), 2};
   return m;
 }
 
