@@ -151,8 +151,10 @@ const WarpGate g_gates[4] = {
 // The group area started by quads 33 to 39: forward, backward.
 constexpr s32 kQuadGroups[7][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 4}, {2, 3}, {2, 4}};
 
+// The ambient sounds are children of task 26: killed while it lives, only forgotten once it is gone (they
+// went with it).
 void SoundKill(SoundEffectTaskRecord*& s) {
-  if (s) taskKill(&s->task);
+  if (s && taskGet(kTaskIdObjectRoot)) taskKill(&s->task);
   s = nullptr;
 }
 
@@ -815,6 +817,7 @@ void area2AmbientSounds() {
   if (!w) return;
   TaskRecord* root = taskGet(kTaskIdObjectRoot);
   if (!root) {
+    // Its sounds went with it.
     bool killed = false;
     for (SoundEffectTaskRecord*& s : w->ambient)
       if (s) {

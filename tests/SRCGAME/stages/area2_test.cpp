@@ -354,3 +354,78 @@ TEST_F(Area2Test, TypeCuesBanksAndThePlayedBanks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace area2test;
+
+// ---- The actor handler: the actor's mode in the cue's place, actors 0 to 11 and motions 0 to 3 only.
+
+TEST_F(Area2Test, TheActorHandlerPassesTheActorsModeAndKeepsThePlayMode) {
+  WriteSample();
+  ASSERT_NE(Start(0), nullptr);
+  const struct {
+    s32 type, motion, mode;
+  } actors[] = {{0, 0, 0}, {7, 3, 0}, {8, 1, 1}, {10, 2, 1}, {11, 0, 2}, {12, 0, -1}, {-1, 0, -1}};
+  for (const auto& a : actors) {
+    auto* actor = static_cast<ActorRecord*>(W().Pool().Bytes(sizeof(ActorRecord)));
+    *actor = {};
+    actor->playMode = 4;
+    actor->type = a.type;
+    actor->motion = a.motion;
+    PlacementWord words[7] = {};
+    words[0].p = actor;
+    area2ActorCreate(words);
+    auto* made = static_cast<MotionActor*>(words[6].p);
+    if (a.mode < 0) {
+      EXPECT_EQ(made, nullptr) << a.type;
+      continue;
+    }
+    ASSERT_NE(made, nullptr) << a.type;
+    EXPECT_EQ(made->head.cue, a.mode) << a.type;
+    EXPECT_EQ(made->playMode, 4) << a.type;
+    EXPECT_EQ(made->head.motion,
+              ImagePtr<MotionRecord>(areaLayout::kStreamedBase + areaLayout::area2Region::ActorMotion(a.motion)));
+  }
+}
+
+// ---- Ambient sounds: every 90th exec, by the view's distance, none started in a demo, all killed without
+// the object root.
+
+TEST_F(Area2Test, AmbientSoundsStartEvery90FramesWithinTheirRange) {
+  WriteSample();
+  ASSERT_NE(Start(0), nullptr);
+  auto viewAt = [](const Point3& p) {
+    ViewRecord* view = stageMainView();
+    kpInitView(view);
+    view->position = p;
+    kpLookAtView(view, p.x, p.y, p.z - 10.0f);
+  };
+  const Point3 near0{1281.41f, -30.92f, 100.0f};  // 30 from the first sound's point, out of the others' reach
+  viewAt(near0);
+  area2AmbientCounter() = 0;
+  StageRig::ClearCalls();
+  rig.Frame(88);
+  EXPECT_EQ(Sounds(18, 0), 0u);
+  rig.Frame();
+  EXPECT_EQ(Sounds(18, 0), 1u) << "on the 89th exec";
+  const Area2Work* w = areaTaskWork<Area2Work>(rig.Area());
+  EXPECT_NE(w->ambient[0], nullptr);
+  EXPECT_EQ(w->ambient[1], nullptr);
+  viewAt({0, 0, 0});
+  rig.Frame(90);
+  EXPECT_EQ(w->ambient[0], nullptr) << "out of range: killed";
+  viewAt(near0);
+  g_demo = 1;
+  rig.Frame(90);
+  EXPECT_EQ(w->ambient[0], nullptr) << "none started while a demo runs";
+  g_demo = 0;
+  rig.Frame(90);
+  ASSERT_NE(w->ambient[0], nullptr);
+  taskKill(taskGet(kTaskIdObjectRoot));
+  rig.Frame(2);
+  EXPECT_EQ(w->ambient[0], nullptr);
+  EXPECT_EQ(area2AmbientCounter(), 0u) << "back to 0 when one was killed";
+}
+
+}  // namespace
