@@ -11,6 +11,7 @@
 #include "KAPPO/kpMotion.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
+#include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/taskIdPool.h"
@@ -157,13 +158,22 @@ void Loop(StageObject& o) {
 
 // ---- The proximity door: opens when the player comes within 10 units.
 
+// The squared distance of the player task's position (-1 without the task).
+float PlayerDistSq(const Point3& p) {
+  TaskRecord* player = taskGet(kTaskIdPlayer);
+  if (!player) return -1.0f;
+  const Point3& q = reinterpret_cast<const CharaRecord*>(player)->position;
+  const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
 void DoorExec(TaskRecord* task) {
   StageObject& o = Obj(task)->head;
-  TaskRecord* player = taskGet(kTaskIdPlayer);
+  const float d2 = PlayerDistSq(o.position);
   switch (o.state) {
     case 0: o.state = 1; break;
     case 1:
-      if (player && stageDistToPlayerSq(&o.position) < 100.0f) {
+      if (d2 >= 0.0f && d2 < 100.0f) {
         SoundUnlessDemo(o, 16);
         o.state = 2;
       }
@@ -172,7 +182,7 @@ void DoorExec(TaskRecord* task) {
       if (PlayToEnd(o)) o.state = 3;
       break;
     case 3:
-      if (stageDistToPlayerSq(&o.position) > 100.0f) o.state = 4;
+      if (d2 > 100.0f) o.state = 4;
       break;
     case 4:
       o.frame -= 1.0f;
