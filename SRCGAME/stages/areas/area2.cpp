@@ -99,14 +99,18 @@ void ForEachVisible(s32 section, F f) {
 
 // ---- Collision meshes of the swapped lists (the record's parameter word holds the built mesh).
 
-CollisionMeshModel* MeshOf(const ScaledPlacement* r) { return static_cast<CollisionMeshModel*>(r->parameter); }
+// Flag 0x01 marks a mesh the swap built; a loaded record's own flag and parameter word are never taken for one.
+constexpr u32 kSwapMesh = 0x01;
+CollisionMeshModel* MeshOf(const ScaledPlacement* r) {
+  return r->flags & kSwapMesh ? static_cast<CollisionMeshModel*>(r->parameter) : nullptr;
+}
 
 void FreeMeshes(ScaledPlacement* list) {
   ForEachArray(list, [](ScaledPlacement* r) {
-    if (!(r->flags & 0x01u)) return;
+    if (!(r->flags & kSwapMesh)) return;
     if (MeshOf(r)) collisionFreeMeshModel(MeshOf(r));
     r->parameter = nullptr;
-    r->flags &= ~0x01u;
+    r->flags &= ~kSwapMesh;
   });
 }
 
@@ -418,11 +422,18 @@ void area2SwapApply(u32 flags) {
     *slot = w.replacement;
     w.active = 1;
   }
-  for (Area2Swap& w : g_swaps) {
+  for (s32 k = 0; k < kArea2Swaps; ++k) {
+    const Area2Swap& w = g_swaps[k];
     if (!w.active) continue;
+    // A list two records share is built once.
+    bool seen = false;
+    for (s32 j = 0; j < k; ++j) seen = seen || (g_swaps[j].active && g_swaps[j].replacement == w.replacement);
+    if (seen) continue;
     ForEachArray(w.replacement, [&](ScaledPlacement* r) {
+      // What the loaded flags say of a mesh is not ours: only the meshes built here are marked.
+      r->flags &= ~kSwapMesh;
       CollisionDefNode* def = TypeItem<CollisionDefNode>(t.staticTypes, t.staticTypes.collisions, r->type);
-      if (!def || MeshOf(r)) return;
+      if (!def) return;
       kpPushMatrix(nullptr);
       kpUnitMatrix(nullptr);
       kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
@@ -431,7 +442,7 @@ void area2SwapApply(u32 flags) {
       kpRotateZ(nullptr, r->angle[2]);
       r->parameter = collisionCreateMeshModel(def);
       kpPopMatrix(1);
-      if (r->parameter) r->flags |= 0x01u;
+      if (r->parameter) r->flags |= kSwapMesh;
     });
   }
 }

@@ -310,6 +310,33 @@ TEST_F(Area2KindTest, TheVanishingModelSoundsEvenInADemoAndEndsAfterItsMotion) {
   EXPECT_EQ(r->object, nullptr);
 }
 
+// ---- The view-facing model is placed without its angles; the decoration draws its tree in Easy mode.
+
+TEST_F(Area2KindTest, TheViewFacingModelIsPlacedWithoutRotation) {
+  WriteSample();
+  W().Type(List::kFirst, 58, W().EmptyTree());
+  ScaledPlacement placed = kit::Scaled(58, {3, 0, -10}, 0x4000);
+  placed.scale = {2, 2, 2};
+  ScaledPlacement* r = W().Placed(List::kFirst, 0, {placed})[0];
+  ASSERT_NE(Start(0), nullptr);
+  rig.Frame();
+  ASSERT_NE(r->object, nullptr);
+  const Matrix44& m = r->object->matrix;
+  EXPECT_FLOAT_EQ(m.m[0], 2.0f);
+  EXPECT_FLOAT_EQ(m.m[2], 0.0f) << "a quarter turn about Y would put the X axis here";
+  EXPECT_FLOAT_EQ(m.m[10], 2.0f);
+  EXPECT_EQ(Of(r)->head.model, nullptr) << "no collision";
+}
+
+TEST_F(Area2KindTest, TheDecorationDrawsItsTreeInEasyMode) {
+  ScaledPlacement* r = One(List::kSecond, 4);
+  ASSERT_NE(r->object, nullptr);
+  EXPECT_EQ(r->object->flags & 0x20, 0x20) << "made with creation flags 0x20";
+  StageRig::ClearCalls();
+  rig.Frame();
+  EXPECT_GT(CountCalls("kpCnkEasyDrawObject", reinterpret_cast<intptr_t>(tree)), 0u);
+}
+
 // ---- The path vehicles.
 
 class Area2VehicleTest : public Area2Test {

@@ -193,7 +193,11 @@ TEST_F(Area2Test, SceneFlags3FSwapAllSixSectionsAndEndPutsTheirListsBack) {
   ScaledPlacement* replacement[kArea2Swaps];
   for (s32 k = 0; k < kArea2Swaps; ++k) {
     own[k] = W().Records(List::kStatics, kSwapped[k], {kit::Scaled(8, {0, 0, 0})});
-    replacement[k] = W().SwapList(k, {kit::Scaled(9, {0, 0, 0}), kit::Scaled(8, {5, 0, 0})});
+    // The third record comes with flag 0x01 and a parameter word of its own, as loaded data may.
+    ScaledPlacement marked = kit::Scaled(8, {9, 0, 0});
+    marked.flags = 0x01;
+    marked.parameter = reinterpret_cast<void*>(uintptr_t{0x3F800000});
+    replacement[k] = W().SwapList(k, {kit::Scaled(9, {0, 0, 0}), kit::Scaled(8, {5, 0, 0}), marked});
   }
   void** statics = W().At<void*>(R::SectionLists(List::kStatics));
   TaskRecord* area = Start(0, 0x3F);
@@ -204,12 +208,15 @@ TEST_F(Area2Test, SceneFlags3FSwapAllSixSectionsAndEndPutsTheirListsBack) {
     EXPECT_NE(replacement[k][0].parameter, nullptr) << "a type with a collision definition gets its mesh";
     EXPECT_EQ(replacement[k][0].flags & 1u, 1u);
     EXPECT_EQ(replacement[k][1].parameter, nullptr) << "a type without one does not";
+    EXPECT_EQ(replacement[k][2].flags & 1u, 0u) << "a loaded flag is not taken for a built mesh";
   }
+  rig.Frame(2);  // the swapped meshes register; the marked record's word is no mesh
   areaEnd2(area);
   for (s32 k = 0; k < kArea2Swaps; ++k) {
     EXPECT_EQ(statics[kSwapped[k]], own[k]) << kSwapped[k];
     EXPECT_FALSE(area2Swaps()[k].active);
     EXPECT_EQ(replacement[k][0].parameter, nullptr) << "the mesh freed and its pointer cleared";
+    EXPECT_EQ(replacement[k][2].parameter, reinterpret_cast<void*>(uintptr_t{0x3F800000})) << "never freed";
   }
   // The exit after the end frees nothing twice and restores nothing more.
   areaExit2(area);

@@ -36,9 +36,6 @@ fuzz::Bytes District(u32 flags, const std::vector<s32>& firstTypes, const std::v
   for (s32 s : {0, 3}) sections[s] = {0xFFFFFFFFu, visible};
   void** tables[6];
   for (void**& table : tables) table = reinterpret_cast<void**>(take(4 * kArea2Sections));
-  auto** models = reinterpret_cast<ObjectNode**>(take(4 * 128));
-  ObjectNode* tree = reinterpret_cast<ObjectNode*>(take(52));
-  for (s32 type = 0; type < 70; type += 3) models[type] = tree;
   auto records = [&](const std::vector<s32>& types) {
     auto* r = reinterpret_cast<ScaledPlacement*>(take(sizeof(ScaledPlacement) * (types.size() + 1)));
     for (size_t i = 0; i < types.size(); ++i) r[i] = kit::Scaled(types[i], {static_cast<float>(i), 0, -10});
@@ -69,7 +66,7 @@ fuzz::Bytes District(u32 flags, const std::vector<s32>& firstTypes, const std::v
   fuzz::FuzzInputWriter w;
   w.Word(flags).Word(offset(sections));
   for (void** table : tables) w.Word(offset(table));
-  w.Word(offset(models)).Word(offset(swap));
+  w.Word(offset(swap));
   return w.Rest(fuzz::ConsoleBlockOf(base, next)).bytes();
 }
 

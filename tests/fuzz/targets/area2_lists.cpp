@@ -3,8 +3,10 @@
 // scaled records and the per-type model table, and the swap list. The module's tables are pointed at the
 // block; its list swaps, motion assignment, set-up objects, section switches, section drawer and kills run
 // over it.
-// Input: the area-flag word, nine block offsets (section table; scenery A, scenery B, statics, animated,
-// first and second per-section tables; the per-type model table; the swap list), then the block.
+// The per-type model tables are the target's own (every type one empty tree outside the block): drawing a
+// loaded tree is the tree drawers' business, not these walks'.
+// Input: the area-flag word, eight block offsets (section table; scenery A, scenery B, statics, animated,
+// first and second per-section tables; the swap list), then the block.
 #include <cstring>
 
 #include "HOST/base/memory.h"
@@ -19,6 +21,9 @@
 #include "common/fuzz_support.h"
 
 namespace {
+// A scratch place of the image below the block: the model table and its tree.
+constexpr u32 kModels = 0x20300000u;
+constexpr u32 kTree = kModels + 0x400;
 void Nothing(TaskRecord*) {}
 u32 Nominal(const void* p) {
   return static_cast<u32>(reinterpret_cast<uintptr_t>(p)) - host::kImageBase + host::kNominalImageBase;
@@ -31,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseRecordingVideo();
   fuzz::FuzzInput in(data, size);
   const u32 flags = in.Word();
-  u32 at[9];
+  u32 at[8];
   for (u32& a : at) a = in.Word();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
@@ -41,11 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (s32 k = 0; k < 6; ++k) *lists[k] = Nominal(block.At(at[1 + k]));
   for (Area2TypeTables* types :
        {&t.sceneryATypes, &t.sceneryBTypes, &t.staticTypes, &t.animatedTypes, &t.firstTypes, &t.secondTypes})
-    *types = {Nominal(block.At(at[7])), 0, 0, 0, 128};
-  for (u32& swap : t.swapLists) swap = Nominal(block.At(at[8]));
+    *types = {kModels, 0, 0, 0, 128};
+  for (u32& swap : t.swapLists) swap = Nominal(block.At(at[7]));
   for (u32& m : t.typeMotions) m = 0;
   t.secondMotion = 0;
   area2Table() = &t;
+  auto* models = ImagePtr<u32>(kModels);
+  std::memset(ImagePtr(kTree), 0, 64);
+  for (s32 type = 0; type < 128; ++type) models[type] = type % 3 ? ImageAddress(kTree) : 0;
   blockPoolInit();
   taskHooks() = TaskHooks{};
   taskInit();
@@ -73,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   blockPoolFree();
   area2SignalSlot() = nullptr;
   area2Table() = &area2TableBuiltIn();
+  std::memset(ImagePtr(kModels), 0, 0x440);
   return 0;
 }
