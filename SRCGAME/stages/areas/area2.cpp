@@ -386,12 +386,15 @@ s32 areaSlotReady2(s32 area) {
 void area2ParamsAssign() {
   const Area2Table& t = T();
   for (s32 s = 0; s < kArea2Sections; ++s) {
+    // The back pointers are run-time words: whatever the loaded lists hold there names no object yet.
     ForEachPointed(SectionEntry(t.firstLists, s), [&](ScaledPlacement* r) {
+      r->object = nullptr;
       if (r->type < 0 || r->type >= kArea2CueTypes || !t.typeMotions[r->type]) return;
       r->parameter = Item<void>(t.typeMotions[r->type], 8);
       r->flags |= kScaledPlacementMotion;
     });
     ForEachPointed(SectionEntry(t.secondLists, s), [&](ScaledPlacement* r) {
+      r->object = nullptr;
       if (r->type != 6) return;
       r->parameter = Item<void>(t.secondMotion, 8);
       r->flags |= kScaledPlacementMotion;

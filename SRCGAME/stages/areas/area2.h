@@ -119,6 +119,8 @@ struct Area2Swap {
 const Area2Swap* area2Swaps();
 
 // ---- Steps of the column.
+// The first and second lists' motions by type (flag 0x04), the lists' back pointers forgotten, the three
+// draw ranges saved.
 void area2ParamsAssign();
 void area2SwapReset();
 void area2SwapApply(u32 flags);

@@ -301,6 +301,22 @@ TEST_F(Area2Test, TheSetUpGivesTheMotionTypesTheirMotions) {
   EXPECT_EQ(second[1]->flags & 0x04u, 0u);
 }
 
+TEST_F(Area2Test, ABackPointerInTheLoadedListsNamesNoObject) {
+  WriteSample();
+  W().Type(List::kFirst, 23, W().EmptyTree());
+  ScaledPlacement door = kit::Scaled(23, {0, 0, -10});
+  door.object = reinterpret_cast<TaskRecord*>(uintptr_t{0x188C000A});
+  ScaledPlacement* r = W().Placed(List::kFirst, 0, {door})[0];
+  ScaledPlacement* far = W().Placed(List::kSecond, 34, {door})[0];
+  TaskRecord* area = Start(0);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(r->object, nullptr);
+  EXPECT_EQ(taskGet(r->object->id), r->object) << "the door was made for the record";
+  EXPECT_EQ(far->object, nullptr);
+  areaEnd2(area);  // kills only what the module made
+  EXPECT_EQ(r->object, nullptr);
+}
+
 TEST_F(Area2Test, TheSectionsObjectsFollowVisibilityAndTheFixedOnesStay) {
   WriteSample();
   W().Type(List::kFirst, 23, W().EmptyTree());
