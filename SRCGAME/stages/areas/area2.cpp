@@ -603,7 +603,8 @@ void area2ObjectsCreate(TaskRecord*, s32 section) {
   TaskRecord* parent = taskGet(kTaskIdPlacedObjects);
   if (!parent) return;
   ForEachPointed(SectionEntry(t.firstLists, section), [&](ScaledPlacement* r) {
-    if (r->type < 0 || r->object) return;
+    // The shared kinds index the placement tables by type: a type beyond the tables' length makes nothing.
+    if (r->type < 0 || r->type >= t.firstTypes.types || r->object) return;
     const s32 type = r->type;
     const s32 cue = area2TypeCue(type);
     switch (type) {

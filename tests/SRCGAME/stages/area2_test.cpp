@@ -321,8 +321,9 @@ TEST_F(Area2Test, TheSectionsObjectsFollowVisibilityAndTheFixedOnesStay) {
   WriteSample();
   W().Type(List::kFirst, 23, W().EmptyTree());
   W().Type(List::kFirst, 6, W().EmptyTree(), nullptr, W().Ball(2.0f));
-  std::vector<ScaledPlacement*> in6 = W().Placed(
-      List::kFirst, 6, {kit::Scaled(23, {0, 0, 5000}), kit::Scaled(6, {0, 0, 5000}), kit::Scaled(20, {0, 0, 5000})});
+  std::vector<ScaledPlacement*> in6 = W().Placed(List::kFirst, 6,
+                                                 {kit::Scaled(23, {0, 0, 5000}), kit::Scaled(6, {0, 0, 5000}),
+                                                  kit::Scaled(20, {0, 0, 5000}), kit::Scaled(128, {0, 0, 5000})});
   std::vector<ScaledPlacement*> in34 = W().Placed(List::kFirst, 34, {kit::Scaled(47, {0, 0, 5000})});
   std::vector<ScaledPlacement*> second6 =
       W().Placed(List::kSecond, 6, {kit::Scaled(1, {0, 0, 5000}), kit::Scaled(4, {0, 0, 5000})});
@@ -331,6 +332,8 @@ TEST_F(Area2Test, TheSectionsObjectsFollowVisibilityAndTheFixedOnesStay) {
   EXPECT_NE(in6[0]->object, nullptr) << "6 is visible from 0";
   EXPECT_NE(in6[1]->object, nullptr) << "a contact-played model of set-up";
   EXPECT_EQ(CountCalls("objKnockAway3Create", reinterpret_cast<intptr_t>(in6[2])), 1u) << "any other type";
+  EXPECT_EQ(in6[3]->object, nullptr) << "a type beyond the per-type tables makes nothing";
+  EXPECT_EQ(CountCalls("objKnockAway3Create", reinterpret_cast<intptr_t>(in6[3])), 0u);
   EXPECT_NE(in34[0]->object, nullptr) << "made at set-up, though 34 is not visible";
   EXPECT_NE(second6[0]->object, nullptr);
   EXPECT_NE(second6[1]->object, nullptr);
