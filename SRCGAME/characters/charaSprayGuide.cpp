@@ -32,8 +32,9 @@ constexpr float kTallyTop = 96.0f;
 constexpr float kTallyRowStep = 32.0f;
 constexpr s32 kTallyTimer = 20;
 constexpr s32 kDigitRow = 1;
-// Ours: the symbol drawn before a pending entry's bonus is the digit row's column after the ten digits.
-constexpr s32 kBonusSymbolColumn = 10;
+// Ours: the symbol drawn before a pending entry's bonus (the digit block holds symbols 0 and 1; the
+// multiplier of the trick banners uses 0).
+constexpr s32 kBonusSymbolColumn = 1;
 
 constexpr float kPlaces1[] = {320.0f};
 constexpr float kPlaces2[] = {269.6f, 370.4f};

@@ -92,15 +92,6 @@ void Fall(const EnemyHumanoidParams& p, float* v) {
   if (*v < -p.maxFallSpeed) *v = -p.maxFallSpeed;
 }
 
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    taskKill(&t->task);
-    t = nullptr;
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
 void PlayEventSound(EnemyBody* b, s32 event) {
   if (b->soundA) return;
   b->soundA = enemyPlayKindSound(&b->task, &b->member.position, KindOf(b), event, 0);
@@ -343,8 +334,8 @@ void enemyBodyExec(TaskRecord* task) {
   auto* b = reinterpret_cast<EnemyBody*>(task);
   u32& flags = b->member.flags;
   if (flags & kBodyInactive) return;
-  FollowSound(b->soundA, &b->member.position);
-  FollowSound(b->soundB, &b->member.position);
+  enemySoundFollow(b->soundA, &b->member.position);
+  enemySoundFollow(b->soundB, &b->member.position);
   if (const CharaRecord* p = Player()) b->playerDistance = calcDistance(&b->member.position, &p->position);
   if (flags & kBodyPauseRequest) {
     flags &= ~kBodyPauseRequest;

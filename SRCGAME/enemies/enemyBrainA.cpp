@@ -52,19 +52,6 @@ s32 TurnToward(s32 yaw, float dx, float dz, s32 step) {
   return zbAngleApproach(yaw, calcAngle2D(dx, dz), step);
 }
 
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    taskKill(&t->task);
-    t = nullptr;
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
-void DropSound(SoundEffectTaskRecord*& t) {
-  if (t) taskKill(&t->task);
-  t = nullptr;
-}
 
 void Brake(EnemyBrain* b) { enemyBrainsBrake(&b->record->speed, P(b).deceleration); }
 
@@ -427,12 +414,12 @@ void enemyBrainStateAttack(EnemyBrain* b) {
   EnemyRecord* r = b->record;
   if (!(r->flags & kEnemyAlarm)) {
     b->state = 8;
-    DropSound(b->attackSound);
+    enemySoundDrop(b->attackSound);
     return;
   }
   r->flags |= kEnemyAttacking;
   if (r->flags & kEnemyWaveOver) {
-    DropSound(b->attackSound);
+    enemySoundDrop(b->attackSound);
     return;
   }
   const float d = enemyBrainApproach(b);
@@ -440,7 +427,7 @@ void enemyBrainStateAttack(EnemyBrain* b) {
     const s32 ready = enemyRecordMembersWith(r, kBodyInFormation);
     if (ready > 0) b->attackSound = enemyPlayKindSound(&b->task, &r->position, r->kind, 1, ready);
   } else {
-    FollowSound(b->attackSound, &r->position);
+    enemySoundFollow(b->attackSound, &r->position);
   }
   if (IsLeader(r)) enemyHooks().routeGuideReportTarget(r->kind, r->memberCount, d);
 }
@@ -529,12 +516,12 @@ void enemyBrainExec(TaskRecord* task) {
     if (r->members) r->members->flags |= kEnemyTagged;
     b->counter = 0;
   }
-  FollowSound(b->spottedSound, &r->position);
+  enemySoundFollow(b->spottedSound, &r->position);
   enemyBrainGroundStep(b);
   if (ZT_CHECK_TEXT(b->state >= 0 && b->state < kEnemyBrainStates, "brain A state 0 to 12"))
     enemyBrainStates[b->state](b);
   // The attack voice lives only while the attack goes on.
-  if (entry == 7 && b->state != 7) DropSound(b->attackSound);
+  if (entry == 7 && b->state != 7) enemySoundDrop(b->attackSound);
   if (r->flags & kEnemyFinished) enemyBrainsMembersSet(r, kBodyInactive);
   enemyBrainsPlaceMembers(r, &r->extraPoint);
   enemyBrainProbe(b);

@@ -20,6 +20,7 @@
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
+#include "SRCGAME/enemies/enemyVehicleBody.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/relocate.h"
 #include "SRCGAME/framework/shadow.h"
@@ -75,17 +76,12 @@ const VehicleParams& P(const EnemyKind12Body* b) {
 
 bool Moving(const EnemyRecord* r) { return r->speed != 0.0f || r->fallSpeed != 0.0f; }
 bool InStates(s32 s, s32 first, s32 last) { return s >= first && s <= last; }
-void Request(EnemyKind12Body* b, s32 state) { b->requestedState = state; }
+void Request(EnemyKind12Body* b, s32 state) { enemyVehicleRequest(b, state); }
 void Coasting(EnemyKind12Body* b) { b->brain->haltHook = enemyKind12Coast; }
 void Brake(EnemyKind12Body* b) { enemyVehicleBrake(b->brain, P(b).braking); }
 
-void KillSound(SoundEffectTaskRecord*& s) {
-  if (!s) return;
-  taskKill(&s->task);
-  s = nullptr;
-}
 void Play(EnemyKind12Body* b, s32 id) {
-  KillSound(b->sound[0]);
+  enemySoundDrop(b->sound[0]);
   b->sound[0] = enemyPlaySoundAt(&b->task, &RecordOf(b)->position, id);
 }
 
@@ -95,26 +91,14 @@ void Swap(EnemyKind12Body* b) {
 }
 
 ZbMotion* Motion(s32 n) { return n >= 0 && n < kKind12Motions ? g_tables.motion[n] : nullptr; }
-void Set(EnemyKind12Body* b, s32 n) {
-  b->motion = Motion(n);
-  b->frame = 0.0f;
-}
-bool Clamped(EnemyKind12Body* b) {
-  if (!b->motion || b->motion->frameCount <= 1) return true;
-  zbStepMotionFrame(b->motion, &b->frame, 1.0f, 1);
-  return b->frame >= static_cast<float>(b->motion->frameCount - 1);
-}
+void Set(EnemyKind12Body* b, s32 n) { enemyVehicleSetMotion(b, Motion(n)); }
+bool Clamped(EnemyKind12Body* b) { return enemyVehicleClamped(b); }
 void Looping(EnemyKind12Body* b) {
   if (b->motion) zbStepMotionFrame(b->motion, &b->frame, 1.0f, 0);
 }
-void OverlayStep(EnemyKind12Body* b) {
-  if (b->overlayMotion) zbStepMotionFrame(b->overlayMotion, &b->overlayFrame, 1.0f, 0);
-}
+void OverlayStep(EnemyKind12Body* b) { enemyVehicleOverlayStep(b, 1.0f); }
 
-struct StateFrame {
-  bool entry;
-  float before;
-};
+using StateFrame = VehicleStateFrame;
 bool At(const EnemyKind12Body* b, StateFrame f, s32 k) { return enemyVehicleReached(f.before, b->frame, k); }
 
 // ---- Motion states.
@@ -160,63 +144,19 @@ void State6SpinRight(EnemyKind12Body* b, StateFrame f) { StopAnimation(b, f, 4, 
 void State7SpinLeft(EnemyKind12Body* b, StateFrame f) { StopAnimation(b, f, 5, {14}, 14, true); }
 
 void StateTurnOut(EnemyKind12Body* b, StateFrame f, s32 motion) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    Set(b, motion);
-    b->overlayMotion = Motion(9);
-    b->angles[1] += b->turnAngle;
-    b->turnOut = 0.0f;
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (!f.entry && Clamped(b)) Request(b, 10);
-  if (!f.entry) OverlayStep(b);
-  const s32 diff = enemyLibAngleDiff(b->angles[1], r->angles[1]);
-  b->angles[1] += static_cast<s32>(static_cast<float>(diff) * b->turnOut);
-  if (b->motion && b->motion->frameCount > 0) b->turnOut += 1.0f / static_cast<float>(b->motion->frameCount);
+  enemyVehicleTurnOut(b, f, Motion(motion), Motion(9), 10, kSoundCategory);
 }
 void State8TurnOutLeft(EnemyKind12Body* b, StateFrame f) { StateTurnOut(b, f, 6); }
 void State9TurnOutRight(EnemyKind12Body* b, StateFrame f) { StateTurnOut(b, f, 7); }
 
 void State10Drive(EnemyKind12Body* b, StateFrame f) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    b->motion = Motion(8);
-    b->overlayMotion = Motion(9);
-    b->effectModel = g_tables.effectModel[2];
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (r->flags & kVehicleAccelerating) {
-    if (b->effectMotion != g_tables.effectMotion[2]) b->effectFrame = 0.0f;
-    b->effectMotion = g_tables.effectMotion[2];
-    if (b->effectMotion) zbStepMotionFrame(b->effectMotion, &b->effectFrame, 1.0f, 0);
-  } else {
-    b->effectMotion = nullptr;
-  }
-  if (b->motion && !f.entry) zbStepMotionFrame(b->motion, &b->driveFrame, 1.0f, 0);
-  b->frame = b->driveFrame;
-  if (!f.entry) OverlayStep(b);
-  b->angles[1] = r->angles[1];
+  enemyVehicleDrive(b, f, Motion(8), Motion(9), g_tables.effectModel[2], g_tables.effectMotion[2], kSoundCategory);
 }
 
+constexpr VehicleTurnStyle kTurnStyle{kTurnSound, false, 0, kSoundCategory};
 void StateTurn(EnemyKind12Body* b, StateFrame f, s32 motion, s32 effect, s32 endCode, s32 endState) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    Set(b, motion);
-    b->overlayMotion = Motion(9);
-    b->rememberedCode = b->brain->passedValue;
-    b->effectModel = g_tables.effectModel[effect];
-    b->effectMotion = g_tables.effectMotion[effect];
-    b->effectFrame = 0.0f;
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (!b->sound[1]) b->sound[1] = enemyPlaySoundAt(&b->task, &r->position, kTurnSound);
-  if (!f.entry && b->motion) {
-    const float last = std::fmin(b->turnFrames, static_cast<float>(b->motion->frameCount - 1));
-    if (last > 0.0f) zbStepMotionFrameRange(b->motion, &b->frame, 1.0f, 0.0f, last, 1);
-    if (b->frame >= last && b->rememberedCode == endCode) Request(b, endState);
-  }
-  if (!f.entry) OverlayStep(b);
-  if (!f.entry && b->effectMotion) zbStepMotionFrame(b->effectMotion, &b->effectFrame, 1.0f, 0);
+  enemyVehicleTurn(b, f, Motion(motion), Motion(9), g_tables.effectModel[effect], g_tables.effectMotion[effect],
+                   endCode, endState, kTurnStyle);
 }
 void State11TurnLeft(EnemyKind12Body* b, StateFrame f) { StateTurn(b, f, 10, 0, 9, 7); }
 void State12TurnRight(EnemyKind12Body* b, StateFrame f) { StateTurn(b, f, 11, 1, 10, 6); }
@@ -273,11 +213,7 @@ constexpr StateFn kStateTable[kStates] = {
 // ---- Path codes.
 
 // Codes 12, 13 and 18 in their own stop animation: brake until the vehicle stands.
-void BrakeToStand(EnemyKind12Body* b) {
-  EnemyRecord* r = RecordOf(b);
-  Brake(b);
-  if (!(r->flags & kVehicleAirborne) && r->speed == 0.0f && r->fallSpeed == 0.0f) b->brain->haltHook = nullptr;
-}
+void BrakeToStand(EnemyKind12Body* b) { enemyVehicleBrakeToStand(b->brain, P(b).braking); }
 void StopOn(EnemyKind12Body* b, s32 state) {
   RecordOf(b)->flags |= kVehicleStopAnimation | kVehicleStopping;
   Coasting(b);
@@ -318,35 +254,15 @@ const SegmentContact* ProbeGround(const EnemyKind12Body* b) {
 EnemyKind12Tables* enemyKind12Tables() { return &g_tables; }
 
 void enemyCreateKind12(EnemyRecord* record, const EnemyPlacement* placement) {
-  auto* brain =
-      reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr, enemyPathBrainInit,
-                                                        enemyPathBrainDestroy, sizeof(EnemyPathBrain), 0));
-  if (!brain) return;
-  brain->record = record;
-  brain->params = &kKind12Params;
-  brain->waypointCount = placement && placement->count > 0 ? static_cast<u32>(placement->count) : 0;
-  brain->waypoints = placement ? static_cast<const PathWaypoint*>(placement->data) : nullptr;
-  brain->preHook = enemyKind12GroundFollow;
-  brain->postHook = enemyKind12GroundProbe;
-  TaskRecord* body = enemyTaskCreate(&record->task, enemyKind12Exec, enemyKind12Display, enemyKind12Init,
-                                     enemyKind12Destroy, sizeof(EnemyKind12Body), 0);
-  if (!body) return;
-  BodyOf(body)->brain = brain;
-  brain->body = body;
+  enemyVehicleCreate<EnemyKind12Body>(record, placement, &kKind12Params, enemyKind12GroundFollow,
+                                      enemyKind12GroundProbe, enemyKind12Exec, enemyKind12Display, enemyKind12Init,
+                                      enemyKind12Destroy);
 }
 
 void enemyRelocateKind12(u32, u32 newBase) {
   const u32 base = ImageAddress(kEnemyDataBase + newBase);
-  const u32* table = ImagePtr<u32>(kEnemyDataBase + newBase);
-  u32* words = reinterpret_cast<u32*>(&g_tables);
-  // The offsets are loaded data: one that does not lie inside the slot names nothing.
-  bool inside = true;
-  for (u32 i = 0; i < kKind12TableWords; ++i) {
-    const bool ok = table[i] < kEnemyDataSlotSize;
-    inside = inside && ok;
-    words[i] = ok ? table[i] : 0;
-  }
-  ZT_CHECK_TEXT(inside, "kind 12 data table offsets inside the data slot");
+  ZT_CHECK_TEXT(enemyVehicleReadTable(newBase, reinterpret_cast<u32*>(&g_tables), kKind12TableWords),
+                "kind 12 data table offsets inside the data slot");
   for (ObjectNode*& m : g_tables.model) nodeTreeRelocate(&m, 0, base);
   nodeTreeRelocate(&g_tables.shadow, 0, base);
   for (ObjectNode*& m : g_tables.effectModel) nodeTreeRelocate(&m, 0, base);
@@ -389,13 +305,7 @@ void enemyKind12Exec(TaskRecord* task) {
   enemyKind12Attitude(b);
   if (!((r->flags & kVehicleStopped) && r->speed == 0.0f)) enemyKind12PathCode(b);
   enemyKind12MotionStep(b);
-  kpPushMatrix(nullptr);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, b->angles[1]);
-  kpRotateX(nullptr, -b->angles[0]);
-  kpRotateZ(nullptr, -b->angles[2]);
-  task->flags |= kTaskMatrixValid;
-  kpGetMatrix(&task->matrix);
+  enemyVehiclePushMatrix(task, r, b->angles);
   enemyKind12Collision(b);
   if (!(r->flags & kVehicleHidden) && b->model && b->model == g_tables.model[0] && b->work) {
     ZbPointRequest* list = g_trailRequest;
@@ -406,13 +316,8 @@ void enemyKind12Exec(TaskRecord* task) {
   }
   kpPopMatrix(1);
   b->previousYaw = r->angles[1];
-  if (!(r->flags & (kVehicleStopped | kVehicleNotStarted))) {
-    const CharaRecord* p = enemyBrainsPlayer(r);
-    if (p && enemyBrainsDistance(r->position, p->position) < kVehicleDrawRange)
-      taskAddDisplayEntry(task, enemyKind12EntryDraw, enemyKind12EntryInit, enemyKind12EntryRelease,
-                          sizeof(EnemyKind12Entry));
-    sprayProbeAddPoint(&r->position);
-  }
+  enemyVehicleRunningEntry(task, r, enemyKind12EntryDraw, enemyKind12EntryInit, enemyKind12EntryRelease,
+                           sizeof(EnemyKind12Entry));
 }
 
 void enemyKind12Display(TaskRecord* task) {
@@ -427,14 +332,7 @@ void enemyKind12Display(TaskRecord* task) {
   }
   r->flags &= ~kVehicleHidden;
   if (!b->work) return;
-  if (b->shadowModel) {
-    zbSetShadowAngle(0);
-    zbDrawMotionFrame(b->shadowModel, b->work, 0, kZbDrawShadowApex);
-  }
-  if (b->model) {
-    if (b->textures) kpSetTextureList(b->textures);
-    zbDrawMotionFrame(b->model, b->work, 0, kZbDrawTiny);
-  }
+  enemyVehicleDrawBody(b);
   if (b->trail) {
     // The edge points are world points; the display runs under the body's matrix.
     Matrix44 undo = task->matrix;
@@ -445,23 +343,14 @@ void enemyKind12Display(TaskRecord* task) {
       kpPopMatrix(1);
     }
   }
-  if (b->effectModel && b->effectMotion) {
-    if (b->effectTextures) kpSetTextureList(b->effectTextures);
-    zbDrawMotion(b->effectModel, b->effectMotion, b->effectFrame, kZbDrawEasy);
-  }
+  enemyVehicleDrawEffect(b);
 }
 
 void enemyKind12Destroy(TaskRecord* task) {
   EnemyKind12Body* b = BodyOf(task);
-  if (b->work) dvMemFree(b->work);
-  b->work = nullptr;
-  if (b->groundProbe) collisionFreeSegment(b->groundProbe);
+  enemyVehicleBodyFree(b);
   if (b->probeSegment) collisionFreeSegment(b->probeSegment);
-  if (b->primitive) collisionFreeModel(b->primitive);
-  if (b->polygon) collisionFreeMeshModel(b->polygon);
-  b->groundProbe = b->probeSegment = nullptr;
-  b->primitive = nullptr;
-  b->polygon = nullptr;
+  b->probeSegment = nullptr;
   if (b->trail) trailRelease(b->trail);
   b->trail = nullptr;
   enemyFreeTaskId(task->id);
@@ -559,32 +448,7 @@ void enemyKind12TurnOfCode(EnemyKind12Body* b) {
 }
 
 void enemyKind12MotionStep(EnemyKind12Body* b) {
-  EnemyRecord* r = RecordOf(b);
-  if (!r || (r->flags & (kEnemyFinished | kVehicleNotStarted))) return;
-  for (SoundEffectTaskRecord*& s : b->sound) {
-    if (!s) continue;
-    if (s->finished)
-      KillSound(s);
-    else
-      soundSourceUpdate(s, &r->position.x);
-  }
-  StateFrame f{false, b->frame};
-  if (b->requestedState != b->motionState) {
-    b->entered = 0;
-    enemyKind12TurnOfCode(b);
-    b->motionState = b->requestedState;
-    b->effectMotion = nullptr;
-    b->effectFrame = 0.0f;
-  }
-  if (b->entered == 0) f = StateFrame{true, -1.0f};
-  ++b->entered;
-  if (b->motionState >= 0 && b->motionState < kStates) kStateTable[b->motionState](b, f);
-  if (!b->work || !b->model || !b->motion) return;
-  if (b->blendMotion)
-    zbMotionWorkBlend(b->model, b->work, 0, b->motion, b->blendMotion, b->frame, b->blendFrame, b->blendWeight);
-  else
-    zbMotionWorkCopyFrame(b->model, b->work, 0, b->motion, static_cast<s32>(b->frame));
-  if (b->overlayMotion) zbMotionWorkOverlay(b->model, b->work, 0, b->work, 0.0f, b->overlayMotion, b->overlayFrame);
+  enemyVehicleMotionStep(b, enemyKind12TurnOfCode, kStateTable, kStates);
 }
 
 void enemyKind12Attitude(EnemyKind12Body* b) {
@@ -664,52 +528,10 @@ void enemyKind12GroundFollow(EnemyPathBrain* brain) {
   EnemyKind12Body* b = BodyOf(brain);
   EnemyRecord* r = brain->record;
   if (!b || !r || !((r->flags & kVehicleAirborne) || Moving(r))) return;
-  const VehicleParams& p = P(b);
-  const Point3 before = r->position;
-  const ContactRecord* first = enemyVehicleGroundContact(b->groundContacts, b->task.id);
-  const ContactRecord* ground = nullptr;
-  if (first) {
-    const auto* d = static_cast<const SegmentContact*>(first->detail);
-    r->position.x = d->point.x;
-    r->position.z = d->point.z;
-    r->flags &= ~kVehicleBlocked;
-    brain->displacement = d->normal;
-    for (const ContactRecord* c = first; c; c = c->next) {
-      if (c->type != kContactSegment || !c->detail || c->otherOwner == b->task.id) continue;
-      if (enemyLibIsWallKind(c->code)) {
-        r->flags |= kVehicleBlocked;
-        continue;
-      }
-      ground = c;
-      break;
-    }
-  }
-  if (ground) {
-    const auto* d = static_cast<const SegmentContact*>(ground->detail);
-    r->fallSpeed = d->point.y - r->position.y;
-    r->position.y = d->point.y;
-    r->flags &= ~kVehicleAirborne;
-    brain->hookCounter = 0;
-  } else {
-    brain->displacement = {0.0f, 1.0f, 0.0f};
-    r->fallSpeed = std::fmin(brain->leadPoint.y - r->position.y - p.gravity, kVehicleRiseLimit);
-    r->position = brain->leadPoint;
-    r->flags |= kVehicleAirborne;
-    ++brain->hookCounter;
-  }
-  const ContactRecord* hit = nullptr;
-  for (const ContactRecord* c = b->primitiveContacts; c && !hit; c = c->next)
-    if (c->type == kContactModel && c->detail && c->code >= 30 && c->code <= 32 && c->otherOwner != b->lastContact)
-      hit = c;
-  if (hit) {
+  // A contact this body reacted to last is not reacted to again.
+  if (const ContactRecord* hit =
+          enemyVehicleFollowGround(brain, b->groundContacts, b->primitiveContacts, b->task.id, &b->lastContact, P(b)))
     enemyKind12ContactReact(b, hit);
-    return;
-  }
-  const Vector3 moved{r->position.x - before.x, r->position.y - before.y, r->position.z - before.z};
-  s32 toward[3] = {r->angles[0], r->angles[1], r->angles[2]};
-  enemyLibTurnToVector(toward, &moved, 0x8000);
-  r->angles[0] = zbAngleApproach(r->angles[0], toward[0], p.greatestTurn);
-  r->angles[1] = r->angles[1] + zbAngleApproach(0, enemyLibAngleDiff(r->angles[1], toward[1]), p.greatestTurn);
 }
 
 s32 enemyKind12ContactSide(const Vector3& normal, const Vector3& segment) {
@@ -755,38 +577,12 @@ void enemyKind12GroundProbe(EnemyPathBrain* brain) {
 void enemyKind12Coast(EnemyPathBrain* brain) { enemyVehicleCoast(brain, kKind12Params); }
 
 void enemyKind12EntryInit(TaskRecord* task, DisplayEntry* entry) {
-  EnemyKind12Body* b = BodyOf(task);
-  auto* e = reinterpret_cast<EnemyKind12Entry*>(entry);
-  e->textures = b->textures;
-  e->model = b->model;
-  e->motion = b->motion;
-  e->frame = b->frame;
-  e->overlayMotion = b->overlayMotion;
-  e->overlayFrame = b->overlayFrame;
-  e->effectTextures = b->effectTextures;
-  e->effectModel = b->effectModel;
-  e->effectMotion = b->effectMotion;
-  e->effectFrame = b->effectFrame;
+  enemyVehicleEntryFill(BodyOf(task), reinterpret_cast<EnemyKind12Entry*>(entry));
   enemyKindCountAdd(kKind);
 }
 
 void enemyKind12EntryDraw(DisplayEntry* entry) {
-  auto* e = reinterpret_cast<EnemyKind12Entry*>(entry);
-  if (!viewTestFront(&kKind12FadeSphere.centre, kKind12FadeSphere.radius, kKind12Params.fadeFar, nullptr)) return;
-  const u32 before = kpGet3DControl();
-  kpSet3DControl(0);
-  if (e->model && e->motion) {
-    if (e->textures) kpSetTextureList(e->textures);
-    if (e->overlayMotion)
-      zbDrawMotionOverlay(e->model, e->motion, e->frame, e->overlayMotion, e->overlayFrame, kZbDrawTiny);
-    else
-      zbDrawMotion(e->model, e->motion, e->frame, kZbDrawTiny);
-  }
-  if (e->effectModel && e->effectMotion) {
-    if (e->effectTextures) kpSetTextureList(e->effectTextures);
-    zbDrawMotion(e->effectModel, e->effectMotion, e->effectFrame, kZbDrawEasy);
-  }
-  kpSet3DControl(before);
+  enemyVehicleEntryDrawModels(reinterpret_cast<EnemyKind12Entry*>(entry), kKind12FadeSphere, kKind12Params.fadeFar);
 }
 
 void enemyKind12EntryRelease(DisplayEntry*) { enemyKindCountSub(kKind); }

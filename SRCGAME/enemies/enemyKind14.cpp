@@ -19,6 +19,7 @@
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemySound.h"
 #include "SRCGAME/enemies/enemyVehicle.h"
+#include "SRCGAME/enemies/enemyVehicleBody.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/relocate.h"
@@ -60,18 +61,13 @@ bool InStates(s32 s, s32 first, s32 last) { return s >= first && s <= last; }
 // The states in which the body turns on its lower probe: the skids, the turn-outs and the turns.
 bool TurnState(s32 s) { return InStates(s, 9, 12) || s == 14 || s == 15; }
 
-void Request(EnemyKind14Body* b, s32 state) { b->requestedState = state; }
+void Request(EnemyKind14Body* b, s32 state) { enemyVehicleRequest(b, state); }
 
 void Coasting(EnemyKind14Body* b) { b->brain->haltHook = enemyKind14Coast; }
 
-void KillSound(SoundEffectTaskRecord*& s) {
-  if (!s) return;
-  taskKill(&s->task);
-  s = nullptr;
-}
 void Sound(EnemyKind14Body* b) {
   EnemyRecord* r = RecordOf(b);
-  KillSound(b->sound[0]);
+  enemySoundDrop(b->sound[0]);
   b->sound[0] = enemyPlaySoundAt(&b->task, &r->position, kStopSound);
 }
 
@@ -84,27 +80,12 @@ void Swap(EnemyKind14Body* b) {
 
 ZbMotion* Motion(s32 n) { return n >= 0 && n < kKind14Motions ? g_tables.motion[n] : nullptr; }
 
-// Sets the state's motion at frame 0 (on entry).
-void Set(EnemyKind14Body* b, s32 n) {
-  b->motion = Motion(n);
-  b->frame = 0.0f;
-}
+void Set(EnemyKind14Body* b, s32 n) { enemyVehicleSetMotion(b, Motion(n)); }
 void Overlay(EnemyKind14Body* b) { b->overlayMotion = Motion(14); }
-// Steps the current motion clamped; answers whether it stands at its last frame.
-bool Clamped(EnemyKind14Body* b) {
-  if (!b->motion || b->motion->frameCount <= 1) return true;
-  zbStepMotionFrame(b->motion, &b->frame, 1.0f, 1);
-  return b->frame >= static_cast<float>(b->motion->frameCount - 1);
-}
-void OverlayStep(EnemyKind14Body* b, float step) {
-  if (b->overlayMotion) zbStepMotionFrame(b->overlayMotion, &b->overlayFrame, step, 0);
-}
+bool Clamped(EnemyKind14Body* b) { return enemyVehicleClamped(b); }
+void OverlayStep(EnemyKind14Body* b, float step) { enemyVehicleOverlayStep(b, step); }
 
-// The frames of one state: on entry the motion is set and frame 0's events come; later frames step first.
-struct StateFrame {
-  bool entry;
-  float before;
-};
+using StateFrame = VehicleStateFrame;
 
 void StopAnimationEnd(EnemyKind14Body* b, bool end) {
   if (end) RecordOf(b)->flags |= kVehicleStopped;
@@ -226,63 +207,19 @@ void State9SkidLeft(EnemyKind14Body* b, StateFrame f) { StateSkid(b, f, 7, 7, 9)
 void State10SkidRight(EnemyKind14Body* b, StateFrame f) { StateSkid(b, f, 8, 8, 8); }
 
 void StateTurnOut(EnemyKind14Body* b, StateFrame f, s32 motion) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    Set(b, motion);
-    Overlay(b);
-    b->angles[1] += b->turnAngle;
-    b->turnOut = 0.0f;
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (!f.entry && Clamped(b)) Request(b, 13);
-  if (!f.entry) OverlayStep(b, 1.0f);
-  const s32 diff = static_cast<s16>(r->angles[1] - b->angles[1]);
-  b->angles[1] += static_cast<s32>(static_cast<float>(diff) * b->turnOut);
-  if (b->motion && b->motion->frameCount > 0) b->turnOut += 1.0f / static_cast<float>(b->motion->frameCount);
+  enemyVehicleTurnOut(b, f, Motion(motion), Motion(14), 13, kSoundCategory);
 }
 void State11TurnOutLeft(EnemyKind14Body* b, StateFrame f) { StateTurnOut(b, f, 9); }
 void State12TurnOutRight(EnemyKind14Body* b, StateFrame f) { StateTurnOut(b, f, 10); }
 
 void State13Drive(EnemyKind14Body* b, StateFrame f) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    b->motion = Motion(11);
-    Overlay(b);
-    b->effectModel = g_tables.effectModel[2];
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (r->flags & kVehicleAccelerating) {
-    if (b->effectMotion != g_tables.effectMotion[2]) b->effectFrame = 0.0f;
-    b->effectMotion = g_tables.effectMotion[2];
-    if (b->effectMotion) zbStepMotionFrame(b->effectMotion, &b->effectFrame, 1.0f, 0);
-  } else {
-    b->effectMotion = nullptr;
-  }
-  if (b->motion && !f.entry) zbStepMotionFrame(b->motion, &b->driveFrame, 1.0f, 0);
-  b->frame = b->driveFrame;
-  if (!f.entry) OverlayStep(b, 1.0f);
-  b->angles[1] = r->angles[1];
+  enemyVehicleDrive(b, f, Motion(11), Motion(14), g_tables.effectModel[2], g_tables.effectMotion[2], kSoundCategory);
 }
 
+constexpr VehicleTurnStyle kTurnStyle{kTurnSound, true, 1, kSoundCategory};
 void StateTurn(EnemyKind14Body* b, StateFrame f, s32 motion, s32 effect, s32 endCode, s32 endState) {
-  EnemyRecord* r = RecordOf(b);
-  if (f.entry) {
-    Set(b, motion);
-    Overlay(b);
-    b->rememberedCode = b->brain->passedValue;
-    b->effectModel = g_tables.effectModel[effect];
-    b->effectMotion = g_tables.effectMotion[effect];
-    b->effectFrame = 0.0f;
-    if (!b->sound[1]) b->sound[1] = enemyPlaySoundAt(&b->task, &r->position, kTurnSound);
-  }
-  enemySoundReportNearest(&r->position, kSoundCategory);
-  if (!f.entry && b->motion) {
-    const float last = std::fmin(b->turnFrames, static_cast<float>(b->motion->frameCount - 1));
-    if (last > 0.0f) zbStepMotionFrameRange(b->motion, &b->frame, 1.0f, 0.0f, last, 1);
-    if (b->frame >= last && b->rememberedCode == endCode) Request(b, endState);
-  }
-  if (!f.entry) OverlayStep(b, 1.0f);
-  if (!f.entry && b->effectMotion) zbStepMotionFrame(b->effectMotion, &b->effectFrame, 1.0f, 1);
+  enemyVehicleTurn(b, f, Motion(motion), Motion(14), g_tables.effectModel[effect], g_tables.effectMotion[effect],
+                   endCode, endState, kTurnStyle);
 }
 void State14TurnLeft(EnemyKind14Body* b, StateFrame f) { StateTurn(b, f, 12, 0, 9, 8); }
 void State15TurnRight(EnemyKind14Body* b, StateFrame f) { StateTurn(b, f, 13, 1, 10, 7); }
@@ -352,11 +289,7 @@ void CodeFall(EnemyKind14Body* b) {
 bool StopStates(s32 s) { return s == 2 || InStates(s, 5, 10); }
 
 // Codes 13 and 14 in a stop animation: brake until the vehicle stands.
-void BrakeToStand(EnemyKind14Body* b) {
-  EnemyRecord* r = RecordOf(b);
-  Brake(b);
-  if (!(r->flags & kVehicleAirborne) && r->speed == 0.0f && r->fallSpeed == 0.0f) b->brain->haltHook = nullptr;
-}
+void BrakeToStand(EnemyKind14Body* b) { enemyVehicleBrakeToStand(b->brain, P(b).braking); }
 
 void CodeBlockedStop(EnemyKind14Body* b) {
   EnemyRecord* r = RecordOf(b);
@@ -466,37 +399,17 @@ EnemyKind14Tables* enemyKind14Tables() { return &g_tables; }
 // ---- Create, relocation.
 
 void enemyCreateKind14(EnemyRecord* record, const EnemyPlacement* placement) {
-  auto* brain =
-      reinterpret_cast<EnemyPathBrain*>(enemyTaskCreate(&record->task, enemyPathBrainExec, nullptr, enemyPathBrainInit,
-                                                        enemyPathBrainDestroy, sizeof(EnemyPathBrain), 0));
-  if (!brain) return;
-  brain->record = record;
-  brain->params = &kKind14Params;
-  brain->waypointCount = placement && placement->count > 0 ? static_cast<u32>(placement->count) : 0;
-  brain->waypoints = placement ? static_cast<const PathWaypoint*>(placement->data) : nullptr;
-  brain->preHook = enemyKind14GroundFollow;
-  brain->postHook = enemyKind14GroundProbe;
-  TaskRecord* body = enemyTaskCreate(&record->task, enemyKind14Exec, enemyKind14Display, enemyKind14Init,
-                                     enemyKind14Destroy, sizeof(EnemyKind14Body), 0);
-  if (!body) return;
-  BodyOf(body)->brain = brain;
-  brain->body = body;
+  enemyVehicleCreate<EnemyKind14Body>(record, placement, &kKind14Params, enemyKind14GroundFollow,
+                                      enemyKind14GroundProbe, enemyKind14Exec, enemyKind14Display, enemyKind14Init,
+                                      enemyKind14Destroy);
 }
 
 void enemyRelocateKind14(u32, u32 newBase) {
   // The data block opens with its own table of the records' offsets: the static tables are taken from it
   // on every load, so what the slot held before is never read.
   const u32 base = ImageAddress(kEnemyDataBase + newBase);
-  const u32* table = ImagePtr<u32>(kEnemyDataBase + newBase);
-  u32* words = reinterpret_cast<u32*>(&g_tables);
-  // The offsets are loaded data: one that does not lie inside the slot names nothing.
-  bool inside = true;
-  for (u32 i = 0; i < kKind14TableWords; ++i) {
-    const bool ok = table[i] < kEnemyDataSlotSize;
-    inside = inside && ok;
-    words[i] = ok ? table[i] : 0;
-  }
-  ZT_CHECK_TEXT(inside, "kind 14 data table offsets inside the data slot");
+  ZT_CHECK_TEXT(enemyVehicleReadTable(newBase, reinterpret_cast<u32*>(&g_tables), kKind14TableWords),
+                "kind 14 data table offsets inside the data slot");
   std::memset(g_tables.textures, 0, sizeof g_tables.textures + sizeof g_tables.effectTextures);
   for (ObjectNode*& m : g_tables.model) nodeTreeRelocate(&m, 0, base);
   nodeTreeRelocate(&g_tables.shadow, 0, base);
@@ -548,22 +461,11 @@ void enemyKind14Exec(TaskRecord* task) {
     enemyKind14PathCode(b);
   }
   enemyKind14MotionStep(b);
-  kpPushMatrix(nullptr);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, b->angles[1]);
-  kpRotateX(nullptr, -b->angles[0]);
-  kpRotateZ(nullptr, -b->angles[2]);
-  task->flags |= kTaskMatrixValid;
-  kpGetMatrix(&task->matrix);
+  enemyVehiclePushMatrix(task, r, b->angles);
   enemyKind14Collision(b);
   kpPopMatrix(1);
-  if (!(r->flags & (kVehicleStopped | kVehicleNotStarted))) {
-    const CharaRecord* p = enemyBrainsPlayer(r);
-    if (p && enemyBrainsDistance(r->position, p->position) < kVehicleDrawRange)
-      taskAddDisplayEntry(task, enemyKind14EntryDraw, enemyKind14EntryInit, enemyKind14EntryRelease,
-                          sizeof(EnemyKind14Entry));
-    sprayProbeAddPoint(&r->position);
-  }
+  enemyVehicleRunningEntry(task, r, enemyKind14EntryDraw, enemyKind14EntryInit, enemyKind14EntryRelease,
+                           sizeof(EnemyKind14Entry));
 }
 
 void enemyKind14Display(TaskRecord* task) {
@@ -576,35 +478,18 @@ void enemyKind14Display(TaskRecord* task) {
     return;
   }
   if (!b->work) return;
-  if (b->shadowModel) {
-    zbSetShadowAngle(0);
-    zbDrawMotionFrame(b->shadowModel, b->work, 0, kZbDrawShadowApex);
-  }
-  if (b->model) {
-    if (b->textures) kpSetTextureList(b->textures);
-    zbDrawMotionFrame(b->model, b->work, 0, kZbDrawTiny);
-  }
-  if (b->effectModel && b->effectMotion) {
-    if (b->effectTextures) kpSetTextureList(b->effectTextures);
-    zbDrawMotion(b->effectModel, b->effectMotion, b->effectFrame, kZbDrawEasy);
-  }
+  enemyVehicleDrawBody(b);
+  enemyVehicleDrawEffect(b);
   if (b->puffMotion && b->puffFrame >= 0.0f)
     DrawPuff(b->puffModel, b->puffMotion, b->puffFrame, b->angles[0], b->angles[2], b->puffPosition, 0xC02);
 }
 
 void enemyKind14Destroy(TaskRecord* task) {
   EnemyKind14Body* b = BodyOf(task);
-  if (b->work) dvMemFree(b->work);
-  b->work = nullptr;
-  if (b->groundProbe) collisionFreeSegment(b->groundProbe);
+  enemyVehicleBodyFree(b);
   for (CollisionSegment*& s : b->wheelProbe)
     if (s) collisionFreeSegment(s);
-  if (b->primitive) collisionFreeModel(b->primitive);
-  if (b->polygon) collisionFreeMeshModel(b->polygon);
-  b->groundProbe = nullptr;
   b->wheelProbe[0] = b->wheelProbe[1] = nullptr;
-  b->primitive = nullptr;
-  b->polygon = nullptr;
   enemyFreeTaskId(task->id);
 }
 
@@ -646,33 +531,7 @@ void enemyKind14TurnOfCode(EnemyKind14Body* b) {
 }
 
 void enemyKind14MotionStep(EnemyKind14Body* b) {
-  EnemyRecord* r = RecordOf(b);
-  if (!r || (r->flags & (kEnemyFinished | kVehicleNotStarted))) return;
-  for (SoundEffectTaskRecord*& s : b->sound) {
-    if (!s) continue;
-    if (s->finished) {
-      KillSound(s);
-    } else {
-      soundSourceUpdate(s, &r->position.x);
-    }
-  }
-  StateFrame f{false, b->frame};
-  if (b->requestedState != b->motionState) {
-    b->entered = 0;
-    enemyKind14TurnOfCode(b);
-    b->motionState = b->requestedState;
-    b->effectMotion = nullptr;
-    b->effectFrame = 0.0f;
-  }
-  if (b->entered == 0) f = StateFrame{true, -1.0f};
-  ++b->entered;
-  if (b->motionState >= 0 && b->motionState < kStates) kStateTable[b->motionState](b, f);
-  if (!b->work || !b->model || !b->motion) return;
-  if (b->blendMotion)
-    zbMotionWorkBlend(b->model, b->work, 0, b->motion, b->blendMotion, b->frame, b->blendFrame, b->blendWeight);
-  else
-    zbMotionWorkCopyFrame(b->model, b->work, 0, b->motion, static_cast<s32>(b->frame));
-  if (b->overlayMotion) zbMotionWorkOverlay(b->model, b->work, 0, b->work, 0.0f, b->overlayMotion, b->overlayFrame);
+  enemyVehicleMotionStep(b, enemyKind14TurnOfCode, kStateTable, kStates);
 }
 
 void enemyKind14PuffStep(EnemyKind14Body* b) {
@@ -790,51 +649,9 @@ void enemyKind14GroundFollow(EnemyPathBrain* brain) {
   EnemyKind14Body* b = BodyOf(brain);
   EnemyRecord* r = brain->record;
   if (!b || !r || !((r->flags & kVehicleAirborne) || Moving(r))) return;
-  const VehicleParams& p = P(b);
-  const Point3 before = r->position;
-  const ContactRecord* first = enemyVehicleGroundContact(b->groundContacts, b->task.id);
-  const ContactRecord* ground = nullptr;
-  if (first) {
-    const auto* d = static_cast<const SegmentContact*>(first->detail);
-    r->position.x = d->point.x;
-    r->position.z = d->point.z;
-    r->flags &= ~kVehicleBlocked;
-    brain->displacement = d->normal;
-    for (const ContactRecord* c = first; c; c = c->next) {
-      if (c->type != kContactSegment || !c->detail || c->otherOwner == b->task.id) continue;
-      if (enemyLibIsWallKind(c->code)) {
-        r->flags |= kVehicleBlocked;
-        continue;
-      }
-      ground = c;
-      break;
-    }
-  }
-  if (ground) {
-    const auto* d = static_cast<const SegmentContact*>(ground->detail);
-    r->fallSpeed = d->point.y - r->position.y;
-    r->position.y = d->point.y;
-    r->flags &= ~kVehicleAirborne;
-    brain->hookCounter = 0;
-  } else {
-    brain->displacement = {0.0f, 1.0f, 0.0f};
-    r->fallSpeed = std::fmin(brain->leadPoint.y - r->position.y - p.gravity, kVehicleRiseLimit);
-    r->position = brain->leadPoint;
-    r->flags |= kVehicleAirborne;
-    ++brain->hookCounter;
-  }
-  const ContactRecord* hit = nullptr;
-  for (const ContactRecord* c = b->primitiveContacts; c && !hit; c = c->next)
-    if (c->type == kContactModel && c->detail && c->code >= 30 && c->code <= 32) hit = c;
-  if (hit) {
+  if (const ContactRecord* hit =
+          enemyVehicleFollowGround(brain, b->groundContacts, b->primitiveContacts, b->task.id, nullptr, P(b)))
     enemyKind14ContactReact(b, hit);
-    return;
-  }
-  const Vector3 moved{r->position.x - before.x, r->position.y - before.y, r->position.z - before.z};
-  s32 toward[3] = {r->angles[0], r->angles[1], r->angles[2]};
-  enemyLibTurnToVector(toward, &moved, 0x8000);
-  r->angles[0] = zbAngleApproach(r->angles[0], toward[0], p.greatestTurn);
-  r->angles[1] = r->angles[1] + zbAngleApproach(0, enemyLibAngleDiff(r->angles[1], toward[1]), p.greatestTurn);
 }
 
 s32 enemyKind14ContactSide(const Vector3& normal, const Vector3& segment) {
@@ -880,16 +697,7 @@ void enemyKind14Coast(EnemyPathBrain* brain) { enemyVehicleCoast(brain, kKind14P
 void enemyKind14EntryInit(TaskRecord* task, DisplayEntry* entry) {
   EnemyKind14Body* b = BodyOf(task);
   EnemyKind14Entry* e = EntryOf(entry);
-  e->textures = b->textures;
-  e->model = b->model;
-  e->motion = b->motion;
-  e->frame = b->frame;
-  e->overlayMotion = b->overlayMotion;
-  e->overlayFrame = b->overlayFrame;
-  e->effectTextures = b->effectTextures;
-  e->effectModel = b->effectModel;
-  e->effectMotion = b->effectMotion;
-  e->effectFrame = b->effectFrame;
+  enemyVehicleEntryFill(b, e);
   e->puff = nullptr;
   if (b->puffMotion && b->puffFrame >= 0.0f) {
     // Without a block (the pool is empty) the entry draws no puff.
@@ -903,21 +711,7 @@ void enemyKind14EntryInit(TaskRecord* task, DisplayEntry* entry) {
 
 void enemyKind14EntryDraw(DisplayEntry* entry) {
   EnemyKind14Entry* e = EntryOf(entry);
-  if (!viewTestFront(&kKind14FadeSphere.centre, kKind14FadeSphere.radius, kKind14Params.fadeFar, nullptr)) return;
-  const u32 before = kpGet3DControl();
-  kpSet3DControl(0);
-  if (e->model && e->motion) {
-    if (e->textures) kpSetTextureList(e->textures);
-    if (e->overlayMotion)
-      zbDrawMotionOverlay(e->model, e->motion, e->frame, e->overlayMotion, e->overlayFrame, kZbDrawTiny);
-    else
-      zbDrawMotion(e->model, e->motion, e->frame, kZbDrawTiny);
-  }
-  if (e->effectModel && e->effectMotion) {
-    if (e->effectTextures) kpSetTextureList(e->effectTextures);
-    zbDrawMotion(e->effectModel, e->effectMotion, e->effectFrame, kZbDrawEasy);
-  }
-  kpSet3DControl(before);
+  if (!enemyVehicleEntryDrawModels(e, kKind14FadeSphere, kKind14Params.fadeFar)) return;
   if (e->puff)
     DrawPuff(g_tables.puffModel, g_tables.puffMotion, e->puff->frame, e->puff->pitch, e->puff->roll, e->puff->position,
              0x400);

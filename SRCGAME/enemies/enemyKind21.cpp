@@ -73,15 +73,6 @@ float DistanceXZ(const Point3& a, const Point3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    taskKill(&t->task);
-    t = nullptr;
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
 
 // Each new cue replaces the sound task held in the same field.
 void Cue(EnemyLasher* e, SoundEffectTaskRecord*& field, const Point3* at, s32 cue) {
@@ -486,8 +477,8 @@ void enemyKind21Exec(TaskRecord* task) {
     r->leader = r->follower = nullptr;
     e->state = 11;
   }
-  FollowSound(e->soundA, &r->position);
-  FollowSound(e->soundC, &r->position);
+  enemySoundFollow(e->soundA, &r->position);
+  enemySoundFollow(e->soundC, &r->position);
   if (SprayTargetComplete(r) && !(r->flags & kLasherPaintedA)) r->flags |= kLasherPainted;
   enemyKind21Ground(e);
   if (e->state >= 0 && e->state < 16) kStates[e->state](e);

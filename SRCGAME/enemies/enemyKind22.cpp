@@ -93,18 +93,6 @@ CharaRecord* Chara(TaskId id) { return reinterpret_cast<CharaRecord*>(taskGet(id
 // A motion with frames to step; an absent one (or one of no frames) has none.
 bool Playable(const ZbMotion* m) { return m && m->frameCount > 0; }
 
-void StopSound(SoundEffectTaskRecord*& t) {
-  if (t) taskKill(&t->task);
-  t = nullptr;
-}
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    StopSound(t);
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
 
 // Copies the kind's animated list: a list of fewer entries is copied as far as it goes, the rest left
 // empty.
@@ -181,7 +169,7 @@ void DropBarrier(Kind22Body* b) {
   Point3 at;
   kpCalcPoint(&m, &mid, &at);
   kind22BarrierCreate(&at, r->angles[1]);
-  StopSound(b->sound);
+  enemySoundDrop(b->sound);
   b->sound = enemyPlaySoundAt(&b->task, &r->position, kCueDrop);
 }
 
@@ -222,7 +210,7 @@ bool BodyState(Kind22Body* b) {
           b->barrierCount = 0;
           b->flickerGap = 0;
           b->orbScale = kOrbScaleMax;
-          StopSound(b->sound);
+          enemySoundDrop(b->sound);
           b->sound = enemyPlaySoundAt(&b->task, &r->position, kCueOpen);
         }
       }
@@ -338,7 +326,7 @@ void BarrierState(Kind22Barrier* b) {
         }
         b->motion = t.barrierMotions[1];
         b->frame = 0.0f;
-        StopSound(b->sound);
+        enemySoundDrop(b->sound);
         b->sound = enemyPlaySoundAt(&b->task, &b->position, kCueTouch);
       } else if (b->flags & kKind22BarrierNoGround) {
         b->state = 3;
@@ -503,7 +491,7 @@ void kind22BodyExec(TaskRecord* task) {
   Kind22Body* b = Body(task);
   EnemyRecord* r = b->record;
   if (!r || (r->flags & kEnemyFinished)) return;
-  FollowSound(b->sound, &r->position);
+  enemySoundFollow(b->sound, &r->position);
   if (!BodyState(b)) return;
   if (!(r->flags & (kEnemyFinished | kEnemyHidden))) MotionControl(b);
   PosePoints(b);
@@ -599,7 +587,7 @@ void kind22BarrierInit(TaskRecord* task) {
 void kind22BarrierExec(TaskRecord* task) {
   Kind22Barrier* b = Barrier(task);
   BarrierState(b);
-  FollowSound(b->sound, &b->position);
+  enemySoundFollow(b->sound, &b->position);
   TurnAnimated(b->animatedEntries);
   kpPushMatrix(nullptr);
   PlaceMatrix(nullptr, b->position, b->angles);

@@ -124,6 +124,20 @@ SoundEffectTaskRecord* enemyPlayKindSound(TaskRecord* parent, const Point3* posi
   return enemyPlaySoundAt(parent, position, id);
 }
 
+void enemySoundFollow(SoundEffectTaskRecord*& sound, const Point3* position) {
+  if (!sound) return;
+  if (sound->finished) {
+    enemySoundDrop(sound);
+  } else {
+    soundSourceUpdate(sound, &position->x);
+  }
+}
+
+void enemySoundDrop(SoundEffectTaskRecord*& sound) {
+  if (sound) taskKill(&sound->task);
+  sound = nullptr;
+}
+
 void enemySoundReportGroup(const Point3* position, s32 n) {
   if (!position) return;
   const float d = CameraDistance(position);

@@ -41,6 +41,12 @@ SoundEffectTaskRecord* enemyPlaySoundVoice(TaskRecord* parent, const Point3* pos
 SoundEffectTaskRecord* enemyPlayKindSound(TaskRecord* parent, const Point3* position, s32 kind, s32 event,
                                           s32 argument);
 
+// A held sound task each frame: a finished one is ended and the field cleared, a playing one moves to the
+// position. A null field stays null.
+void enemySoundFollow(SoundEffectTaskRecord*& sound, const Point3* position);
+// Ends a held sound task (if any) and clears the field.
+void enemySoundDrop(SoundEffectTaskRecord*& sound);
+
 // This frame's footstep report of a squad with n moving members.
 void enemySoundReportGroup(const Point3* position, s32 n);
 // This frame's report of an emitter of the category (0..12).

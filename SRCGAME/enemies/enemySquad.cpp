@@ -25,19 +25,6 @@ namespace {
 constexpr s32 kSoundStart = 2;
 constexpr s32 kSoundWave = 3;
 
-void FollowSound(SoundEffectTaskRecord*& t, const Point3* position) {
-  if (!t) return;
-  if (t->finished) {
-    taskKill(&t->task);
-    t = nullptr;
-  } else {
-    soundSourceUpdate(t, &position->x);
-  }
-}
-void DropSound(SoundEffectTaskRecord*& t) {
-  if (t) taskKill(&t->task);
-  t = nullptr;
-}
 void PlayOnce(SoundEffectTaskRecord*& t, TaskRecord* owner, EnemyRecord* r, s32 event) {
   if (!t) t = enemyPlayKindSound(owner, &r->position, r->kind, event, 1);
 }
@@ -99,7 +86,7 @@ void CtrlStart(EnemySquadCtrl* c) {
   c->state = 1;
   c->counter = c->params->firstDelay;
   c->current = c->record->members;
-  DropSound(c->sound);
+  enemySoundDrop(c->sound);
 }
 
 void CtrlWait(EnemySquadCtrl* c) {
@@ -206,8 +193,8 @@ void ThrowStep(EnemySquadThrow* c) {
   switch (c->state) {
     case 0:
       c->current = r->members;
-      DropSound(c->sound[0]);
-      DropSound(c->sound[1]);
+      enemySoundDrop(c->sound[0]);
+      enemySoundDrop(c->sound[1]);
       c->state = 1;
       return;
     case 1:
@@ -268,8 +255,8 @@ void RushStep(EnemySquadRush* c) {
       c->counter = c->params->firstDelay;
       c->current = r->members;
       r->attackBudget = kRushBudget;
-      DropSound(c->sound[0]);
-      DropSound(c->sound[1]);
+      enemySoundDrop(c->sound[0]);
+      enemySoundDrop(c->sound[1]);
       c->state = 1;
       return;
     case 1:
@@ -353,7 +340,7 @@ void WaveStep(EnemySquadWave* c) {
   switch (c->state) {
     case 0:
       c->current = r->members;
-      DropSound(c->sound[1]);
+      enemySoundDrop(c->sound[1]);
       c->state = 1;
       return;
     case 1:
@@ -450,13 +437,25 @@ void enemySquadCtrlExec(TaskRecord* task) {
   EnemySquadCtrl* c = CtrlOf(task);
   EnemyRecord* r = c->record;
   if (!ZT_CHECK_TEXT(r && c->params, "squad controller with its record and parameters")) return;
-  FollowSound(c->sound, &r->position);
+  enemySoundFollow(c->sound, &r->position);
   if (ZT_CHECK_TEXT(c->state >= 0 && c->state <= 4, "squad controller state 0 to 4")) kCtrlStates[c->state](c);
   c->playerBefore = c->playerNow;
   if (const CharaRecord* p = enemyBrainsPlayer(r)) c->playerNow = p->position;
 }
 
 void enemySquadCtrlDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
+
+namespace {
+// The frame of the throw, rush and wave controllers: with its record and parameters, the held sounds
+// follow the record and the controller steps.
+template <class Ctrl>
+bool ControllerFrame(Ctrl* c, const char* what) {
+  EnemyRecord* r = c->record;
+  if (!ZT_CHECK_TEXT(r && c->params, what)) return false;
+  for (SoundEffectTaskRecord*& s : c->sound) enemySoundFollow(s, &r->position);
+  return true;
+}
+}  // namespace
 
 // ---- Throw controller.
 
@@ -468,10 +467,7 @@ void enemySquadThrowInit(TaskRecord* task) {
 
 void enemySquadThrowExec(TaskRecord* task) {
   EnemySquadThrow* c = ThrowOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "throw controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) FollowSound(s, &r->position);
-  ThrowStep(c);
+  if (ControllerFrame(c, "throw controller with its record and parameters")) ThrowStep(c);
 }
 
 void enemySquadThrowDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
@@ -486,10 +482,7 @@ void enemySquadRushInit(TaskRecord* task) {
 
 void enemySquadRushExec(TaskRecord* task) {
   EnemySquadRush* c = RushOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "rush controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) FollowSound(s, &r->position);
-  RushStep(c);
+  if (ControllerFrame(c, "rush controller with its record and parameters")) RushStep(c);
 }
 
 void enemySquadRushDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }
@@ -505,10 +498,7 @@ void enemySquadWaveInit(TaskRecord* task) {
 
 void enemySquadWaveExec(TaskRecord* task) {
   EnemySquadWave* c = WaveOf(task);
-  EnemyRecord* r = c->record;
-  if (!ZT_CHECK_TEXT(r && c->params, "wave controller with its record and parameters")) return;
-  for (SoundEffectTaskRecord*& s : c->sound) FollowSound(s, &r->position);
-  WaveStep(c);
+  if (ControllerFrame(c, "wave controller with its record and parameters")) WaveStep(c);
 }
 
 void enemySquadWaveDestroy(TaskRecord* task) { enemyFreeTaskId(task->id); }

@@ -5,7 +5,13 @@
 #include "KAPPO/kpMatrix.h"
 #include "OTHERS/asmfuncs.h"
 #include "OTHERS/mathWrap.h"
+#include "SRCGAME/enemies/enemyBrainCommon.h"
+#include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/enemies/enemyLib.h"
+#include "SRCGAME/enemies/enemyVehicleBody.h"
+#include "SRCGAME/framework/relocate.h"
+#include "SRCGAME/framework/sprayTarget.h"
 
 float enemyVehicleBrake(EnemyPathBrain* brain, float step) {
   EnemyRecord* r = brain->record;
@@ -94,4 +100,88 @@ void enemyVehicleGroundProbe(EnemyPathBrain* brain, CollisionSegment* probe, Con
     end = {brain->leadPoint.x - n.x, brain->leadPoint.y - n.y, brain->leadPoint.z - n.z};
   }
   if (probe) collisionEntrySegment(probe, &start, &end, contacts, owner, kSegmentKind);
+}
+
+bool enemyVehicleReadTable(u32 newBase, u32* words, u32 count) {
+  const u32* table = ImagePtr<u32>(kEnemyDataBase + newBase);
+  bool inside = true;
+  for (u32 i = 0; i < count; ++i) {
+    const bool ok = table[i] < kEnemyDataSlotSize;
+    inside = inside && ok;
+    words[i] = ok ? table[i] : 0;
+  }
+  return inside;
+}
+
+void enemyVehicleBrakeToStand(EnemyPathBrain* brain, float braking) {
+  EnemyRecord* r = brain->record;
+  enemyVehicleBrake(brain, braking);
+  if (!(r->flags & kVehicleAirborne) && r->speed == 0.0f && r->fallSpeed == 0.0f) brain->haltHook = nullptr;
+}
+
+void enemyVehiclePushMatrix(TaskRecord* task, const EnemyRecord* r, const s32 angles[3]) {
+  kpPushMatrix(nullptr);
+  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
+  kpRotateY(nullptr, angles[1]);
+  kpRotateX(nullptr, -angles[0]);
+  kpRotateZ(nullptr, -angles[2]);
+  task->flags |= kTaskMatrixValid;
+  kpGetMatrix(&task->matrix);
+}
+
+void enemyVehicleRunningEntry(TaskRecord* task, EnemyRecord* r, DisplayEntryCallback draw,
+                              DisplayEntryInitCallback init, DisplayEntryCallback release, u32 entrySize) {
+  if (r->flags & (kVehicleStopped | kVehicleNotStarted)) return;
+  const CharaRecord* p = enemyBrainsPlayer(r);
+  if (p && enemyBrainsDistance(r->position, p->position) < kVehicleDrawRange)
+    taskAddDisplayEntry(task, draw, init, release, entrySize);
+  sprayProbeAddPoint(&r->position);
+}
+
+const ContactRecord* enemyVehicleFollowGround(EnemyPathBrain* brain, const ContactRecord* groundContacts,
+                                              const ContactRecord* modelContacts, TaskId self, const TaskId* skipOwner,
+                                              const VehicleParams& p) {
+  EnemyRecord* r = brain->record;
+  const Point3 before = r->position;
+  const ContactRecord* first = enemyVehicleGroundContact(groundContacts, self);
+  const ContactRecord* ground = nullptr;
+  if (first) {
+    const auto* d = static_cast<const SegmentContact*>(first->detail);
+    r->position.x = d->point.x;
+    r->position.z = d->point.z;
+    r->flags &= ~kVehicleBlocked;
+    brain->displacement = d->normal;
+    for (const ContactRecord* c = first; c; c = c->next) {
+      if (c->type != kContactSegment || !c->detail || c->otherOwner == self) continue;
+      if (enemyLibIsWallKind(c->code)) {
+        r->flags |= kVehicleBlocked;
+        continue;
+      }
+      ground = c;
+      break;
+    }
+  }
+  if (ground) {
+    const auto* d = static_cast<const SegmentContact*>(ground->detail);
+    r->fallSpeed = d->point.y - r->position.y;
+    r->position.y = d->point.y;
+    r->flags &= ~kVehicleAirborne;
+    brain->hookCounter = 0;
+  } else {
+    brain->displacement = {0.0f, 1.0f, 0.0f};
+    r->fallSpeed = std::fmin(brain->leadPoint.y - r->position.y - p.gravity, kVehicleRiseLimit);
+    r->position = brain->leadPoint;
+    r->flags |= kVehicleAirborne;
+    ++brain->hookCounter;
+  }
+  for (const ContactRecord* c = modelContacts; c; c = c->next)
+    if (c->type == kContactModel && c->detail && c->code >= 30 && c->code <= 32 &&
+        !(skipOwner && c->otherOwner == *skipOwner))
+      return c;
+  const Vector3 moved{r->position.x - before.x, r->position.y - before.y, r->position.z - before.z};
+  s32 toward[3] = {r->angles[0], r->angles[1], r->angles[2]};
+  enemyLibTurnToVector(toward, &moved, 0x8000);
+  r->angles[0] = zbAngleApproach(r->angles[0], toward[0], p.greatestTurn);
+  r->angles[1] = r->angles[1] + zbAngleApproach(0, enemyLibAngleDiff(r->angles[1], toward[1]), p.greatestTurn);
+  return nullptr;
 }

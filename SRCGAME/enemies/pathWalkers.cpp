@@ -158,15 +158,6 @@ void TakeNearSlot(PathWalker* w) {
 
 SoundEffectTaskRecord* PlayStageSound(PathWalker* w, s32 id) { return enemyPlaySoundVoice(&w->task, &w->position, id); }
 
-void FollowSound(PathWalker* w) {
-  if (!w->sound) return;
-  if (w->sound->finished) {
-    taskKill(&w->sound->task);
-    w->sound = nullptr;
-  } else {
-    soundSourceUpdate(w->sound, &w->position.x);
-  }
-}
 
 void RegisterProbe(PathWalker* w) {
   if ((w->speed == 0.0f && w->verticalSpeed == 0.0f) || (w->flags & kWalkerHidden) || !w->segment) {
@@ -580,7 +571,7 @@ void pathWalkerExec(TaskRecord* task) {
   PathWalker* w = WalkerOf(task);
   CharaRecord* player = CurrentPlayer(w);
   if (!player) return;
-  FollowSound(w);
+  enemySoundFollow(w->sound, &w->position);
   w->playerDistance = kpDistancePointPoint(&w->position, &player->position);
   if (!(w->flags & (kWalkerHidden | kWalkerNotStarted))) {
     if (w->state >= 6 && w->state <= 8) GroundStep(w);
@@ -614,7 +605,7 @@ void pathFlyerExec(TaskRecord* task) {
   PathWalker* w = WalkerOf(task);
   CharaRecord* player = CurrentPlayer(w);
   if (!player) return;
-  FollowSound(w);
+  enemySoundFollow(w->sound, &w->position);
   w->playerDistance = kpDistancePointPoint(&w->position, &player->position);
   if (!(w->flags & (kWalkerHidden | kWalkerNotStarted))) BumpStep(w, false);
   RunState(w, pathFlyerStates);

@@ -60,6 +60,22 @@ bool Readable(u32 address, u64 bytes, const char* what) { return ZT_CHECK_TEXT(i
 // siblings, all offsets from base.
 void NodeTree(u32 root, u32 base) {
   std::vector<u32> pending{root};
+  // Every node the walk has reached. A link to one of them (a tree that loops, or a node of two parents)
+  // is cut: the drawing and motion walks follow links without checks, and a second rebase would move the
+  // node's words out of the image.
+  std::unordered_set<u32> reached{root};
+  auto link = [&](u32 node, u32 offset, const char* what) {
+    const u32 stored = Word(node, offset);
+    if (stored != 0 && reached.count(stored + base)) {
+      ZT_CHECK_TEXT(false, "node tree without loops (a link to a node met before is cut)");
+      Store(At(node, offset), 0);
+      return;
+    }
+    if (Offset(node, offset, base, sizeof(ObjectNode), what)) {
+      reached.insert(Word(node, offset));
+      pending.push_back(Word(node, offset));
+    }
+  };
   while (!pending.empty()) {
     const u32 node = pending.back();
     pending.pop_back();
@@ -68,11 +84,9 @@ void NodeTree(u32 root, u32 base) {
       Offset(model, offsetof(ChunkModel, vertexList), base, 4, "vertex chunk list inside the image");
       Offset(model, offsetof(ChunkModel, polygonList), base, 4, "polygon chunk list inside the image");
     }
-    if (Offset(node, offsetof(ObjectNode, sibling), base, sizeof(ObjectNode), "sibling node inside the image"))
-      pending.push_back(Word(node, offsetof(ObjectNode, sibling)));
+    link(node, offsetof(ObjectNode, sibling), "sibling node inside the image");
     // Pushed last so that a node's children are done before its next sibling.
-    if (Offset(node, offsetof(ObjectNode, child), base, sizeof(ObjectNode), "child node inside the image"))
-      pending.push_back(Word(node, offsetof(ObjectNode, child)));
+    link(node, offsetof(ObjectNode, child), "child node inside the image");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/stages/areas/area5.h"
 #include "SRCGAME/stages/stageState.h"
+#include "draw_frame.h"
 #include "kit/chunk_writer.h"
 #include "kit/district_writer.h"
 #include "kit/stage_rig.h"
@@ -72,18 +73,7 @@ Fixture& fixture() {
 
 template <typename Draw>
 void drawFrame(benchmark::State& state, Draw draw) {
-  Fixture& f = fixture();
-  u32 queued = 0;
-  for (auto _ : state) {
-    kpQueueReset();
-    draw(f);
-    queued = kpQueueVertexCount();
-    benchmark::ClobberMemory();
-  }
-  state.counters["queued vertices"] = double(queued);
-  state.counters["us_per_frame"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                         benchmark::Counter::kIs1000);
+  benchDrawFrame(state, fixture(), draw);
 }
 
 void BM_Area5Display(benchmark::State& state) {

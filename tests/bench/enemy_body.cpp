@@ -48,16 +48,7 @@ struct Fixture {
     v->angle = 0x3000;
     viewSetCullCone(v);
     kind = std::make_unique<kit::EnemyBodyKind>();
-    kit::ObjectSpec mesh;
-    mesh.mesh.vertices = {{-500, 0, -500}, {537, 0, -500}, {-500, 0, 537}, {537, 0, 537}};
-    kit::StripSpec strip;
-    strip.indexes = {0, 1, 2, 3};
-    strip.winding = true;
-    mesh.mesh.strips = {strip};
-    kit::ObjectSpec group;
-    group.kind = kCollisionObjectGroup;
-    group.children = {mesh};
-    g_floor = kit::PlaceObjectTree(arena, {group});
+    g_floor = kit::PlaceFloorObject(arena, -500, -500, 537, 537);
     work = zbCreateMotionWork(kind->Model(), kind->Motion(kMotionRun), 1);
   }
   void Start() {

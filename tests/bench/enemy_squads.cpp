@@ -52,16 +52,7 @@ struct Fixture {
     viewSetCullCone(v);
     kind = std::make_unique<kit::EnemyBodyKind>();
     kit::PlaceHumanoidKind(0, *kind);
-    kit::ObjectSpec mesh;
-    mesh.mesh.vertices = {{-100, 0, -100}, {1137, 0, -100}, {-100, 0, 737}, {1137, 0, 737}};
-    kit::StripSpec strip;
-    strip.indexes = {0, 1, 2, 3};
-    strip.winding = true;
-    mesh.mesh.strips = {strip};
-    kit::ObjectSpec group;
-    group.kind = kCollisionObjectGroup;
-    group.children = {mesh};
-    g_floor = kit::PlaceObjectTree(arena, {group});
+    g_floor = kit::PlaceFloorObject(arena, -100, -100, 1137, 737);
     enemyBoxMapSet(kit::WriteEnemyBoxMap(0x20400000, kit::EnemyBoxGrid(10, 6, 100.0f)));
     trigger = kit::WriteEnemyTriggerData(0x20410000, &kAlways, 4);
   }

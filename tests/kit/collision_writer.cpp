@@ -232,4 +232,18 @@ CollisionObjectNode* PlaceObjectTree(ImageArena& arena, const std::vector<Object
   return first;
 }
 
+CollisionObjectNode* PlaceFloorObject(ImageArena& arena, float x0, float z0, float x1, float z1, float y00, float y10,
+                                      float y01, float y11) {
+  ObjectSpec mesh;
+  mesh.mesh.vertices = {{x0, y00, z0}, {x1, y10, z0}, {x0, y01, z1}, {x1, y11, z1}};
+  StripSpec strip;
+  strip.indexes = {0, 1, 2, 3};
+  strip.winding = true;  // facing up
+  mesh.mesh.strips = {strip};
+  ObjectSpec group;
+  group.kind = kCollisionObjectGroup;
+  group.children = {mesh};
+  return PlaceObjectTree(arena, {group});
+}
+
 }  // namespace kit

@@ -116,5 +116,9 @@ struct ObjectSpec {
   std::vector<ObjectSpec> children;
 };
 CollisionObjectNode* PlaceObjectTree(ImageArena& arena, const std::vector<ObjectSpec>& roots);
+// An up-facing floor object: a group holding one quad mesh with the corners (x0, y00, z0), (x1, y10, z0),
+// (x0, y01, z1), (x1, y11, z1) (heights by corner; a level floor gives all four the same).
+CollisionObjectNode* PlaceFloorObject(ImageArena& arena, float x0, float z0, float x1, float z1, float y00 = 0.0f,
+                                      float y10 = 0.0f, float y01 = 0.0f, float y11 = 0.0f);
 
 }  // namespace kit

@@ -277,27 +277,41 @@ void SwingDisplay(TaskRecord* task) {
   kpCnkEasyDrawMotion(d->tree, d->motion, d->frame);
 }
 
-void DoorDestroy(TaskRecord* task) {
-  Area0Door* d = As<Area0Door>(task);
-  if (d->model) collisionFreeModel(d->model);
-  d->model = nullptr;
-  Release(d);
+// The destroys: the kind's collision model or mesh is freed, then the common release.
+template <class K>
+void ModelDestroy(TaskRecord* task) {
+  K* k = As<K>(task);
+  if (k->model) collisionFreeModel(k->model);
+  k->model = nullptr;
+  Release(k);
 }
+template <class K>
+void MeshDestroy(TaskRecord* task) {
+  K* k = As<K>(task);
+  if (k->mesh) collisionFreeMeshModel(k->mesh);
+  k->mesh = nullptr;
+  Release(k);
+}
+void DoorDestroy(TaskRecord* task) { ModelDestroy<Area0Door>(task); }
 
-// ---- The crossing-animated mesh.
-
-void CrossingInit(TaskRecord* task, s32 argument) {
-  Area0Crossing* c = As<Area0Crossing>(task);
+// The meshes' init: a step of 1, no cue yet, the record's motion and the mesh built at the placement.
+template <class K, class M>
+void MeshInit(TaskRecord* task, s32 argument) {
+  K* c = As<K>(task);
   CollisionDefNode* def = InitCommon(c, argument);
   c->step = 1.0f;
   c->cue = -1;
-  c->motion = RecordMotion<ZbMotion>(c->record);
+  c->motion = RecordMotion<M>(c->record);
   if (def) {
     PushPlacement(c);
     c->mesh = collisionCreateMeshModel(def);
     kpPopMatrix(1);
   }
 }
+
+// ---- The crossing-animated mesh.
+
+void CrossingInit(TaskRecord* task, s32 argument) { MeshInit<Area0Crossing, ZbMotion>(task, argument); }
 
 bool Crossed(const Area0Crossing* c) {
   if (!stageObjectPlayerTouch(c->contacts) || stagePlayerSpeed() <= kCrossSpeed) return false;
@@ -344,12 +358,7 @@ void MotionDisplay(TaskRecord* task) {
     zbDrawMotion(c->tree, c->motion, c->frame, 1);
 }
 
-void CrossingDestroy(TaskRecord* task) {
-  Area0Crossing* c = As<Area0Crossing>(task);
-  if (c->mesh) collisionFreeMeshModel(c->mesh);
-  c->mesh = nullptr;
-  Release(c);
-}
+void CrossingDestroy(TaskRecord* task) { MeshDestroy<Area0Crossing>(task); }
 
 // ---- The touch-animated model.
 
@@ -392,27 +401,11 @@ void TouchExec(TaskRecord* task) {
   if (d2 < kObjReplay50) stageObjectReplay(task, ReplayDraw, TouchCopy, sizeof(KindReplay));
 }
 
-void TouchDestroy(TaskRecord* task) {
-  Area0Touch* c = As<Area0Touch>(task);
-  if (c->model) collisionFreeModel(c->model);
-  c->model = nullptr;
-  Release(c);
-}
+void TouchDestroy(TaskRecord* task) { ModelDestroy<Area0Touch>(task); }
 
 // ---- The looping mesh.
 
-void LoopInit(TaskRecord* task, s32 argument) {
-  Area0Loop* c = As<Area0Loop>(task);
-  CollisionDefNode* def = InitCommon(c, argument);
-  c->step = 1.0f;
-  c->cue = -1;
-  c->motion = RecordMotion<MotionRecord>(c->record);
-  if (def) {
-    PushPlacement(c);
-    c->mesh = collisionCreateMeshModel(def);
-    kpPopMatrix(1);
-  }
-}
+void LoopInit(TaskRecord* task, s32 argument) { MeshInit<Area0Loop, MotionRecord>(task, argument); }
 
 void LoopExec(TaskRecord* task) {
   Area0Loop* c = As<Area0Loop>(task);
@@ -436,12 +429,7 @@ void LoopDisplay(TaskRecord* task) {
   kpCnkEasyDrawMotion(c->tree, c->motion, c->frame);
 }
 
-void LoopDestroy(TaskRecord* task) {
-  Area0Loop* c = As<Area0Loop>(task);
-  if (c->mesh) collisionFreeMeshModel(c->mesh);
-  c->mesh = nullptr;
-  Release(c);
-}
+void LoopDestroy(TaskRecord* task) { MeshDestroy<Area0Loop>(task); }
 
 template <class R>
 TaskRecord* Create(TaskRecord* parent, PlacementObject* record, s32 cue, TaskCallback exec, TaskCallback display,

@@ -69,6 +69,7 @@ struct Seen {
   std::vector<s32> flagE;
   s32 finishShows = 0;
   s32 drawn = 0;  // digit draws of any kind
+  std::vector<s32> symbols;  // the symbols before digits
   bool demo = false;
   s32 timeLeft = 0;
 };
@@ -116,7 +117,10 @@ class SprayTest : public CharaTest {
     };
     h.digitsDrawCentred = [](float, float, float, s32, float, s32) { ++See().drawn; };
     h.digitsDrawRight = [](float, float, float, s32, float, s32) { ++See().drawn; };
-    h.digitsDrawWithSymbol = [](float, float, float, s32, float, s32, s32) { ++See().drawn; };
+    h.digitsDrawWithSymbol = [](float, float, float, s32, float, s32, s32 symbol) {
+      ++See().drawn;
+      See().symbols.push_back(symbol);
+    };
     session_ = taskCreate(
         nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), kSessionTask, 0);
     stageGrid = kit::PlaceCharaStage(arena_);
@@ -966,6 +970,22 @@ TEST_F(SprayTest, TheTallyMakesARowTwentyOneFramesAfterTheLastPopupAndPaysTwenty
   taskKill(&t->task);
   Step(kRest);
   EXPECT_EQ(See().score, 330);
+}
+
+TEST_F(SprayTest, APendingBonusIsDrawnAfterASymbolTheDigitBlockHas) {
+  sprayScoreTaskCreate();
+  Spawn();
+  SprayTallyRecord* t = Tally();
+  ASSERT_NE(t, nullptr);
+  t->rowCount = 1;
+  t->pendingCount = 2;
+  t->points[1] = 20;
+  t->bonus[1] = 3;
+  t->bonus[2] = 0;
+  See().symbols.clear();
+  t->task.display(&t->task);
+  ASSERT_EQ(See().symbols.size(), 1u) << "only the pending entry with a bonus";
+  EXPECT_TRUE(See().symbols[0] == 0 || See().symbols[0] == 1) << "the digit block has symbols 0 and 1";
 }
 
 TEST_F(SprayTest, WithoutATallySummariesFlyFlatAndAreDroppedWhileTapsStillPay) {

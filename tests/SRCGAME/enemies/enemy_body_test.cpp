@@ -52,19 +52,11 @@ class EnemyBodyTest : public EnemyTest {
   }
   // A level floor at y (or a slope rising by `rise` per unit of z) registered by task 25 every frame.
   void Floor(float y = 0.0f, float rise = 0.0f) {
-    kit::ObjectSpec mesh;
     const float e = 400.0f;
     // The quad's diagonal keeps clear of the origin, where the bodies stand.
     const float f = e + 37.0f;
-    mesh.mesh.vertices = {{-e, y - e * rise, -e}, {f, y - e * rise, -e}, {-e, y + f * rise, f}, {f, y + f * rise, f}};
-    kit::StripSpec strip;
-    strip.indexes = {0, 1, 2, 3};
-    strip.winding = true;  // facing up
-    mesh.mesh.strips = {strip};
-    kit::ObjectSpec group;
-    group.kind = kCollisionObjectGroup;
-    group.children = {mesh};
-    CollisionObjectNode* floor = kit::PlaceObjectTree(arena_, {group});
+    CollisionObjectNode* floor =
+        kit::PlaceFloorObject(arena_, -e, -e, f, f, y - e * rise, y - e * rise, y + f * rise, y + f * rise);
     tasktest::OnExec()[25] = [floor](TaskRecord*) { collisionEntryObject(floor, nullptr, 25); };
   }
   // Frames until the body reaches the state; answers whether it did.

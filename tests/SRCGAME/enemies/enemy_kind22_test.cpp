@@ -394,20 +394,23 @@ TEST_F(Kind22Test, ResourcesItsBlockCannotHoldAreDroppedAndTheKindGoesOnWithoutT
   struct Case {
     const char* what;
     u32 keep;        // bytes of the block that lie before the image's end
-    bool loop;       // node 11's next sibling is node 1 again
+    u32 sibling;     // node 11's next sibling (0: as the file has it)
     bool body;       // the body tree and its motions are kept
     bool orbMotion;  // the orb's motion is kept
   };
   const u32 size = static_cast<u32>(whole.size());
   const Case cases[] = {
-      {"the orb motion's track list cut off", size - 16, false, true, false},
-      {"a body tree that loops", size, true, false, true},
+      {"the orb motion's track list cut off", size - 16, 0, true, false},
+      // The relocation cuts the link back to node 1 (reported): the rest of the tree is kept.
+      {"a body tree that loops", size, node1, true, true},
+      // Past the image's end: the relocation leaves the word as stored, the kind drops the tree.
+      {"a body node outside the image", size, size + 0x100, false, true},
   };
   u32 oldBase = slotBase;
   for (const Case& c : cases) {
     kit::RecordedReports().Clear();
     std::vector<u8> block = whole;
-    if (c.loop) std::memcpy(block.data() + node11 + 48, &node1, 4);
+    if (c.sibling) std::memcpy(block.data() + node11 + 48, &c.sibling, 4);
     // The block ends where the image does.
     const u32 at = host::kNominalImageBase + host::kImageSize - c.keep;
     std::memcpy(ImagePtr(at), block.data(), c.keep);

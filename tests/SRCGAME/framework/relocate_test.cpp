@@ -6,6 +6,7 @@
 
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/memory.h"
+#include "SRCGAME/framework/zbMotionWork.h"
 #include "kit/data_block.h"
 #include "kit/reports.h"
 
@@ -451,9 +452,9 @@ TEST_F(RelocateTest, LoopingChainsEnd) {
   u32 slot = a;
   nodeTreeRelocate(&slot, 0, base);
   EXPECT_EQ(W(kFree + a + 48), base + c);
-  EXPECT_EQ(W(kFree + c + 48), base + a);
-  EXPECT_TRUE(Reported()) << "the second visit of the first node is refused";
-  // The relocated tree loops; its motion walk ends all the same, at the node met again.
+  EXPECT_EQ(W(kFree + c + 48), 0u) << "the link back to the first node is cut";
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("node tree without loops (a link to a node met before is cut)"));
+  // The motion walk visits the two nodes once each.
   u32 m = motion;
   motionRelocate(ImagePtr<ObjectNode>(kFree + a), &m, 0, base);
   const u32 keys = b.Word(motion + 4);
@@ -463,7 +464,27 @@ TEST_F(RelocateTest, LoopingChainsEnd) {
 
   u32 own = self;
   nodeTreeRelocate(&own, 0, base);
-  EXPECT_EQ(W(kFree + self + 44), base + self);
+  EXPECT_EQ(W(kFree + self + 44), 0u) << "a node that is its own child loses the link";
+
+  // A loop kept in the tree would never end a draw walk: after relocation the tree's node count is finite.
+  s32 nodes = 0;
+  zbCountNodes(ImagePtr<ObjectNode>(kFree + a), &nodes);
+  EXPECT_EQ(nodes, 2);
+}
+
+TEST_F(RelocateTest, ANodeOfTwoParentsIsRelocatedOnce) {
+  // Two siblings whose child is the same node: the second link is cut, the shared node moved only once.
+  DataBlock b(16);
+  const u32 shared = kit::AddNode(b, 0, 0, 0);
+  const u32 second = kit::AddNode(b, 0, shared, 0);
+  const u32 first = kit::AddNode(b, 0, shared, second);
+  const u32 base = Place(kFree, b);
+  u32 slot = first;
+  nodeTreeRelocate(&slot, 0, base);
+  const u32 firstChild = W(kFree + first + 44), secondChild = W(kFree + second + 44);
+  EXPECT_TRUE((firstChild == base + shared) != (secondChild == base + shared)) << "one parent keeps it";
+  EXPECT_TRUE(firstChild == 0 || secondChild == 0) << "the other link is cut";
+  EXPECT_TRUE(Reported());
 }
 
 TEST_F(RelocateTest, WordsOffA4ByteBoundaryAreRelocatedAsStored) {
