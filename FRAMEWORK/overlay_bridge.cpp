@@ -60,6 +60,21 @@ void SetOverlayOpeners(const OverlayOpeners& openers) { g_openers = openers; }
 
 void SetOverlayBridgeHooks(const OverlayBridgeHooks& hooks) { g_hooks = hooks; }
 
+bool GameOverlayHasOpener(s32 type) {
+  switch (type) {
+    case kOverlayMainMenu: return g_openers.mainMenu != nullptr;
+    case kOverlayPauseMenu:
+    case kOverlayPauseMenuNoMap:
+    case kOverlayPauseMenuVariant: return g_openers.pauseMenu != nullptr;
+    case kOverlayOptions: return g_openers.options != nullptr;
+    case kOverlayStoreMenu:
+    case kOverlayExtrasMenu: return g_openers.genericMenu != nullptr;
+    case kOverlayCloseAll: return g_openers.clearOverlays != nullptr;
+    case kOverlayConfirmExit: return g_openers.confirmExit != nullptr;
+    default: return false;
+  }
+}
+
 void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback) {
   OverlayHandler handler;
   handler.callback = callback;

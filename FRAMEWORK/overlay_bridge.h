@@ -69,6 +69,9 @@ void SetOverlayBridgeHooks(const OverlayBridgeHooks& hooks);
 
 // Opens the overlay of that type; a type with nothing to open reports its number as unimplemented.
 void OpenGameOverlay(s32 type, void* userData, OverlayCallback callback);
+// Whether the menus have filled the opener of that type (a game screen that waits for a menu's answer
+// goes on by itself without one).
+bool GameOverlayHasOpener(s32 type);
 
 // The game's hideout screens show the button-hint bar of the menus (any nonzero flag shows its hint) and
 // close it again; the query answers 1 once after the on-screen button was clicked. Without the menus

@@ -7,6 +7,7 @@
 #include "HOST/base/report.h"
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/charaCamera.h"
+#include "SRCGAME/characters/charaCommonData.h"
 #include "SRCGAME/characters/charaDamage.h"
 #include "SRCGAME/characters/charaEffect.h"
 #include "SRCGAME/characters/charaHooks.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr s32 kCollisionGroup = 1;
 constexpr s32 kCollisionMask = 2031;
 // Ours: the entry of the common data block whose collision definition the mesh model is built from.
-constexpr s32 kCommonMeshDefinition = 0;
+constexpr s32 kCommonMeshDefinition = kCharaCommonMeshDefinition;  // entry 0 is the spray cone's
 constexpr s32 kWorkFlagsComputer = 0x400;
 constexpr s32 kWorkFlagsSkater = 0x100;
 constexpr s32 kOverlayRowStoppable = 158;

@@ -3,7 +3,8 @@
 // kit's writers use the same numbers and layouts, so kit-made blocks and the program agree.
 //
 // Given: the block's entries 0 (the spray cone's texture list), 8 to 11 (the pickups' texture lists), 18,
-// 19 and 40 (the tokens' and collectibles' texture lists) are texture lists of their users. Ours: every
+// 19 and 40 (the tokens' and collectibles' texture lists) and 20 to 35 (the flip-book hit effect's models'
+// texture lists, model n using entry n) are texture lists of their users. Ours: every
 // number and layout below; the tables take entries after 40 and before the enemies' (64 on).
 #pragma once
 
@@ -23,6 +24,8 @@ enum CharaCommonEntry : s32 {
   kCharaCommonPickupTable = 46,  // three CharaStageTable records
   kCharaCommonMarkerTable = 47,
   kCharaCommonTokenTable = 48,
+  kCharaCommonEffectMotions = 49,   // an array of kCharaCommonModelCount ZbMotion pointers: effect n's motion
+  kCharaCommonMeshDefinition = 50,  // the character's mesh collision definition
 };
 
 // A row of the pickup, marker or token table: the model, its motion and its collision definition, each

@@ -90,8 +90,6 @@ constexpr s32 kStartBonus = 50;
 constexpr float kStickRest = 0.1f;
 constexpr float kStickFlick = 0.8f;
 constexpr s32 kFinishShowFrames = 60;
-// The layer sounds by the spot's layers done before the layer: counts past the table take its last.
-constexpr s32 kLayerSounds[] = {4, 5, 6, 7, 8, 9, 9, 9};
 
 // The spraying mode's reactions: family 1 without the computer reaction of code 1.
 const CharaReactionTable kSprayReactions = {
@@ -339,7 +337,8 @@ void* TableEntry(s32 index) {
 void* charaCommonTableItem(s32 entry, s32 count, s32 i) {
   if (i < 0 || i >= count) return nullptr;
   auto* array = static_cast<void**>(TableEntry(entry));
-  if (!array || !host::InImage(array, u64(count) * 4)) return nullptr;
+  // A table of loaded data off its 4-byte boundary is none.
+  if (!array || (reinterpret_cast<uintptr_t>(array) & 3u) != 0 || !host::InImage(array, u64(count) * 4)) return nullptr;
   return array[i];
 }
 
@@ -579,8 +578,7 @@ void sprayNextLayer(CharaRecord* chara) {
   ++s.sprayLayersDone;
   s.sprayPhase = 3;
   if (s.sprayLayersDone < s.sprayLayerCount) {
-    const s32 last = static_cast<s32>(sizeof kLayerSounds / sizeof kLayerSounds[0]) - 1;
-    charaSoundLayer(chara, kLayerSounds[before >= 0 && before < last ? before : last]);
+    charaSoundLayer(chara, before);  // by the layers done before this one
   } else {
     if (!DemoRunning() && !(chara->flags & (kCharaComputer | kCharaNoTally))) {
       charaHooks().sprayFinishShow(nullptr, kFinishShowFrames);

@@ -281,14 +281,7 @@ void enemyChaseBrainExec(TaskRecord* task) {
   }
   // The alert holds the brain even over a retire request.
   if (r->flags & kEnemyAlarm) b->state = 5;
-  if (b->sound) {
-    if (b->sound->finished) {
-      taskKill(&b->sound->task);
-      b->sound = nullptr;
-    } else {
-      soundSourceUpdate(b->sound, &r->position.x);
-    }
-  }
+  enemySoundFollow(b->sound, &r->position);
   GroundStep(b);
   if (ZT_CHECK_TEXT(b->state >= 0 && b->state < kEnemyChaseBrainStates, "chase brain state 0 to 9"))
     enemyChaseBrainStates[b->state](b);

@@ -116,9 +116,12 @@ void enemyPathBrainFramesPlan(EnemyPathBrain* b) {
   const float speed = r->speed;
   const float distance = b->distance = enemyBrainsDistance(r->position, Target(b).position);
   if (speed > s) {
+    // The frames of a far waypoint saturate: the sum with the braking frames stays within the integers.
     b->framesToGo = b->brakingDistance > distance || speed <= 0.0f
                         ? b->brakingFrames
-                        : enemyBrainsFrames((distance - b->brakingDistance) / speed) + b->brakingFrames;
+                        : static_cast<s32>(std::clamp<s64>(
+                              s64{enemyBrainsFrames((distance - b->brakingDistance) / speed)} + b->brakingFrames,
+                              -0x7FFFFFFF - 1, 0x7FFFFFFF));
   } else if (speed < s) {
     // Frames of speeding up (never past s) until the distance is covered; at s the rest is one division.
     // Waypoint speeds and places are placement data: the frame-by-frame part is bounded, and what is left

@@ -378,20 +378,6 @@ void PlaceProbes(EnemyKind14Body* b, bool heights) {
 
 EnemyKind14Entry* EntryOf(DisplayEntry* e) { return reinterpret_cast<EnemyKind14Entry*>(e); }
 
-void DrawPuff(ObjectNode* model, const ZbMotion* motion, float frame, s32 pitch, s32 roll, const Point3& at,
-              u32 control) {
-  if (!model || !motion) return;
-  kpPushMatrix(nullptr);
-  kpRotateZ(nullptr, roll);
-  kpRotateX(nullptr, pitch);
-  kpTranslate(nullptr, at.x, at.y, at.z);
-  const u32 before = kpGet3DControl();
-  kpSet3DControl(control);
-  zbDrawMotion(model, motion, frame, kZbDrawEasy);
-  kpSet3DControl(before);
-  kpPopMatrix(1);
-}
-
 }  // namespace
 
 EnemyKind14Tables* enemyKind14Tables() { return &g_tables; }
@@ -481,7 +467,7 @@ void enemyKind14Display(TaskRecord* task) {
   enemyVehicleDrawBody(b);
   enemyVehicleDrawEffect(b);
   if (b->puffMotion && b->puffFrame >= 0.0f)
-    DrawPuff(b->puffModel, b->puffMotion, b->puffFrame, b->angles[0], b->angles[2], b->puffPosition, 0xC02);
+    enemyVehicleDrawPart(b->puffModel, b->puffMotion, b->puffFrame, b->angles[0], b->angles[2], b->puffPosition, 0xC02);
 }
 
 void enemyKind14Destroy(TaskRecord* task) {
@@ -713,8 +699,8 @@ void enemyKind14EntryDraw(DisplayEntry* entry) {
   EnemyKind14Entry* e = EntryOf(entry);
   if (!enemyVehicleEntryDrawModels(e, kKind14FadeSphere, kKind14Params.fadeFar)) return;
   if (e->puff)
-    DrawPuff(g_tables.puffModel, g_tables.puffMotion, e->puff->frame, e->puff->pitch, e->puff->roll, e->puff->position,
-             0x400);
+    enemyVehicleDrawPart(g_tables.puffModel, g_tables.puffMotion, e->puff->frame, e->puff->pitch, e->puff->roll,
+                         e->puff->position, 0x400);
 }
 
 void enemyKind14EntryRelease(DisplayEntry* entry) {

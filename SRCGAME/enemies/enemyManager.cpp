@@ -147,6 +147,7 @@ void enemyBoxMapSet(const void* map) { enemyBoxMap = static_cast<const BoxMap*>(
 void enemyManagerStateReset() {
   for (Point3& p : enemyPlayerTrack) p = {};
   enemyPlayerTrackIndex = 0;
+  enemyBlastListReset();
   enemyPlayerBox = -1;
   enemyBoxMap = nullptr;
   enemyFiringSignal = enemyTargetSignal = 0;

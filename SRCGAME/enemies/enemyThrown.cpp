@@ -148,14 +148,7 @@ void enemyThrownInit(TaskRecord* task) {
 
 void enemyThrownExec(TaskRecord* task) {
   EnemyThrown* t = Of(task);
-  if (t->sound) {
-    if (t->sound->finished) {
-      taskKill(&t->sound->task);
-      t->sound = nullptr;
-    } else {
-      soundSourceUpdate(t->sound, &t->position.x);
-    }
-  }
+  enemySoundFollow(t->sound, &t->position);
   switch (t->state) {
     case 0: Aim(t); break;
     case 1: Fly(t); break;

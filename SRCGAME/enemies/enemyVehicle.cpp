@@ -185,3 +185,17 @@ const ContactRecord* enemyVehicleFollowGround(EnemyPathBrain* brain, const Conta
   r->angles[1] = r->angles[1] + zbAngleApproach(0, enemyLibAngleDiff(r->angles[1], toward[1]), p.greatestTurn);
   return nullptr;
 }
+
+void enemyVehicleDrawPart(ObjectNode* tree, const ZbMotion* motion, float frame, s32 pitch, s32 roll, const Point3& at,
+                          u32 control) {
+  if (!tree || !motion) return;
+  kpPushMatrix(nullptr);
+  kpRotateZ(nullptr, roll);
+  kpRotateX(nullptr, pitch);
+  kpTranslate(nullptr, at.x, at.y, at.z);
+  const u32 before = kpGet3DControl();
+  kpSet3DControl(control);
+  zbDrawMotion(tree, motion, frame, kZbDrawEasy);
+  kpSet3DControl(before);
+  kpPopMatrix(1);
+}

@@ -61,6 +61,11 @@ void enemyVehiclePushMatrix(TaskRecord* task, const EnemyRecord* record, const s
 void enemyVehicleRunningEntry(TaskRecord* task, EnemyRecord* record, DisplayEntryCallback draw,
                               DisplayEntryInitCallback init, DisplayEntryCallback release, u32 entrySize);
 
+// A part drawn apart from the body (kind 14's puff, kind 11's falling part): its motion at the frame under
+// the roll and pitch of the body, at the point, in the 3D control mode.
+void enemyVehicleDrawPart(ObjectNode* tree, const ZbMotion* motion, float frame, s32 pitch, s32 roll, const Point3& at,
+                          u32 control);
+
 // The brain's pre-hook: the record follows the ground probe's first contact (a wall contact marks it
 // blocked), or falls to the lead point without ground. Answers the first model contact of codes 30 to 32
 // (from another owner than *skipOwner when it is given) for the kind to react to; without one the record

@@ -6,16 +6,27 @@
 #include "BRANKEL/adxt.h"
 #include "BRANKEL/dvSystem.h"
 #include "BRANKEL/random.h"
+#include "FRAMEWORK/game_settings.h"
+#include "FRAMEWORK/overlay_bridge.h"
 #include "FRAMEWORK/steam_wrapper.h"
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpCnkEasy.h"
+#include "KAPPO/kpMatrix.h"
+#include "KAPPO/kpRender.h"
+#include "KAPPO/kpScreen.h"
+#include "KAPPO/kpView.h"
+#include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaCamera.h"
 #include "SRCGAME/characters/charaSprayGuide.h"
+#include "SRCGAME/characters/controller.h"
 #include "SRCGAME/characters/spawn.h"
 #include "SRCGAME/enemies/enemyManager.h"
+#include "SRCGAME/framework/drawUtil.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/frontEndServices.h"
+#include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/graffitiTextures.h"
 #include "SRCGAME/framework/musicRequest.h"
 #include "SRCGAME/framework/padState.h"
@@ -23,19 +34,27 @@
 #include "SRCGAME/framework/sceneRecord.h"
 #include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/stageServices.h"
+#include "SRCGAME/framework/text.h"
 #include "SRCGAME/framework/trail.h"
+#include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/healthGauge.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/messageWindow.h"
+#include "SRCGAME/stageplay/noticePanel.h"
+#include "SRCGAME/stageplay/pauseLayout.h"
 #include "SRCGAME/stageplay/screenFade.h"
+#include "SRCGAME/stageplay/screenWipe.h"
 #include "SRCGAME/stageplay/timeHud.h"
+#include "SRCGAME/stages/areaGroups.h"
 #include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areas/area0.h"
 #include "SRCGAME/stages/areas/area1.h"
 #include "SRCGAME/stages/areas/area2.h"
+#include "SRCGAME/stages/graffitiSpot.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageState.h"
 
@@ -693,8 +712,511 @@ void cutInDestroy(TaskRecord*) {
 
 // ---- The screens the run hands over to.
 
-// Not yet built: the intro card and pause screen. None is made; the run goes on as if it had closed.
-TaskRecord* pauseScreenStart(TaskRecord*, s32) { return nullptr; }
+// ---- The intro card and pause screen.
+
+s32 pauseMapPageWord;
+s32 pauseQuitWord;
+TaskRecord* pauseWipeTask;
+
+namespace {
+
+constexpr u32 kConsoleBase = 0x8C000000u;
+constexpr s32 kSpinStep = 1820;
+constexpr s32 kOpenFrame = 30;
+constexpr s32 kMotionFrames = 30;
+constexpr s32 kBlinkPeriod = 30;
+constexpr s32 kBlinkShown = 15;
+constexpr u32 kCardTextColour = 0xFFE6E600u;
+constexpr float kCardTextDepth = -0.4f;
+constexpr float kMapDistance = 500.0f;
+constexpr float kCardDistance = 500.0f;  // ours: the card's screen keeps the map's distance
+constexpr float kDepthScale = -0.5f;
+constexpr s32 kWholeDistrictView[kPauseDistricts] = {4, 4, 5, -1, -1, -1};
+constexpr s32 kLastAreaView[3] = {4, 4, 5};
+constexpr s32 kIntroView[kPauseDistricts] = {4, 4, 5, 0, 0, 0};
+constexpr s32 kFirstSkater = 107;
+constexpr s32 kLastSkater = 109;
+
+PauseTask* Pause(TaskRecord* task) { return reinterpret_cast<PauseTask*>(task); }
+
+s32 DistrictOfArea() {
+  const auto* area = reinterpret_cast<const AreaTask*>(taskGet(kTaskIdArea));
+  return area && area->module >= 1 && area->module <= 5 ? area->module : 0;
+}
+
+// View n of the district, the last one for an n past its list; null for a district without views.
+const PauseMapView* MapView(s32 district, s32 n) {
+  s32 count = 0;
+  const PauseMapView* views = pauseMapViews(district, &count);
+  if (views == nullptr || count <= 0) return nullptr;
+  return &views[n < 0 ? 0 : (n >= count ? count - 1 : n)];
+}
+
+s32 ProgressView(s32 progress, s32 mapIndex) {
+  switch (progress) {
+    case 1:
+    case 6: return 2;
+    case 2: return 3;
+    case 3:
+    case 7:
+    case 9: return 1;
+    case 5:
+    case 10: return 0;
+    case 11:
+    case 15:
+    case 18: return 4;
+    case 20: return 5;
+    default: return mapIndex;
+  }
+}
+
+// The light's scale is the view's; without a view (district 3) it is 1.
+float ViewScale(const PauseTask* p) { return p->mapView && p->mapView->scale != 0.0f ? p->mapView->scale : 1.0f; }
+
+void SetHudShown(s32 shown) {
+  if (auto* w = reinterpret_cast<MessageWindowTask*>(taskGet(kTaskIdMessageWindow))) w->visible = shown;
+  if (auto* n = reinterpret_cast<NoticePanelTask*>(taskGet(kTaskIdNoticePanel))) n->shown = shown;
+  if (auto* c = reinterpret_cast<CanCounterTask*>(taskGet(kTaskIdCanCounter))) c->shown = shown;
+}
+
+void HideHud() {
+  SetHudShown(0);
+  vibrationStop();
+}
+
+// The word a layout row or marker names (the console address of a block word): what it points to.
+const void* WordTarget(u32 wordAddress, u32 bytes) {
+  if (wordAddress == 0) return nullptr;
+  const u8* word = ImagePtr<const u8>(host::kNominalImageBase + (wordAddress - kConsoleBase));
+  if (!host::InImage(word, 4)) return nullptr;
+  u32 value;
+  std::memcpy(&value, word, sizeof value);
+  return stagePlayDataFollow(value, bytes);
+}
+ObjectNode* WordModel(u32 wordAddress) {
+  return const_cast<ObjectNode*>(static_cast<const ObjectNode*>(WordTarget(wordAddress, sizeof(ObjectNode))));
+}
+const ZbMotion* WordMotion(u32 wordAddress) {
+  return static_cast<const ZbMotion*>(WordTarget(wordAddress, sizeof(ZbMotion)));
+}
+
+void DrawModel(ObjectNode* model, const ZbMotion* motion, float frame) {
+  if (model == nullptr) return;
+  if (motion)
+    zbDrawMotion(model, motion, frame, 1);
+  else
+    kpCnkEasyDrawObject(model);
+}
+
+// The card and map draw under the flat screens' fixed camera on a screen of their own; the caller's view,
+// screen and matrix stack come back afterwards (the screen centre at (320, 240) again).
+CameraRecord pauseCamera;
+class CardScreen {
+ public:
+  CardScreen(float centreX, float centreY, float distance) : screen_(kpScreenState()) {
+    kpGetMatrix(&before_);
+    kpInitCamera(&pauseCamera);
+    kpSetCamera(&pauseCamera);
+    kpSet3DControl(0);
+    const ScreenRecord record{distance, 640.0f, 480.0f, centreX, centreY};
+    kpSetScreen(&record);
+  }
+  ~CardScreen() {
+    kpScreenState() = screen_;
+    kpResetMatrixStack();
+    kpSetMatrix(nullptr, &before_);
+  }
+
+ private:
+  ScreenState screen_;
+  Matrix44 before_;
+};
+
+void DrawRow(const PauseLayoutRow& row, s32 mode, s32 frames) {
+  if (row.kind == kPauseRowHidden0 || row.kind == kPauseRowHidden1 || row.kind == kPauseRowHidden5) return;
+  ScopedMatrix level;
+  if (row.kind == kPauseRowVolume) {
+    const float v = static_cast<float>(GetGameSetting(4)) * 0.01f;
+    translateMatrix(row.x + 0.1f, row.y + 0.09f, row.z);
+    scaleMatrix((v * 0.55f + 0.3f) * row.scale, (v + 1.0f) * 0.5f * row.scale, row.scale);
+  } else {
+    translateMatrix(row.x, row.y, row.z);
+    scaleMatrix(row.scale, row.scale, row.scale);
+  }
+  const u32 motion = mode == kPauseModeIntro ? row.introMotion : row.pauseMotion;
+  DrawModel(WordModel(row.model), WordMotion(motion), static_cast<float>(frames % kMotionFrames));
+}
+
+struct Marker {
+  float x, z;
+  s32 heading;
+  float size;
+  float depth;
+  u32 model, motion;  // block offsets; motion kNoMotion for none
+};
+constexpr u32 kNoMotion = 0xFFFFFFFFu;
+
+void DrawMarker(const PauseTask* p, const Marker& m) {
+  const float s = ViewScale(p);
+  const float k = 0.01024f - 0.012f * s;
+  ObjectNode* model = const_cast<ObjectNode*>(stagePlayData<ObjectNode>(m.model));
+  if (model == nullptr) return;
+  ScopedMatrix level;
+  translateMatrix(m.x * k, -(m.z * k), m.depth);
+  scaleMatrix(m.size * 0.035f / s, m.size * 0.035f / s, 0.035f / s);
+  rotateMatrixZ(m.heading);
+  const ZbMotion* motion = m.motion == kNoMotion ? nullptr : stagePlayData<ZbMotion>(m.motion);
+  if (motion && motion->frameCount > 0)
+    zbDrawMotion(model, motion, static_cast<float>(p->frames % motion->frameCount), 1);
+  else
+    drawObjectDepthScaleEasy(model, kDepthScale);
+}
+
+void SkaterMarkerWords(s32 character, u32* model, u32* motion) {
+  switch (character) {
+    case 10:
+    case 15: *model = 0x194, *motion = 0x198; return;
+    case 11: *model = 0x19C, *motion = 0x1A0; return;
+    case 12: *model = 0x1A4, *motion = 0x1A8; return;
+    default: *model = stageplayslot::kMarkerSkater, *motion = kNoMotion; return;
+  }
+}
+
+void EnemyMarkerWords(s32 kind, u32* model, u32* motion) {
+  if (kind == 13 || kind == 15 || kind == 32) {
+    *model = 0x1AC, *motion = 0x1B0;
+  } else if (kind == 17) {
+    *model = 0x180, *motion = 0x184;
+  } else {
+    *model = 0x188, *motion = 0x18C;
+  }
+}
+
+void DrawSpotsOf(const PauseTask* p, s32 group, float size) {
+  for (s32 n = 0;; ++n) {
+    auto* spot = reinterpret_cast<GraffitiSpotObject*>(graffitiSpotRequiredNth(group, n));
+    if (spot == nullptr) break;
+    if (graffitiSpotComplete(spot)) continue;
+    DrawMarker(p, {spot->position.x, spot->position.z, 0, size, 0.0f, stageplayslot::kMarkerSpot, kNoMotion});
+  }
+}
+
+void DrawCardTexts(const PauseTask* p) {
+  auto draw = [](s32 x, s32 y, const char* text) {
+    if (text) textDrawColor(x, y, kCardTextDepth, text, kCardTextColour);
+  };
+  if (p->sceneType == 0 || p->sceneType == 1) {
+    const PauseTextPlace& at = pauseTextPlace(gameLanguage);
+    draw(at.firstX, at.firstY, stagePlayResultText(4));
+    if (p->district == 3) {
+      draw(at.secondX, at.secondY, stagePlayResultText(11));
+    } else if (const char* format = stagePlayResultText(5)) {
+      char text[256];
+      stagePlayFormatNumber(text, sizeof text, format, p->remainingSpots);
+      draw(at.secondX, at.secondY, text);
+    }
+  } else if (p->sceneType == 2) {
+    draw(90, 165, stagePlayResultText(9));
+    draw(90, 205, stagePlayResultText(10));
+  }
+}
+
+void TakeCounts(PauseTask* p) {
+  if (taskGet(kTaskIdArea)) p->remainingSpots = graffitiSpotsRequired() - graffitiSpotsDone();
+  // Nothing of the player names the score the rank table is measured against but the stage score.
+  const s32* ranks = static_cast<const s32*>(
+      stagePlayDataFollow(static_cast<u32>(reinterpret_cast<uintptr_t>(sceneRecordRankTable())), sizeof(s32)));
+  if (taskGet(kTaskIdPlayer) && ranks) p->rankGap = ranks[0] - sessionScoreGet();
+}
+
+void OpenMenu(PauseTask* p, s32 type) {
+  if (GameOverlayHasOpener(type)) {
+    OpenGameOverlay(type, &p->task, pauseMenuHandler);
+    return;
+  }
+  // Without the edition's pause menu nothing would ever answer: the screen goes on as if continue came.
+  pauseMenuHandler(&p->task, 3, 0);
+}
+
+void StartWipe() {
+  pauseWipeTask = screenWipeCreate(taskGet(kTaskIdFlow));
+  if (pauseWipeTask) screenWipeStart(pauseWipeTask, 1);
+}
+
+bool WipeRunning() {
+  return pauseWipeTask && taskGet(kTaskIdScreenWipe) == pauseWipeTask &&
+         reinterpret_cast<const WipeTask*>(pauseWipeTask)->state != 0;
+}
+
+// States 4 and 5 of every variant: the wipe covers the screen, then the run and the runner end.
+void EndStates(PauseTask* p) {
+  if (p->state == 4) {
+    if (!WipeRunning()) p->state = 5;
+  } else if (p->state == 5) {
+    sessionScoreClear();
+    taskSystem.resumeRequest = 1;
+    taskKill(taskGet(kTaskIdRun));
+    taskKill(taskGet(kTaskIdRunner));
+    if (sceneRecordProgress() == 0) flowRequestMode(kModeTitle);
+    p->state = 6;  // the run's deletion takes this task with it
+  }
+}
+
+void CardExec(PauseTask* p) {
+  kpCnkEasySetLight(1.0f, 1.0f, 1.0f);
+  kpCnkEasySetLightIntensity(10.0f, 5.0f);
+  kpCnkEasySetLightColor(1.0f, 1.0f, 1.0f);
+  p->spin += kSpinStep;
+  p->frames += 1;
+  switch (p->state) {
+    case 0:
+      p->frames = 0;
+      p->state = 1;
+      break;
+    case 1:
+      if (p->frames >= kOpenFrame) {
+        TakeCounts(p);
+        p->state = 2;
+        OpenMenu(p, sceneRecordProgress() != 0 ? kOverlayPauseMenu : kOverlayPauseMenuVariant);
+      }
+      break;
+    case 3: pauseQuit(p); break;
+    default: EndStates(p); break;
+  }
+}
+
+bool Tutorial(TaskRecord* run) {
+  const s32* selection = run ? Session(run)->selection : nullptr;
+  return sceneRecordStage() == 0 && selection && selection[kSelectMission] == kTutorialMission;
+}
+
+}  // namespace
+
+TaskRecord* pauseScreenStart(TaskRecord* run, s32 mode) {
+  if (TaskRecord* existing = taskGet(kTaskIdPauseScreen)) return existing;
+  TaskRecord* task;
+  if (Tutorial(run))
+    task = taskCreate(run, tutorialPauseExec, tutorialPauseDisplay, tutorialPauseInit, pauseDestroy, kPauseTaskSize,
+                      kTaskIdPauseScreen, kTaskRunPaused);
+  else if (mode == kPauseModeIntro)
+    task = taskCreate(
+        run, introCardExec, introCardDisplay, introCardInit, [](TaskRecord*) {}, kPauseTaskSize, kTaskIdPauseScreen,
+        kTaskRunPaused);
+  else
+    task = taskCreate(run, pauseExec, pauseDisplay, pauseInit, pauseDestroy, kPauseTaskSize, kTaskIdPauseScreen,
+                      kTaskRunPaused);
+  if (task) Pause(task)->mode = mode;
+  return task;
+}
+
+void pauseMenuHandler(void* user, s32 code, s32) {
+  TaskRecord* task = taskGet(kTaskIdPauseScreen);
+  // The menu may answer after the run was torn down from elsewhere: only the live screen is told.
+  if (task == nullptr || task != user) return;
+  PauseTask* p = Pause(task);
+  switch (code) {
+    case 3: {
+      soundPlayEffect(1, nullptr, 0, 0, 3, -1);
+      // The press that closed the menu is no new press in play.
+      if (auto* controller = reinterpret_cast<ControllerRecord*>(taskGet(kTaskIdPlayerController))) {
+        controller->input.buttons |= kButtonJump;
+        controller->prevButtons |= kButtonJump;
+      }
+      taskSystem.resumeRequest = 1;
+      taskKill(task);
+      if (SessionTask* run = SessionRun(); run && run->state == 4) run->state = 3;
+      break;
+    }
+    case 4:
+      pauseQuitWord = 1;
+      p->state = 3;
+      pauseMapPageWord = 0;
+      break;
+    case 5: pauseMapPageWord = 1; break;
+    case 7: pauseMapPageWord = 0; break;
+    default: break;  // 6 and the rest: nothing
+  }
+}
+
+s32 pauseMapIndex(s32 district) {
+  if (district < 0 || district >= 3) return 0;
+  const s32 last = kLastAreaView[district];
+  const s32 a = stageServices().stageGetArea();
+  const s32 progress = sceneRecordProgress();
+  const s32 type = sceneRecordType();
+  if (last < a || progress == 15 || progress == 18 || progress == 20 || type == 7 || type == 8 ||
+      (district == 0 && a == 0))
+    return last;
+  return a;
+}
+
+void pauseInit(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  p->district = DistrictOfArea();
+  p->sceneType = sceneRecordType();
+  p->mapIndex = pauseMapIndex(p->district);
+  p->mapView = MapView(p->district, ProgressView(sceneRecordProgress(), p->mapIndex));
+  p->layout = pausePauseLayout(p->district);
+  pauseMapPageWord = 0;
+  HideHud();
+}
+
+void introCardInit(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  p->district = DistrictOfArea();
+  pauseQuitWord = 0;
+  p->sceneType = sceneRecordType();
+  p->mapIndex = pauseMapIndex(p->district);
+  p->mapView = MapView(p->district, kIntroView[p->district]);
+  p->layout = pauseIntroLayout(p->district);
+  if (taskGet(kTaskIdScreenFade)) screenFadeClear();
+}
+
+void pauseExec(TaskRecord* task) { CardExec(Pause(task)); }
+void introCardExec(TaskRecord* task) { CardExec(Pause(task)); }
+
+void pauseQuit(PauseTask* p) {
+  soundPlayEffect(1, nullptr, 0, 0, 1, -1);
+  StartWipe();
+  soundStopForMenu();
+  if (sessionPendingStream[0] != 0) {
+    ADXT_StartFileAtLoop(sessionPendingStream);
+    sessionSetPendingStream(nullptr);
+    flowRequestMode(kModeEventDemo);
+  } else {
+    flowRequestMode(sceneRecordProgress() != 0 ? kModePassThrough : kModeAttract);
+  }
+  p->state = 4;
+  frontEndServices().lcdShowImage(0);
+}
+
+void pauseDestroy(TaskRecord*) {
+  SetHudShown(1);
+  vibrationRestart();
+}
+
+void tutorialPauseInit(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  p->state = 0;
+  p->layout = pauseTutorialLayout();
+  p->remainingSpots = p->spin = p->frames = p->sceneType = p->mapIndex = p->rankGap = p->district = 0;
+  p->mapView = nullptr;
+  pauseMapPageWord = 0;
+  pauseQuitWord = 0;
+  HideHud();
+}
+
+void tutorialPauseExec(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  p->frames += 1;
+  switch (p->state) {
+    case 0:
+      p->frames = 0;
+      p->state = 1;
+      break;
+    case 1:
+      if (p->frames >= kOpenFrame) {
+        p->state = 2;
+        OpenMenu(p, kOverlayPauseMenuNoMap);
+      }
+      break;
+    case 3:
+      soundPlayEffect(1, nullptr, 0, 0, 1, -1);
+      StartWipe();
+      soundStopForMenu();
+      flowRequestMode(kModeAttract);
+      frontEndServices().lcdShowImage(0);
+      p->state = 4;
+      break;
+    case 4: EndStates(p); break;
+    case 5:
+      sessionScoreClear();
+      taskSystem.resumeRequest = 1;
+      taskKill(taskGet(kTaskIdRunner));
+      taskKill(taskGet(kTaskIdRun));
+      flowRequestMode(kModeTitle);
+      p->state = 6;
+      break;
+    default: break;
+  }
+}
+
+void tutorialPauseDisplay(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  if (p->layout == nullptr || p->layout[0].model == 0 || p->layout[1].model == 0 || p->layout[2].model == 0) return;
+  const PauseLayoutRow& row = p->layout[2];
+  CardScreen screen(350.0f, 230.0f, kCardDistance);
+  kpCnkEasySetLightIntensity(1.0f, 0.5f);
+  ScopedMatrix level;
+  translateMatrix(row.x, row.y, row.z);
+  scaleMatrix(row.scale, row.scale, row.scale);
+  const ZbMotion* motion = p->state == 1 ? WordMotion(row.introMotion) : WordMotion(row.pauseMotion);
+  DrawModel(WordModel(row.model), motion, static_cast<float>(p->frames % kMotionFrames));
+}
+
+void pauseDisplay(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  if (p->state == 0 || p->state == 1) return;
+  DrawCardTexts(p);
+  if (pauseMapPageWord) pauseDrawMap(p);
+  pauseDrawLayout(p);
+}
+
+void introCardDisplay(TaskRecord* task) {
+  PauseTask* p = Pause(task);
+  if (p->state == 0 || p->state == 1) return;
+  pauseDisplay(task);
+  const ScreenRect rect{0, 480, -200, 840};
+  drawScreenRect(&rect, -3.0f, kBlack);
+}
+
+void pauseDrawLayout(PauseTask* p) {
+  if (p->layout == nullptr) return;
+  const float s = ViewScale(p);
+  CardScreen screen(350.0f, 230.0f, kCardDistance);
+  kpCnkEasySetLightIntensity(1.0f / s, 0.5f / s);
+  for (const PauseLayoutRow* row = p->layout; row->model != 0; ++row) DrawRow(*row, p->mode, p->frames);
+}
+
+void pauseDrawMap(PauseTask* p) {
+  const PauseMapView* view = p->mapView;
+  if (view == nullptr) return;
+  const float s = ViewScale(p);
+  CardScreen screen(static_cast<float>(view->centreX), static_cast<float>(view->centreY), kMapDistance);
+  kpCnkEasySetLightIntensity(1.0f / s, 0.5f / s);
+  ScopedMatrix level;
+  translateMatrix(0.0f, 0.0f, view->z);
+  scaleMatrix(s, s, s);
+  for (const u32* m = view->models; m && *m != 0; ++m)
+    if (ObjectNode* model = WordModel(*m)) drawObjectDepthScaleEasy(model, kDepthScale);
+  const bool blinkOn = p->frames % kBlinkPeriod < kBlinkShown;
+  if (blinkOn && p->district != 3)
+    if (const auto* player = reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer)))
+      DrawMarker(p, {player->position.x, player->position.z, player->heading, 0.25f, 0.3f, stageplayslot::kMarkerPlayer,
+                     kNoMotion});
+  if (blinkOn)
+    for (TaskId id = kFirstSkater; id <= kLastSkater; ++id) {
+      const auto* skater = reinterpret_cast<const CharaRecord*>(taskGet(id));
+      if (skater == nullptr || (skater->flags & kCharaComputer) == 0) continue;
+      if ((skater->flags & kCharaSpotStops) != 0 && charaSpotCompleted(skater)) continue;
+      Marker m{skater->position.x, skater->position.z, skater->heading, 0.25f, 0.145f, 0, 0};
+      SkaterMarkerWords(skater->kind, &m.model, &m.motion);
+      DrawMarker(p, m);
+    }
+  s32 count = 0;
+  const EnemyPositionReport* reports = enemyPositionReports(&count);
+  for (s32 i = 0; reports && i < count; ++i) {
+    Marker m{reports[i].position.x, reports[i].position.z, 0, 0.25f, 0.4f, 0, 0};
+    EnemyMarkerWords(reports[i].kind, &m.model, &m.motion);
+    DrawMarker(p, m);
+  }
+  const float spotSize = p->sceneType == 7 || p->sceneType == 8 ? 0.48f : 0.32f;
+  if (p->mapIndex == kWholeDistrictView[p->district] || sceneRecordProgress() == 10 || p->mode == kPauseModeIntro) {
+    for (s32 group = 0; group < 6; ++group) DrawSpotsOf(p, group, spotSize);
+  } else {
+    DrawSpotsOf(p, p->mapIndex, spotSize);
+  }
+}
 
 // Not yet built: the stage results. None is made, so the run ends at once and the runner replays the stage.
 TaskRecord* stageClearStart(TaskRecord*) { return nullptr; }

@@ -158,8 +158,58 @@ void cutInDestroy(TaskRecord* task);
 
 // ---- The screens the run hands over to.
 
-// The intro card (mode 1) or the pause screen (mode 0), task 30 under the run; null when none was made.
+// ---- The intro card and pause screen, task 30: the mission card, and the district map with its markers
+// while the menu shows its map page, over the stopped world behind the edition's pause menu.
+
+struct PauseMapView;
+struct PauseLayoutRow;
+
+constexpr s32 kPauseTaskSize = 176;
+enum : s32 { kPauseModePause = 0, kPauseModeIntro = 1 };
+
+struct PauseTask {
+  TaskRecord task;
+  s32 state;
+  s32 remainingSpots;  // required spots minus sprayed ones, taken 30 frames after opening
+  const PauseMapView* mapView;
+  s32 spin;    // + 1820 a frame
+  s32 frames;  // motions play at frames mod 30
+  const PauseLayoutRow* layout;
+  s32 sceneType;
+  s32 mapIndex;
+  s32 rankGap;  // the rank table's first entry minus the stage score, taken with remainingSpots
+  s32 mode;     // 0 pause, 1 intro card
+  s32 district;
+};
+static_assert(sizeof(PauseTask) <= kPauseTaskSize);
+static_assert(offsetof(PauseTask, state) == sizeof(TaskRecord));
+
+// 1 while the pause menu shows its map page; 1 after the menu asked to quit; the wipe of a quit.
+extern s32 pauseMapPageWord;
+extern s32 pauseQuitWord;
+extern TaskRecord* pauseWipeTask;
+
+// The intro card (mode 1) or the pause screen (mode 0), task 30 under the run (the existing one when there
+// is one); null when none was made.
 TaskRecord* pauseScreenStart(TaskRecord* run, s32 mode);
+// The pause menu's answers (the user data is the task record; nothing once task 30 is another or gone).
+void pauseMenuHandler(void* task, s32 code, s32 value);
+void pauseInit(TaskRecord* task);
+// The intro card's own callbacks (the front end's intro sequence has the plain names).
+void introCardInit(TaskRecord* task);
+s32 pauseMapIndex(s32 district);
+void pauseExec(TaskRecord* task);
+void introCardExec(TaskRecord* task);
+void pauseQuit(PauseTask* pause);
+void pauseDestroy(TaskRecord* task);
+void tutorialPauseInit(TaskRecord* task);
+void tutorialPauseExec(TaskRecord* task);
+void tutorialPauseDisplay(TaskRecord* task);
+void pauseDisplay(TaskRecord* task);
+void introCardDisplay(TaskRecord* task);
+void pauseDrawLayout(PauseTask* pause);
+void pauseDrawMap(PauseTask* pause);
+
 // The results of a cleared run, task 88 under the run.
 TaskRecord* stageClearStart(TaskRecord* run);
 // The game-over screen, task 89 under the run; timeUp 1 when the time ran out.

@@ -350,3 +350,9 @@ void canFlyDisplay(TaskRecord* task) {
   screen.centreY = 240.0f;
   kpSetScreen(&screen);
 }
+
+const char* stagePlayResultText(s32 n) { return ResultText(n); }
+
+void stagePlayFormatNumber(char* out, s32 size, const char* format, s32 number) {
+  FormatNumber(out, size, format, number);
+}

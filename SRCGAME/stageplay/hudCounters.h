@@ -67,3 +67,8 @@ float canCounterNoticeX(s32 frame);
 void canFlyInit(TaskRecord* task, s32 degrees);
 void canFlyExec(TaskRecord* task);
 void canFlyDisplay(TaskRecord* task);
+
+// Text n of the stage-play block's result text table, null when absent or not ended inside the image.
+const char* stagePlayResultText(s32 n);
+// The format (data, never handed to printf) with the number in place of its first conversion.
+void stagePlayFormatNumber(char* out, s32 size, const char* format, s32 number);

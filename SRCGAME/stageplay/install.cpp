@@ -11,9 +11,12 @@
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
+#include "SRCGAME/stageplay/messageWindow.h"
+#include "SRCGAME/stageplay/noticePanel.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
+#include "SRCGAME/stageplay/title.h"
 #include "SRCGAME/stages/stageHooks.h"
 
 namespace {
@@ -44,6 +47,17 @@ void InstallHud(StagePlayServices& services, CharaHooks& chara, StageHooks& stag
   stages.graffitiSpotReport = graffitiSpotReport;
 }
 
+// The message window's framework entries and the stages' notice calls.
+void InstallMessages(StagePlayServices& services, StageHooks& stages) {
+  services.messageWindowHide = messageWindowHide;
+  services.messageWindowSetTextLang = messageWindowSetTextLang;
+  services.messageWindowShowLang = messageWindowShowLang;
+  stages.noticePanelCreate = noticePanelCreate;
+  stages.noticePanelShowValues = [](s32 notice, float x, float y, float z) {
+    return static_cast<s32>(reinterpret_cast<uintptr_t>(noticePanelShowValues(notice, x, y, z)));
+  };
+}
+
 }  // namespace
 
 void InstallStagePlay() {
@@ -65,6 +79,7 @@ void InstallStagePlay() {
   services.endingPlayInit = endingPlayInit;
   services.endingPlayExec = endingPlayExec;
   services.endingPlayDestroy = endingPlayDestroy;
+  titleInstall(services);
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
@@ -98,4 +113,5 @@ void InstallStagePlay() {
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
 
   InstallHud(services, chara, stages);
+  InstallMessages(services, stages);
 }

@@ -58,3 +58,13 @@ template <class T>
 const T* stagePlayData(u32 offset) {
   return static_cast<const T*>(stagePlayDataSlot(offset, sizeof(T)));
 }
+
+namespace stageplayslot {
+// The pause screen's markers and card models.
+constexpr u32 kMarkerPlayer = 0x000;
+constexpr u32 kMarkerSkater = 0x004;
+constexpr u32 kMarkerSpot = 0x190;
+// The district maps' models, one word per view: district d view v at kMapModels + 4 (6 d + v). Ours: no
+// screen names these words, so they follow the HUD texture list.
+constexpr u32 kMapModels = 0x2D0;
+}  // namespace stageplayslot

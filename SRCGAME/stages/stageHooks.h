@@ -55,6 +55,8 @@ struct StageHooks {
   // Starts event script n (the manager task, null when none); the flagged form sets the manager's flag bit 0.
   ServiceEntry<"eventScriptStart", TaskRecord*(s32 event)> eventScriptStart;
   ServiceEntry<"eventScriptStartFlagged", TaskRecord*(s32 event)> eventScriptStartFlagged;
+  // The number of the event script running now, negative for none.
+  ServiceEntry<"eventRunningNumber", s32()> eventRunningNumber;
   // Shows a cut-in record through the frozen world (cut-in task 31 under the parent).
   ServiceEntry<"sessionCutInStart", void(TaskRecord* parent, void* cutIn)> sessionCutInStart;
   // Sets the first session end flag word.

@@ -154,6 +154,21 @@ std::vector<uint8_t> HumanoidKindFile(int32_t kind) {
   return b.bytes;
 }
 
+std::vector<uint8_t> HumanoidLayoutFile(int32_t kind, const HumanoidLayoutSpec& spec) {
+  using namespace humanoidlayout;
+  DataBlock b(kRecordsEnd);
+  b.Word(0, 0xE0000000u + static_cast<uint32_t>(kind));
+  for (int32_t m = 0; m < spec.models; ++m) {
+    const uint32_t hands = AddNode(b, 0);
+    NodeAt(b, ModelAt(m), AddNode(b, 0, hands));
+  }
+  for (int32_t w = 0; w < spec.motionWords; ++w) MotionAt(b, humanoidlayout::MotionAt(w), 3);
+  for (int32_t c = 0; c < spec.collisions; ++c) SphereAt(b, CollisionAt(c));
+  for (int32_t m = 0; m < spec.extraModels; ++m) NodeAt(b, ThrownModelAt(m), 0);
+  for (int32_t i = 0; i < spec.extraMotions; ++i) MotionAt(b, ThrownBurstAt(i), 1);
+  return b.bytes;
+}
+
 void PlaceHumanoidKind(int32_t kind, EnemyBodyKind& source) {
   using namespace humanoidlayout;
   EnemyHumanoidTables* t = enemyHumanoidTables(kind);

@@ -59,6 +59,17 @@ std::string WriteEnemyArchive(const TempDir& dir, int32_t language,
 // trees, two sphere definitions and two one-entry burst motions; every record names the others by offset
 // and starts with the word 0xE0000000 + kind. Made for relocation: its key data are filler bytes.
 std::vector<uint8_t> HumanoidKindFile(int32_t kind);
+// A data file in the same layout for the other humanoid kinds (2, 5, 6): the first `models` model places,
+// the motion words 0 to motionWords - 1, the first collision slots, and at the thrown object's places the
+// first extraModels models and extraMotions burst motions.
+struct HumanoidLayoutSpec {
+  int32_t models = 4;
+  int32_t motionWords = 25;
+  int32_t collisions = 2;
+  int32_t extraModels = 0;
+  int32_t extraMotions = 0;
+};
+std::vector<uint8_t> HumanoidLayoutFile(int32_t kind, const HumanoidLayoutSpec& spec);
 // The sound-effect archive with a one-sound bank at every file the enemies load banks from.
 std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
 

@@ -11,6 +11,7 @@
 #include "kit/afs_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/load_tables.h"
+#include "kit/pause_block_writer.h"
 #include "kit/record_lists.h"
 #include "kit/stage_writer.h"
 #include "kit/stageplay_block_writer.h"
@@ -108,6 +109,10 @@ void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& f
   block.DigitFonts(24.0f, 32.0f, 12.0f);
   block.Sprites(stageplayslot::kCanIcons, {{16.0f, 20.0f}});
   block.Sprites(stageplayslot::kCanIconLarge, {{30.0f, 40.0f}});
+  // The message window's sets, the arrow and notices, the card's and maps' models.
+  MessageWindowSprites(block);
+  NoticeWords(block, 20, 12);
+  PauseCardWords(block);
   if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
 
   for (const auto& [row, files] : archives) WriteArchiveFiles(dir, row, files, language, folder);

@@ -24,32 +24,13 @@
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "characters_fixture.h"
+#include "draw_calls.h"
 #include "kit/chara_common_writer.h"
 #include "kit/chara_data_writer.h"
 #include "kit/chara_stage_writer.h"
 #include "kit/setup_file.h"
 #include "kit/spray_writer.h"
 #include "kit/store_fixture.h"
-
-namespace charatest {
-namespace {
-
-// The gesture guide's warped draws, recorded instead of drawn.
-struct Warp {
-  ObjectNode* node;
-  float dx, dy, k;
-};
-std::vector<Warp>& Warps() {
-  static std::vector<Warp> warps;
-  return warps;
-}
-
-}  // namespace
-}  // namespace charatest
-
-extern "C" void __wrap__Z18drawObjectWarpEasyP10ObjectNodefff(ObjectNode* node, float dx, float dy, float k) {
-  charatest::Warps().push_back({node, dx, dy, k});
-}
 
 namespace charatest {
 namespace {

@@ -34,11 +34,13 @@ struct MotionDraw {
   const void* motion;
   float frame;
   s32 mode;
+  Matrix44 matrix;  // the current matrix at the draw
 };
 struct Recorded {
   std::vector<s32> voices;
-  std::vector<const void*> models;  // kpCnkEasyDrawObject
-  std::vector<MotionDraw> motions;  // zbDrawMotion
+  std::vector<const void*> models;      // kpCnkEasyDrawObject
+  std::vector<Matrix44> modelMatrices;  // the current matrix at each of those draws
+  std::vector<MotionDraw> motions;      // zbDrawMotion
   std::vector<s32> achievements;
   bool active = false;  // while set the wrapped calls are recorded and not passed on
 };

@@ -5,6 +5,7 @@
 #include "HOST/base/report.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/characters/charaHooks.h"
+#include "SRCGAME/characters/controller.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/frontEndServices.h"
@@ -55,7 +56,7 @@ TaskRecord* Plain(TaskRecord* parent, TaskId id, s32 size = sizeof(TaskRecord)) 
 
 TaskRecord* SpawnPlayer(TaskRecord* parent) {
   if (!fakes().spawn) return nullptr;
-  TaskRecord* controller = Plain(parent, kTaskIdPlayerController);
+  TaskRecord* controller = Plain(parent, kTaskIdPlayerController, kControllerRecordSize);
   Plain(controller, kTaskIdPlayer, sizeof(CharaRecord));
   return controller;
 }
@@ -206,6 +207,7 @@ void RunTest::WriteScenes(const std::vector<SceneSpec>& scenes, s32 stages) {
     r.flags = s.flags;
     r.areaIndex = s.areaIndex;
     r.introEvent = s.introEvent;
+    r.progress = s.progress;
     r.time = 20;
   }
   kit::PlaceInImage(kSceneListAddress, list.Bytes());

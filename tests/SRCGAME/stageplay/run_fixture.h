@@ -47,6 +47,7 @@ struct SceneSpec {
   s32 flags = 0;
   s32 areaIndex = 0;
   s32 introEvent = -1;
+  s32 progress = 0;
 };
 
 class RunTest : public ::testing::Test {

@@ -42,10 +42,11 @@ class SessionTest : public RunTest {
                   kTaskRunPaused);
     return Run();
   }
-  // Into play, with the fade-in already over.
+  // Into play, with the fade-in already over (types 1, 2, 5 and 8 pass the intro card, which without a
+  // pause menu goes on by itself at its 30th frame).
   SessionTask* StartPlaying() {
     Start();
-    EXPECT_TRUE(FramesUntilState(3, 10));
+    EXPECT_TRUE(FramesUntilState(3, 45));
     screenFadeClear();
     return Run();
   }
@@ -304,9 +305,16 @@ TEST_F(SessionTest, StartPausesFromTheSixteenthFrameOfPlay) {
   EXPECT_EQ(Run()->playFrames, 14);
   Press(0x8);  // frame 15: ignored
   EXPECT_EQ(Run()->playFrames, 15);
-  Press(0x8);  // frame 16: taken (the pause screen is not built: play resumes at once)
+  Press(0x8);  // frame 16: taken
   EXPECT_EQ(Run()->playFrames, 0);
-  EXPECT_EQ(Run()->state, 3);
+  EXPECT_EQ(Run()->state, 4);
+  ASSERT_NE(taskGet(kTaskIdPauseScreen), nullptr);
+  Frame();
+  EXPECT_EQ(taskSystem.paused, 1);
+  // Without a pause menu the screen answers continue by itself: play resumes.
+  EXPECT_TRUE(FramesUntilState(3, 40));
+  Frame();
+  EXPECT_EQ(taskGet(kTaskIdPauseScreen), nullptr);
   EXPECT_EQ(taskSystem.paused, 0);
 }
 

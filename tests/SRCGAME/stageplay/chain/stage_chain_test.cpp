@@ -35,6 +35,7 @@
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/install.h"
+#include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stages/install.h"
 #include "SRCGAME/stages/stageState.h"
@@ -118,6 +119,7 @@ class StageChain : public testing::Test {
       if (stickForward_) pad.thumbLY = 32767;
       if (confirm_ && (frame_ & 1) == 0) pad.buttons = host::kXInputA;
     }
+    pad.buttons |= extraButtons_;
     input_.SetPad(0, pad);
     gameFrame();
     ++frame_;
@@ -141,6 +143,10 @@ class StageChain : public testing::Test {
       if (!runSeen_) ++runs_;
       runSeen_ = true;
       if (taskGet(98)) sawArea_ = true;
+      // The message window lives under the world root for the whole run.
+      if (TaskRecord* window = taskGet(kTaskIdMessageWindow))
+        if (window->parent == taskGet(kTaskIdWorldRoot)) ++windowFrames_;
+      ++runFrames_;
       if (CharaRecord* player = Player()) {
         if (!haveStart_) {
           start_ = player->position;
@@ -189,6 +195,7 @@ class StageChain : public testing::Test {
   bool report_ = false;
   bool started_ = false;
   bool stickForward_ = true;
+  u16 extraButtons_ = 0;  // pressed on top of the rest this frame
 
   s32 frame_ = 0;
   s32 selectFrames_ = 0;
@@ -197,6 +204,7 @@ class StageChain : public testing::Test {
   s32 runs_ = 0;
   s32 playFrames_ = 0;
   s32 timeShown_ = 0, cansShown_ = 0;
+  s32 windowFrames_ = 0, runFrames_ = 0;
   s32 enemyRecords_ = 0;
   Point3 start_{};
   float moved_ = 0.0f;
@@ -215,6 +223,8 @@ TEST_F(StageChain, TheSampleScenePlaysFromTheDebugStartToItsEnd) {
   EXPECT_GT(enemyRecords_, 0) << Where();
   EXPECT_EQ(timeShown_, playFrames_) << Where();
   EXPECT_EQ(cansShown_, playFrames_) << Where();
+  EXPECT_GT(runFrames_, 0);
+  EXPECT_EQ(windowFrames_, runFrames_) << Where();
   // The scene allows skipping: confirm ends the run, and the runner replays the same scene.
   stickForward_ = false;
   confirm_ = true;
@@ -229,6 +239,32 @@ TEST_F(StageChain, WithTheStickAtRestThePlayerStaysAtTheStart) {
   ASSERT_EQ(playFrames_, 90) << Where();
   EXPECT_LT(moved_, 1.0f) << Where();
   EXPECT_EQ(Run()->state, 3) << Where();
+}
+
+TEST_F(StageChain, StartPausesBehindTheEditionsMenuAndResumeGoesBackToPlay) {
+  stickForward_ = false;
+  while (frame_ < kFrameLimit && playFrames_ < 30) Step();
+  ASSERT_EQ(playFrames_, 30) << Where();
+  // The pad's press reaches play a frame after it is made.
+  extraButtons_ = host::kXInputStart;
+  for (int f = 0; f < 3 && Run()->state == 3; ++f) Step();
+  extraButtons_ = 0;
+  ASSERT_NE(taskGet(kTaskIdPauseScreen), nullptr) << Where();
+  EXPECT_EQ(Run()->state, 4) << Where();
+  // The menu opens at the screen's 30th frame; confirm on its first option resumes.
+  int frames = 0;
+  while (taskGet(kTaskIdPauseScreen) && frames < 900) {
+    extraButtons_ = frames > 40 && (frames & 1) != 0 ? host::kXInputA : 0;
+    Step();
+    ++frames;
+  }
+  extraButtons_ = 0;
+  EXPECT_GT(frames, 40) << Where();  // it waited for the menu's answer
+  EXPECT_EQ(taskGet(kTaskIdPauseScreen), nullptr) << Where();
+  ASSERT_NE(Run(), nullptr) << Where();
+  EXPECT_EQ(Run()->state, 3) << Where();
+  Step();
+  EXPECT_EQ(taskSystem.paused, 0) << Where();
 }
 
 }  // namespace

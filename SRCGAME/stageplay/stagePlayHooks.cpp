@@ -1,0 +1,6 @@
+#include "SRCGAME/stageplay/stagePlayHooks.h"
+
+StagePlayHooks& stagePlayHooks() {
+  static StagePlayHooks table;
+  return table;
+}
