@@ -13,6 +13,7 @@
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
+#include "SRCGAME/stageplay/objectResource.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
@@ -111,6 +112,7 @@ void InstallStagePlay() {
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
+  enemies.objectResourceGet = objectResourceGet;
 
   InstallHud(services, chara, stages);
   InstallMessages(services, stages);
