@@ -48,26 +48,32 @@ using TreeDraw = void (*)(ObjectNode* node, s32 arg);
 // The model when its bounding sphere, placed by the current matrix, is not wholly behind the camera.
 // The pointer may hold a console address, as the library's drawers allow.
 template <ModelDraw Draw, bool Scaled>
-s32 drawIfInFront(ChunkModel* stored) {
-  ChunkModel* model = kpCnkTranslate<ChunkModel>(stored);
+s32 drawInFront(ChunkModel* model) {
   if (!model) return 0;
   const Point3 centre{model->centre[0], model->centre[1], model->centre[2]};
   const float radius = Scaled ? cullRadiusScaled(model->radius) : model->radius;
   if (viewDepth(&centre) + radius < 0.0f) return -1;
   return Draw(model);
 }
+template <ModelDraw Draw, bool Scaled>
+s32 drawIfInFront(ChunkModel* stored) {
+  return drawInFront<Draw, Scaled>(kpCnkTranslate<ChunkModel>(stored));
+}
 
 // The node and its siblings, each on a level of its own; the children through Children.
 template <ModelDraw Draw, bool Scaled, TreeDraw Children>
 void drawTreeCulled(ObjectNode* node, s32 arg) {
-  for (node = kpCnkTranslate<ObjectNode>(node); node; node = kpCnkTranslate<ObjectNode>(node->sibling)) {
+  for (node = kpCnkRecord<ObjectNode>(node); node; node = kpCnkFollow<ObjectNode>(node, node->sibling)) {
     const u32 f = node->flags;
     ScopedMatrix level;
     if (!(f & kNodeNoTranslate)) translateMatrix(node->position[0], node->position[1], node->position[2]);
     if (!(f & kNodeNoRotate)) rotateMatrixVec(node->angle);
     if (!(f & kNodeNoScale)) scaleMatrix(node->scale[0], node->scale[1], node->scale[2]);
-    if (!(f & kNodeHide) && node->model) drawIfInFront<Draw, Scaled>(node->model);
-    if (!(f & kNodeNoChildren)) Children(node->child, arg);
+    // A tree's links are followed from its nodes only into the image, as the library's drawers do.
+    if (!(f & kNodeHide) && node->model) drawInFront<Draw, Scaled>(kpCnkFollow<ChunkModel>(node, node->model));
+    if (!(f & kNodeNoChildren) && node->child) {
+      if (ObjectNode* child = kpCnkFollow<ObjectNode>(node, node->child)) Children(child, arg);
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 #include "SRCGAME/frontend/lcd.h"
 #include "SRCGAME/frontend/saveCatalogue.h"
 #include "SRCGAME/frontend/saveRecord.h"
+#include "SRCGAME/frontend/texelPaint.h"
+#include "SRCGAME/stageplay/stagePlayHooks.h"
 #include "SRCGAME/stages/stageHooks.h"
 
 void InstallFrontEnd() {
@@ -28,5 +30,6 @@ void InstallFrontEnd() {
   // The vibration byte: 0 off, anything else on.
   services.vibrationOff = [] { return saveRecord().vibration == 0 ? s32{1} : s32{0}; };
   // The tokens' saved bytes are the record's spot bytes.
+  stagePlayHooks().drawQuad2D = drawQuad2D;
   stageHooks().saveTokenBytes = [] { return &saveRecord().spots[0]; };
 }

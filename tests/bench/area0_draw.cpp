@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HOST/base/memory.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkModifier.h"
 #include "KAPPO/kpMatrix.h"
@@ -41,7 +42,11 @@ struct Fixture {
     for (s32 k = 1; k < 12; ++k) rows[0].visible.push_back(kSections[k]);
     w->SectionTable(rows);
     tree = w->EmptyTree();
-    tree->model = model->model();
+    // Loaded trees lie in the image with their models: the drawers follow a model from a tree there only
+    // into the image.
+    auto* at = static_cast<u8*>(w->Pool().Bytes(model->PlacedSize()));
+    tree->model =
+        model->Place(host::kNominalImageBase + static_cast<u32>(reinterpret_cast<uintptr_t>(at) - host::kImageBase));
     tree->scale[0] = tree->scale[1] = tree->scale[2] = 1.0f;
     for (s32 k = 0; k < 2; ++k) w->SceneryModel(k, 0, tree);
     w->StaticType(2, tree);

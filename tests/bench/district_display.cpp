@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HOST/base/memory.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpQueue.h"
@@ -36,7 +37,11 @@ struct Fixture {
     for (s32 s = 0; s < kSections; ++s) rows[0].visible.push_back(s);
     district->SectionTable(rows);
     tree = district->EmptyTree();
-    tree->model = model->model();
+    // Loaded trees lie in the image with their models: the drawers follow a model from a tree there only
+    // into the image.
+    auto* at = static_cast<u8*>(district->Pool().Bytes(model->PlacedSize()));
+    tree->model =
+        model->Place(host::kNominalImageBase + static_cast<u32>(reinterpret_cast<uintptr_t>(at) - host::kImageBase));
     tree->scale[0] = tree->scale[1] = tree->scale[2] = 1.0f;
     district->StaticType(0, 0, tree);
     for (s32 s = 0; s < kSections; ++s) {

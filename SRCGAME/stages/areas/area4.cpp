@@ -203,6 +203,8 @@ void area4SectionObjectsCreate(TaskRecord* area, s32 section) {
       if (!usable(r) || ClassOf(t, r->type) != kAreaClassVolume) return;
       TaskRecord* volume = triggerVolumeCreateScaled(parent, r);
       if (!volume) return;
+      // The creator does not set the record's object word, which the sphere test reads the volume from.
+      r->object = volume;
       district::ForEachRecord(list, "type-table list", [&](ScaledPlacement* other) {
         if (ClassOf(t, other->type) != kAreaClassLinkable || !triggerVolumeSphereTest(r, other)) return;
         other->flags |= kPlacementLinked;

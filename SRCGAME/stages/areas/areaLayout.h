@@ -158,6 +158,67 @@ constexpr u32 SwitchList(s32 k, s32 j) { return 0x3C000 + 0x800 * static_cast<u3
 constexpr u32 kPool = 0x40000;
 }  // namespace streamedRegion
 
+// ---- Module 1: the fixed addresses its data relies on, and its regions of the streamed block.
+// Scenery B's nodes the drawer marks with the strip-tag flag on the first examination of a scenery-B tree.
+constexpr u32 k1MarkB[] = {0x20C443FCu, 0x20C4C0E8u, 0x20C6DB24u, 0x20C6DF70u, 0x20C6E78Cu, 0x20C6EBD8u, 0x20C6F024u,
+                           0x20C6F470u, 0x20C6F8BCu, 0x20C708D4u, 0x20C718B4u, 0x20C73768u, 0x20C74654u, 0x20C75540u,
+                           0x20C77D28u, 0x20C84A70u, 0x20C85828u, 0x20C86888u, 0x20C48640u, 0x20C49344u, 0x20C49B70u,
+                           0x20C4AAD4u, 0x20C4B6B8u, 0x20C58CE0u, 0x20C7C004u};
+// The splash of the common effect data: its model and its motion.
+constexpr u32 k1SplashModel = 0x208E832Cu;
+constexpr u32 k1SplashMotion = 0x208F04F4u;
+namespace area1Region {
+constexpr u32 kSections = 0x0000;     // StageSection per section (114 x 8 bytes)
+constexpr u32 kCameraZones = 0x0400;  // CameraZoneTable
+// Per-section address tables (114 entries each).
+constexpr u32 kSceneryA = 0x0600;
+constexpr u32 kSceneryB = 0x0800;
+constexpr u32 kStatics = 0x0A00;
+constexpr u32 kShadows = 0x0C00;
+constexpr u32 kPlacementLists = 0x0E00;
+constexpr u32 kLightTable = 0x1000;  // StageLightRow per section (114 x 32 bytes)
+constexpr u32 kColorTable = 0x1F00;  // StageColorRow per section (114 x 36 bytes)
+// Per-type address tables (64 entries each).
+constexpr u32 kScaledModels = 0x3000;
+constexpr u32 kScaledTextures = 0x3100;
+constexpr u32 kSceneryBModels = 0x3200;
+constexpr u32 kSceneryBTextures = 0x3300;
+constexpr u32 kStaticModels = 0x3400;
+constexpr u32 kStaticTextures = 0x3500;
+constexpr u32 kStaticCollisions = 0x3600;
+constexpr u32 kShadowModels = 0x3700;
+// The placement-type data tables (96 entries each).
+constexpr u32 kTypeModels = 0x3800;
+constexpr u32 kTypeSecondModels = 0x3A00;
+constexpr u32 kTypeTextures = 0x3C00;
+constexpr u32 kTypeSecondTextures = 0x3E00;
+constexpr u32 kTypeCollisions = 0x4000;
+constexpr u32 kExtraDefs = 0x4200;  // 64 at most
+constexpr u32 kSkyExtras = 0x4400;  // a ScaledPlacement array (0x400 bytes)
+constexpr u32 kRegions = 0x4800;    // AreaTypeRegionList
+constexpr u32 kSpotTable = 0x4900;
+constexpr u32 Zones(s32 k) { return 0x4A00 + 0x100 * static_cast<u32>(k); }           // k 0 to 2
+constexpr u32 ZoneParameters(s32 k) { return 0x4D00 + 0x40 * static_cast<u32>(k); }   // k 0 to 2
+constexpr u32 SkyModel(s32 k) { return 0x5000 + 0x400 * static_cast<u32>(k); }        // k 0 to 2
+constexpr u32 SkyTextures(s32 k) { return 0x5C00 + 0x200 * static_cast<u32>(k); }     // k 0, 1
+constexpr u32 BillboardModel(s32 k) { return 0x6000 + 0x400 * static_cast<u32>(k); }  // k 0, 1
+constexpr u32 BillboardTextures(s32 k) { return 0x6800 + 0x200 * static_cast<u32>(k); }
+constexpr u32 kPropTree = 0x6C00;
+constexpr u32 kPropTextures = 0x6E00;
+constexpr u32 kPropMesh = 0x6F00;
+constexpr u32 Effect(s32 k) { return 0x7000 + 0x400 * static_cast<u32>(k); }  // the seven effect items
+constexpr u32 kCollision = 0x9000;                                            // the stage grid (8192 bytes)
+enum ActorItem : u32 { kActorTree = 0x000, kActorTextureList = 0x400, kActorModel = 0x800 };
+constexpr u32 Actor(s32 a, ActorItem item) { return 0xB000 + 0x1000 * static_cast<u32>(a) + item; }  // a 0, 1
+constexpr u32 ActorMotion(s32 m) { return 0xD000 + 0x400 * static_cast<u32>(m); }                    // m 0 to 15
+constexpr u32 TypeMotion(s32 type) { return 0x11000 + 0x400 * static_cast<u32>(type); }              // 0 to 90
+// Switchable entry k's static list j and placement list j (0 first, 1 second).
+constexpr u32 SwitchStatics(s32 k, s32 j) { return 0x28000 + 0x800 * static_cast<u32>(2 * k + j); }
+constexpr u32 SwitchPlaced(s32 k, s32 j) { return 0x2F000 + 0x800 * static_cast<u32>(2 * k + j); }
+// The rest of the block is free for what the tables above point at.
+constexpr u32 kPool = 0x40000;
+}  // namespace area1Region
+
 // ---- The project's sample layout of the arena (module 3): one stage's data is loaded at a time, so its
 // block lies where the other modules' blocks lie. Each item's root record sits at its offset; what it
 // points at lies in the pool.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BRANKEL/dvSystem.h"
+#include "HOST/base/memory.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkSimple.h"
 #include "KAPPO/kpCnkTiny.h"
@@ -333,6 +334,27 @@ TEST_F(CullDrawTest, ModelHeldAtAConsoleAddress) {
   ObjectNode n = Node(reinterpret_cast<ChunkModel*>(uintptr_t(kit::ConsoleAddress(kAt))));
   drawObjectCulled(&n, 0);
   EXPECT_EQ(Drawn(), std::vector<u32>{kA});
+}
+
+// A loaded tree's links are followed only into the image: a node whose child and sibling words name no
+// place there draws itself and nothing else (the fuzz regression area1_data/tree-link-outside-the-image).
+TEST_F(CullDrawTest, LoadedTreeLinksOutsideTheImageAreNotFollowed) {
+  QuadModel m(kA, {0, 0, 10}, 1);
+  constexpr u32 kAt = 0x20700000u, kNodeAt = 0x20710000u;
+  m.data->Place(kAt);
+  auto* n = ImagePtr<ObjectNode>(kNodeAt);
+  *n = Node(reinterpret_cast<ChunkModel*>(uintptr_t(kit::ConsoleAddress(kAt))));
+  n->child = reinterpret_cast<ObjectNode*>(uintptr_t{4});
+  n->sibling = reinterpret_cast<ObjectNode*>(uintptr_t{0x10});
+  drawObjectCulled(n, 0);
+  drawObjectCulledScaled(n, 0);
+  EXPECT_EQ(Drawn(), std::vector<u32>{kA});
+  EXPECT_EQ(kpMatrixStack().depth, 1);
+  // A model word outside the image draws nothing.
+  kpQueueReset();
+  n->model = reinterpret_cast<ChunkModel*>(uintptr_t{8});
+  drawObjectCulled(n, 0);
+  EXPECT_TRUE(Drawn().empty());
 }
 
 TEST_F(CullDrawTest, DeepTreeOnAFullStackKeepsTheCallersLevel) {

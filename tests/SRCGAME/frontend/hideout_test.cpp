@@ -210,7 +210,7 @@ TEST_F(Hideout, TheMapBAndWaitingFlagsComeFromTheRecord) {
 }
 
 TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
-  // The graffiti tools' stand-in asks to leave; the others ask for the room.
+  // The graffiti studio is left with start on its top menu; the stand-ins ask for the room.
   NoNotice();
   HideoutMenuRecord* m = Start();
   Frame();
@@ -220,7 +220,10 @@ TEST_F(Hideout, TheStandInsLetTheHideoutBeLeft) {
   Frames(3);
   EXPECT_EQ(m->currentScreen, 1);
   hideoutSetNext(6);
-  Frames(6);
+  Frames(4);
+  ASSERT_NE(taskGet(547), nullptr);
+  padState.pressed = 0x8;
+  Frames(60);  // the fade-out
   EXPECT_EQ(taskGet(kTaskIdHideoutMenu), nullptr);
   EXPECT_EQ(hideoutLastScreen, 6);
 }

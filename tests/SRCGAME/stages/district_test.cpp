@@ -491,7 +491,7 @@ TEST_F(DistrictTest, Module4LinksTheLinkableRecordsInsideEachTriggerVolumeAndMak
                                                kit::Scaled(15, {300, 0, 0}),  // another kind's sound word
                                            });
   Start(4, 0);
-  ASSERT_NE(list[1].object, nullptr);
+  ASSERT_NE(list[1].object, nullptr) << "the module keeps the volume in its record (the creator does not)";
   for (s32 i : {0, 2}) {
     EXPECT_EQ(list[i].flags & kPlacementLinked, kPlacementLinked) << i;
     EXPECT_EQ(list[i].parameter, list[1].object) << i;

@@ -164,6 +164,7 @@ TaskRecord* __wrap__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(
   if (!Fake()) return __real__Z25triggerVolumeCreateScaledP10TaskRecordP15ScaledPlacement(parent, record);
   TaskRecord* t = FakeObject(parent, record);
   if (t) FakeVolumes()[t] = record->position;
+  record->object = nullptr;  // as the real creator: the caller keeps the volume in the record
   return t;
 }
 s32 __wrap__Z23triggerVolumeSphereTestPK15ScaledPlacementS1_(const ScaledPlacement* volume,
