@@ -65,12 +65,9 @@ s32 TableIndex(s32 kind) {
   }
 }
 
-template <class T>
-T* SlotZero(u32 offset) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(ImageAddress(kEnemyDataBase) + offset));
-}
-ZbMotion* Absent() { return reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu}); }
-u32 SlotAddress(u32 base) { return ImageAddress(kEnemyDataBase) + base; }
+using humanoidlayout::Absent;
+using humanoidlayout::SlotAddress;
+using humanoidlayout::SlotZero;
 
 // ---- Formations: member count + 1 offsets (x, 0, z), the last one the tail point.
 

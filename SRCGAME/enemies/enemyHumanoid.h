@@ -14,9 +14,11 @@
 
 #include <cstddef>
 
+#include "HOST/base/memory.h"
 #include "HOST/base/types.h"
 #include "KAPPO/kpTypes.h"
 #include "SRCGAME/enemies/enemyBody.h"
+#include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 
 struct CollisionDefNode;
@@ -47,6 +49,15 @@ bool CollisionPresent(s32 kind, s32 slot);
 constexpr s32 kCarriedMotionWord = 33;
 // Ours: the node of the body's tree that holds the hands.
 constexpr s16 kHandNode = 2;
+
+// The rule's words before a relocation: a record at the offset in data slot 0, the absent motion word,
+// and the image address of a slot's base.
+template <class T>
+T* SlotZero(u32 offset) {
+  return reinterpret_cast<T*>(static_cast<uintptr_t>(ImageAddress(kEnemyDataBase) + offset));
+}
+inline ZbMotion* Absent() { return reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu}); }
+inline u32 SlotAddress(u32 base) { return ImageAddress(kEnemyDataBase) + base; }
 }  // namespace humanoidlayout
 
 // A humanoid base kind's static tables.

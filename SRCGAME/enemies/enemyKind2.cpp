@@ -42,28 +42,15 @@ EnemyBodyFn enemyBodyMotionsKind2[kKind2Motions];
 namespace {
 
 constexpr s32 kKind2 = 2;
-constexpr s32 kMaxMembers = 5;
 constexpr s32 kSoundLanded = 4;
 constexpr float kWalkTopSpeed = 1.3888888f;
 constexpr Point3 kPatrolOffsets[2] = {{20.0f, 0.0f, 0.0f}, {-20.0f, 0.0f, 0.0f}};
 
 EnemyKind2Tables g_tables;
 
-// The formation; the tails are ours (kind 1's).
-constexpr Point3 kForm[5][6] = {
-    {{0, 0, 0}, {0, 0, 7}},
-    {{9, 0, 0}, {-9, 0, 0}, {0, 0, 7}},
-    {{0, 0, 0}, {9, 0, 3}, {-9, 0, 3}, {0, 0, 8}},
-    {{-8, 0, 0}, {23, 0, 6}, {-23, 0, 12}, {8, 0, 18}, {0, 0, 33}},
-    {{0, 0, 0}, {-25, 0, 7}, {25, 0, 7}, {-14, 0, 18}, {14, 0, 18}, {0, 0, 33}},
-};
-
-template <class T>
-T* SlotZero(u32 offset) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(ImageAddress(kEnemyDataBase) + offset));
-}
-ZbMotion* Absent() { return reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu}); }
-u32 SlotAddress(u32 base) { return ImageAddress(kEnemyDataBase) + base; }
+using humanoidlayout::Absent;
+using humanoidlayout::SlotAddress;
+using humanoidlayout::SlotZero;
 
 EnemyKind2Body* Kind2Of(EnemyBody* b) { return reinterpret_cast<EnemyKind2Body*>(b); }
 ZbMotion* Word(const EnemyBody* b, s32 w) { return enemyMotionWord(b->motionSet, w); }
@@ -330,7 +317,8 @@ void enemyRelocateKind2(u32 oldBase, u32 newBase) {
   }
 }
 
-const Point3* enemyKind2Formation(s32 count) { return count >= 1 && count <= kMaxMembers ? kForm[count - 1] : nullptr; }
+// Kind 1's formation (its tails are ours for this kind).
+const Point3* enemyKind2Formation(s32 count) { return enemyHumanoidFormation(1, count); }
 
 s32 enemySoundIdKind2(s32 event, s32 argument) {
   switch (event) {

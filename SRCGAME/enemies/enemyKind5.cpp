@@ -49,7 +49,6 @@ namespace {
 
 constexpr s32 kKind5 = 5;
 constexpr s32 kKind23 = 23;
-constexpr s32 kMaxMembers = 5;
 constexpr s32 kStunnedWord = 3;
 constexpr s32 kSoundDiveLanded = 4;
 constexpr s32 kProbeMask = 3;
@@ -57,21 +56,9 @@ constexpr float kNearOn = 20.0f, kNearOff = 25.0f;
 
 EnemyKind5Tables g_tables;
 
-// The formation; the tails are ours (kind 1's).
-constexpr Point3 kForm[5][6] = {
-    {{0, 0, 0}, {0, 0, 7}},
-    {{9, 0, 0}, {-9, 0, 0}, {0, 0, 7}},
-    {{0, 0, 0}, {9, 0, 3}, {-9, 0, 3}, {0, 0, 8}},
-    {{-8, 0, 0}, {23, 0, 6}, {-23, 0, 12}, {8, 0, 18}, {0, 0, 33}},
-    {{0, 0, 0}, {-25, 0, 7}, {25, 0, 7}, {-14, 0, 18}, {14, 0, 18}, {0, 0, 33}},
-};
-
-template <class T>
-T* SlotZero(u32 offset) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(ImageAddress(kEnemyDataBase) + offset));
-}
-ZbMotion* Absent() { return reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu}); }
-u32 SlotAddress(u32 base) { return ImageAddress(kEnemyDataBase) + base; }
+using humanoidlayout::Absent;
+using humanoidlayout::SlotAddress;
+using humanoidlayout::SlotZero;
 
 EnemyKind5Body* Kind5Of(EnemyBody* b) { return reinterpret_cast<EnemyKind5Body*>(b); }
 s32 KindOf(EnemyBody* b) {
@@ -147,7 +134,8 @@ void enemyRelocateKind5(u32 oldBase, u32 newBase) {
   }
 }
 
-const Point3* enemyKind5Formation(s32 count) { return count >= 1 && count <= kMaxMembers ? kForm[count - 1] : nullptr; }
+// Kind 1's formation (its tails are ours for this kind).
+const Point3* enemyKind5Formation(s32 count) { return enemyHumanoidFormation(1, count); }
 
 s32 enemySoundIdKind5(s32 event, s32 argument) {
   switch (event) {

@@ -57,12 +57,9 @@ const Point3 kSwingSource[3] = {{0.0f, -13.5f, 0.0f}, {0.0f, -8.91f, 0.0f}, {0.0
 constexpr s16 kSwingNodes[3] = {5, 10, 13};
 Point3 g_swingPoints[kEnemyIdCount][3];
 
-template <class T>
-T* SlotZero(u32 offset) {
-  return reinterpret_cast<T*>(static_cast<uintptr_t>(ImageAddress(kEnemyDataBase) + offset));
-}
-ZbMotion* Absent() { return reinterpret_cast<ZbMotion*>(uintptr_t{0xFFFFFFFFu}); }
-u32 SlotAddress(u32 base) { return ImageAddress(kEnemyDataBase) + base; }
+using humanoidlayout::Absent;
+using humanoidlayout::SlotAddress;
+using humanoidlayout::SlotZero;
 
 EnemyKind6Body* Kind6Of(EnemyBody* b) { return reinterpret_cast<EnemyKind6Body*>(b); }
 ZbMotion* Word(const EnemyBody* b, s32 w) { return enemyMotionWord(b->motionSet, w); }

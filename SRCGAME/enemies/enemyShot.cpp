@@ -44,40 +44,19 @@ constexpr s32 kBlastSphereFrames = 21;  // registered while the count is below t
 constexpr s32 kBlastProbeFrames = 9;
 constexpr float kBlastDrawFar = 600.0f, kBlastDrawNear = 300.0f;
 
+// A sphere definition of its own: unmoved, unturned, unscaled, its centre at (0, centreY, 0).
+CollisionDefNode SphereDefinition(s16 attribute, SphereRecord* sphere, float centreY) {
+  return {kCollisionShapeSphere, attribute, sphere, nullptr, {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+          {0, centreY, 0},       nullptr,   nullptr};
+}
+
 // The shot's hit sphere, the billboard's harmful sphere and the blast's sphere under its group node.
 SphereRecord g_shotSphere{{0.0f, 0.0f, 0.0f}, 0.1f};
-CollisionDefNode g_shotDefinition{kCollisionShapeSphere,
-                                  kEnemyShotAttribute,
-                                  &g_shotSphere,
-                                  nullptr,
-                                  {0, 0, 0},
-                                  {0, 0, 0},
-                                  {1, 1, 1},
-                                  {0, 0, 0},
-                                  nullptr,
-                                  nullptr};
+CollisionDefNode g_shotDefinition = SphereDefinition(kEnemyShotAttribute, &g_shotSphere, 0.0f);
 SphereRecord g_billboardSphere{{0.0f, 3.0f, 0.0f}, 3.0f};
-CollisionDefNode g_billboardDefinition{kCollisionShapeSphere,
-                                       kEnemyBillboardAttribute,
-                                       &g_billboardSphere,
-                                       nullptr,
-                                       {0, 0, 0},
-                                       {0, 0, 0},
-                                       {1, 1, 1},
-                                       {0, 3, 0},
-                                       nullptr,
-                                       nullptr};
+CollisionDefNode g_billboardDefinition = SphereDefinition(kEnemyBillboardAttribute, &g_billboardSphere, 3.0f);
 SphereRecord g_blastSphere{{0.0f, 0.0f, 0.0f}, 20.0f};
-CollisionDefNode g_blastSphereNode{kCollisionShapeSphere,
-                                   kEnemyBlastAttribute,
-                                   &g_blastSphere,
-                                   nullptr,
-                                   {0, 0, 0},
-                                   {0, 0, 0},
-                                   {1, 1, 1},
-                                   {0, 0, 0},
-                                   nullptr,
-                                   nullptr};
+CollisionDefNode g_blastSphereNode = SphereDefinition(kEnemyBlastAttribute, &g_blastSphere, 0.0f);
 CollisionDefNode g_blastDefinition{
     kCollisionShapeNone, 0, nullptr, nullptr, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, &g_blastSphereNode, nullptr};
 

@@ -1217,9 +1217,3 @@ void pauseDrawMap(PauseTask* p) {
     DrawSpotsOf(p, p->mapIndex, spotSize);
   }
 }
-
-// Not yet built: the stage results. None is made, so the run ends at once and the runner replays the stage.
-TaskRecord* stageClearStart(TaskRecord*) { return nullptr; }
-
-// Not yet built: the game-over screen. None is made; the run rests in its state 10.
-TaskRecord* gameOverStart(TaskRecord*, s32) { return nullptr; }

@@ -14,6 +14,7 @@
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
 #include "SRCGAME/stageplay/objectResource.h"
+#include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/screenFade.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stageplay/tint.h"
@@ -108,6 +109,7 @@ void InstallStagePlay() {
   stages.stageRunnerSetNextScene = [](s32 n) { stageRunnerSetNextScene(n); };
   stages.stageRunnerSetNextStage = [](s32 n) { stageRunnerSetNextStage(n); };
   stages.stageRunnerNext = stageRunnerNext;
+  stages.runFeatFlag = runFeatFlag;
 
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };

@@ -6,6 +6,7 @@
 #include "SRCGAME/stages/areaStream.h"
 #include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/areaType.h"
+#include "SRCGAME/stages/areas/area2.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageState.h"
 #include "SRCGAME/stages/warpGate.h"
@@ -26,6 +27,7 @@ void InstallStages() {
   services.areaStreamUseHeap = areaStreamUseHeap;
   services.areaSlotRequest = areaSlotRequest;
   services.areaSlotReleaseAll = areaSlotReleaseAll;
+  services.area2SlotForQuery = area2SlotForQuery;
   services.graffitiClassSprayed = graffitiClassSprayed;
   services.pickupTouched = pickupTouched;
 

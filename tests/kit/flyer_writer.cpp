@@ -6,6 +6,7 @@
 #include "HOST/base/memory.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyKind8.h"
+#include "kit/offset_block.h"
 
 namespace kit {
 
@@ -14,44 +15,13 @@ namespace {
 constexpr uint32_t kChainNodes = 10;
 constexpr uint32_t kNodeSize = 52;
 
-struct Block {
-  std::vector<uint8_t> bytes;
-  void Word(uint32_t at, uint32_t v) {
-    if (bytes.size() < at + 4) bytes.resize(at + 4);
-    std::memcpy(&bytes[at], &v, 4);
-  }
-  void Float(uint32_t at, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Word(at, v);
-  }
-  void Half(uint32_t at, uint16_t v) {
-    if (bytes.size() < at + 2) bytes.resize(at + 2);
-    std::memcpy(&bytes[at], &v, 2);
-  }
-  uint32_t Append(uint32_t size) {
-    const uint32_t at = static_cast<uint32_t>((bytes.size() + 3) & ~size_t{3});
-    bytes.resize(at + size);
-    return at;
-  }
-};
-
-void Node(Block& b, uint32_t at, uint32_t child, float y) {
-  b.Word(at, 0);
-  b.Word(at + 4, 0);
-  b.Float(at + 8, 0.0f);
-  b.Float(at + 12, y);
-  b.Float(at + 16, 0.0f);
-  for (uint32_t k = 0; k < 3; ++k) b.Float(at + 32 + 4 * k, 1.0f);
-  b.Word(at + 44, child);
-  b.Word(at + 48, 0);
-}
+using Block = OffsetBlock;
 
 // A chain of ten nodes with its root at the offset.
 void Chain(Block& b, uint32_t root) {
   std::vector<uint32_t> at{root};
   for (uint32_t n = 1; n < kChainNodes; ++n) at.push_back(b.Append(kNodeSize));
-  for (uint32_t n = 0; n < kChainNodes; ++n) Node(b, at[n], n + 1 < kChainNodes ? at[n + 1] : 0, n == 0 ? 0.0f : 1.0f);
+  for (uint32_t n = 0; n < kChainNodes; ++n) b.Node(at[n], n + 1 < kChainNodes ? at[n + 1] : 0, n == 0 ? 0.0f : 1.0f);
 }
 
 struct Keys {
@@ -92,7 +62,7 @@ std::vector<uint8_t> FlyerBlock(const FlyerBlockSpec& spec) {
   b.bytes.resize(kFlyerBlockMinimum, 0);
   Chain(b, kFlyerTreeOffsets[0]);
   Chain(b, kFlyerTreeOffsets[2]);
-  for (int32_t t : {1, 3, 4, 5, 6}) Node(b, kFlyerTreeOffsets[t], 0, 0.0f);
+  for (int32_t t : {1, 3, 4, 5, 6}) b.Node(kFlyerTreeOffsets[t], 0, 0.0f);
   uint16_t most = 1;
   for (uint16_t f : spec.frames) most = f > most ? f : most;
   for (uint16_t f : spec.partFrames) most = f > most ? f : most;

@@ -5,6 +5,7 @@
 #include "HOST/base/memory.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/framework/collision.h"
+#include "kit/offset_block.h"
 
 namespace kit {
 
@@ -13,45 +14,11 @@ namespace {
 constexpr uint32_t kNodeSize = 52;
 constexpr uint32_t kDefSize = 68;
 
-struct Block {
-  std::vector<uint8_t> bytes;
-  void Word(uint32_t at, uint32_t v) {
-    if (bytes.size() < at + 4) bytes.resize(at + 4);
-    std::memcpy(&bytes[at], &v, 4);
-  }
-  void Float(uint32_t at, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Word(at, v);
-  }
-  void Half(uint32_t at, uint16_t v) {
-    if (bytes.size() < at + 2) bytes.resize(at + 2);
-    std::memcpy(&bytes[at], &v, 2);
-  }
-  void Point(uint32_t at, const Point3& p) {
-    Float(at, p.x);
-    Float(at + 4, p.y);
-    Float(at + 8, p.z);
-  }
-  uint32_t Append(uint32_t size) {
-    const uint32_t at = static_cast<uint32_t>((bytes.size() + 3) & ~size_t{3});
-    bytes.resize(at + size);
-    return at;
-  }
-};
-
-void Node(Block& b, uint32_t at, uint32_t child, float y) {
-  b.Word(at, 0);
-  b.Word(at + 4, 0);
-  b.Point(at + 8, {0.0f, y, 0.0f});
-  for (uint32_t k = 0; k < 3; ++k) b.Float(at + 32 + 4 * k, 1.0f);
-  b.Word(at + 44, child);
-  b.Word(at + 48, 0);
-}
+using Block = OffsetBlock;
 void Chain(Block& b, uint32_t at, int32_t nodes) {
   for (int32_t n = 0; n < nodes; ++n) {
     const uint32_t node = at + kNodeSize * static_cast<uint32_t>(n);
-    Node(b, node, n + 1 < nodes ? node + kNodeSize : 0, n == 0 ? 0.0f : 2.0f);
+    b.Node(node, n + 1 < nodes ? node + kNodeSize : 0, n == 0 ? 0.0f : 2.0f);
   }
 }
 

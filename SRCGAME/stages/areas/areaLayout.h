@@ -158,6 +158,64 @@ constexpr u32 SwitchList(s32 k, s32 j) { return 0x3C000 + 0x800 * static_cast<u3
 constexpr u32 kPool = 0x40000;
 }  // namespace streamedRegion
 
+// ---- Fixed addresses of module 2: the graffiti group table, the path vehicle's tree, collision model and
+// meshes, the posed machine's second collision model, the spinning props' motions and the four paths.
+constexpr u32 k2SpotTable = 0x20B21D58u;
+constexpr u32 k2VehicleTree = 0x20CCE8DCu;
+constexpr u32 k2VehicleModel = 0x20D75300u;
+constexpr u32 k2VehicleMeshLate = 0x20D76128u;   // paths 2 and 3
+constexpr u32 k2VehicleMeshEarly = 0x20D762FCu;  // paths 0 and 1
+constexpr u32 k2MachineModel = 0x20D79478u;
+constexpr u32 k2SpinMotions[3] = {0x20DA1164u, 0x20DA1498u, 0x20DA1934u};  // types 51, 52, 53
+constexpr u32 k2PathMotions[4] = {0x20DB5360u, 0x20DC36CCu, 0x20DC8D68u, 0x20DCDEF4u};
+
+// The project's sample layout of module 2 in the streamed block. Its regions and pool lie below the first
+// fixed address of module 2 inside the block (the vehicle's collision model).
+namespace area2Region {
+constexpr u32 kSections = 0x0000;     // StageSection per section
+constexpr u32 kCameraZones = 0x0400;  // CameraZoneTable
+// Per section the address of its list: scenery A, scenery B, static objects, animated scenery (record
+// arrays), the first and second placement lists (null-ended pointer lists).
+enum SectionTable : u32 { kSceneryA = 0, kSceneryB, kStatics, kAnimated, kFirst, kSecond };
+constexpr u32 SectionLists(SectionTable k) { return 0x1400 + 0x100 * static_cast<u32>(k); }
+// The per-type tables of each list (128 types each): model tree, texture list, collision definition, UV
+// animation table.
+enum TypeItem : u32 { kModels = 0, kTextures, kCollisions, kUvAnims };
+constexpr s32 kTypes = 128;
+constexpr u32 TypeTable(SectionTable k, TypeItem item) {
+  return 0x2000 + 0x800 * static_cast<u32>(k) + 0x200 * static_cast<u32>(item);
+}
+constexpr u32 SwapList(s32 k) { return 0x5000 + 0x800 * static_cast<u32>(k); }  // the six replacement lists
+constexpr u32 kQuads = 0x8100;                                                  // null-ended, 40 quads
+constexpr u32 kRegions = 0x8200;
+constexpr u32 kColorTable = 0x8400;
+constexpr u32 kLightTable = 0x8C00;
+constexpr u32 kSkyTextures = 0x9400;
+constexpr u32 SkyModel(s32 k) { return 0x9800 + 0x400 * static_cast<u32>(k); }  // sky models 1 and 3 (k 0, 1)
+constexpr u32 Effect(s32 k) { return 0xA400 + 0x400 * static_cast<u32>(k); }    // the seven effect items
+constexpr u32 kCollision = 0xC000;                                              // the stage grid (8192 bytes)
+constexpr u32 ExtraDef(s32 k) { return 0xE000 + 0x200 * static_cast<u32>(k); }  // the filled extra definitions
+enum ReactiveItem : u32 { kTree1 = 0x000, kTextures1 = 0x400, kTree2 = 0x600, kTextures2 = 0xA00, kMesh1 = 0xC00 };
+constexpr u32 Reactive(s32 r, ReactiveItem item) { return 0x10000 + 0x1000 * static_cast<u32>(r) + item; }
+constexpr u32 kReactiveMotion = 0x1D000;
+constexpr u32 kDebrisTree = 0x1D400;
+constexpr u32 kDebrisTextures = 0x1D800;
+enum ActorItem : u32 {
+  kActorTree = 0x000,
+  kActorTree2 = 0x400,
+  kActorTextureList = 0x800,
+  kActorMesh = 0xA00,
+  kActorModel = 0xC00
+};
+constexpr u32 Actor(s32 a, ActorItem item) { return 0x1E000 + 0x1000 * static_cast<u32>(a) + item; }
+constexpr u32 ActorMotion(s32 m) { return 0x2A000 + 0x400 * static_cast<u32>(m); }
+constexpr u32 TypeMotion(s32 type) { return 0x2B000 + 0x100 * static_cast<u32>(type); }  // types 0 to 69
+constexpr u32 kSecondMotion = 0x2F800;                                                   // the second lists' type 6
+constexpr u32 kVehicleTextures = 0x2FC00;
+constexpr u32 kPool = 0x30000;
+constexpr u32 kPoolEnd = 0x65000;
+}  // namespace area2Region
+
 // ---- Module 1: the fixed addresses its data relies on, and its regions of the streamed block.
 // Scenery B's nodes the drawer marks with the strip-tag flag on the first examination of a scenery-B tree.
 constexpr u32 k1MarkB[] = {0x20C443FCu, 0x20C4C0E8u, 0x20C6DB24u, 0x20C6DF70u, 0x20C6E78Cu, 0x20C6EBD8u, 0x20C6F024u,

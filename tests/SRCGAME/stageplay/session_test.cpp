@@ -220,23 +220,24 @@ TEST_F(SessionTest, TheFlagsReadZeroWhileTheIntroOrPauseScreenExists) {
 }
 
 TEST_F(SessionTest, TheEndingsTheCharacterSets) {
-  // Clear (5, 7): the results are not built, so the run ends and the runner would replay; failure (8, 9)
-  // rests in 10 for the game-over screen.
+  // Clear (5, 7): the run waits in 6 under its results; failure (8, 9) rests in 10 under the game-over screen.
   struct Case {
     s32 state;
-    bool runLeft;
+    s32 restsIn;
+    TaskId screen;
   };
-  for (const Case c : {Case{5, false}, Case{7, false}, Case{8, true}, Case{9, true}}) {
+  for (const Case c : {Case{5, 6, kTaskIdResults}, Case{7, 6, kTaskIdResults}, Case{8, 10, kTaskIdGameOver},
+                       Case{9, 10, kTaskIdGameOver}}) {
     SCOPED_TRACE(c.state);
     TearDown();
     SetUp();
     StartPlaying();
     EXPECT_EQ(charaHooks().sessionSetState(c.state), &Run()->task);
     Frame(3);
-    EXPECT_EQ(Run() != nullptr, c.runLeft);
-    if (Run()) {
-      EXPECT_EQ(Run()->state, 10);
-    }
+    ASSERT_NE(Run(), nullptr);
+    EXPECT_EQ(Run()->state, c.restsIn);
+    ASSERT_NE(taskGet(c.screen), nullptr);
+    EXPECT_EQ(taskGet(c.screen)->parent, &Run()->task);
   }
   TearDown();
   SetUp();

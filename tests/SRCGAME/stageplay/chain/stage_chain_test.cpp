@@ -22,6 +22,7 @@
 #include "HOST/input/scripted_input.h"
 #include "HOST/input/xinput.h"
 #include "SRCGAME/characters/chara.h"
+#include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/characters/install.h"
 #include "SRCGAME/enemies/install.h"
 #include "SRCGAME/framework/flow.h"
@@ -33,9 +34,11 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/frontend/install.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/gameOver.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stageplay/messageWindow.h"
+#include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/timeHud.h"
 #include "SRCGAME/stages/install.h"
 #include "SRCGAME/stages/stageState.h"
@@ -268,3 +271,60 @@ TEST_F(StageChain, StartPausesBehindTheEditionsMenuAndResumeGoesBackToPlay) {
 }
 
 }  // namespace
+
+// Presses confirm every other frame while the screen of the id is in its menu state 3.
+void ConfirmOnMenu(s32& frames, u16& buttons) {
+  const auto* g = reinterpret_cast<const GameOverTask*>(taskGet(kTaskIdGameOver));
+  buttons = g && g->state == 3 && (frames & 1) == 0 ? host::kXInputA : 0;
+  ++frames;
+}
+
+TEST_F(StageChain, AClearShowsTheResultsAndTheirContinueMenuStopsTheStage) {
+  stickForward_ = false;
+  while (frame_ < kFrameLimit && playFrames_ < 30) Step();
+  ASSERT_EQ(playFrames_, 30) << Where();
+  charaHooks().sessionSetState(5);  // the clear, as the stage's script sets it
+  while (frame_ < kFrameLimit && !taskGet(kTaskIdResults)) Step();
+  ASSERT_NE(taskGet(kTaskIdResults), nullptr) << Where();
+  EXPECT_EQ(taskGet(kTaskIdResults)->parent, &Run()->task);
+  // Progress 1: after the count-up the results open task 89 as their continue menu.
+  while (frame_ < kFrameLimit && !taskGet(kTaskIdGameOver)) Step();
+  ASSERT_NE(taskGet(kTaskIdGameOver), nullptr) << Where();
+  EXPECT_EQ(taskGet(kTaskIdGameOver)->parent, taskGet(kTaskIdResults));
+  EXPECT_EQ(continueChoiceWord, 1);
+  s32 frames = 0;
+  while (frame_ < kFrameLimit && taskGet(kTaskIdGameOver) && frames < 300) {
+    ConfirmOnMenu(frames, extraButtons_);
+    Step();
+  }
+  extraButtons_ = 0;
+  EXPECT_EQ(continueChoiceWord, 3) << Where();  // the first choice shown is stop
+  while (frame_ < kFrameLimit && runs_ < 2) Step();
+  EXPECT_EQ(runs_, 2) << Where();
+  EXPECT_EQ(flowGetRequestedMode(), kModeEventDemo) << Where();
+}
+
+TEST_F(StageChain, AFailureShowsTheGameOverAndConfirmRetries) {
+  stickForward_ = false;
+  while (frame_ < kFrameLimit && playFrames_ < 30) Step();
+  ASSERT_EQ(playFrames_, 30) << Where();
+  charaHooks().sessionSetState(9);
+  while (frame_ < kFrameLimit && !taskGet(kTaskIdGameOver)) Step();
+  const auto* over = reinterpret_cast<const GameOverTask*>(taskGet(kTaskIdGameOver));
+  ASSERT_NE(over, nullptr) << Where();
+  EXPECT_EQ(over->task.parent, &Run()->task) << Where();
+  EXPECT_EQ(continueChoiceWord, 0) << Where();
+  EXPECT_EQ(Run()->state, 10) << Where();
+  s32 frames = 0;
+  while (frame_ < kFrameLimit && taskGet(kTaskIdGameOver) && frames < 300) {
+    ConfirmOnMenu(frames, extraButtons_);
+    Step();
+  }
+  extraButtons_ = 0;
+  EXPECT_EQ(taskGet(kTaskIdGameOver), nullptr) << Where();
+  while (frame_ < kFrameLimit && (runs_ < 2 || Run()->state != 3)) Step();
+  EXPECT_EQ(runs_, 2) << Where();
+  EXPECT_EQ(Run()->state, 3) << Where();  // the new run plays the scene
+  // The retry cleared the flow's modes; its request for the game mode waits while the runner goes on.
+  EXPECT_EQ(flowGetRequestedMode(), kModeGame) << Where();
+}
