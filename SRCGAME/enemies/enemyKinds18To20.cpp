@@ -77,7 +77,7 @@ ZbPointRequest g_requests[3] = {{kDropperPuffNode, 1, kOrigin, g_puffAt},
                                 {kDropperHandNode, 2, g_handSource, g_handPair},
                                 {-1, 0, nullptr, nullptr}};
 
-EnemyDropperSlots g_slots[kDropperKinds];
+EnemyDropperKindSlots g_slots[kDropperKinds];
 u32 g_slotsBase[kDropperKinds];
 bool g_relocated[kDropperKinds];
 ObjectNode* g_rowTree[kDropperKinds];
@@ -199,7 +199,7 @@ s32 SlotIndexOfTask(const EnemyDropper* e) { return e->kind - kFirstKind; }
 void Relocate(s32 i, u32 newBase) {
   const u32 from = ImageAddress(kEnemyDataBase + g_slotsBase[i]);
   const u32 to = ImageAddress(kEnemyDataBase + newBase);
-  EnemyDropperSlots& s = g_slots[i];
+  EnemyDropperKindSlots& s = g_slots[i];
   for (u32& t : s.trees) nodeTreeRelocate(&t, from, to);
   auto* tree0 = reinterpret_cast<ObjectNode*>(static_cast<uintptr_t>(s.trees[0]));
   if (!host::InImage(tree0, sizeof(ObjectNode))) tree0 = nullptr;
@@ -230,7 +230,7 @@ u32 enemyDropperBlockMinimum(s32 kind) {
   return most;
 }
 
-EnemyDropperSlots* enemyDropperSlots(s32 kind) {
+EnemyDropperKindSlots* enemyDropperSlots(s32 kind) {
   s32 i = 0;
   return KindIndex(kind, &i) ? &g_slots[i] : nullptr;
 }
@@ -239,9 +239,9 @@ void enemyDropperSlotsReset() {
   const u32 base = ImageAddress(kEnemyDataBase);
   for (s32 i = 0; i < kDropperKinds; ++i) {
     const DropperLayout& l = kDropperLayouts[i];
-    EnemyDropperSlots& s = g_slots[i];
+    EnemyDropperKindSlots& s = g_slots[i];
     for (s32 t = 0; t < kDropperTrees; ++t) s.trees[t] = base + l.trees[t];
-    for (s32 m = 0; m < kDropperMotions; ++m) s.motions[m] = base + l.motions[m];
+    for (s32 m = 0; m < kDropperMotionTriple; ++m) s.motions[m] = base + l.motions[m];
     s.end = 0;
     // Kind 20 has no fourth texture; the first look of kinds 19 and 20 lies at the block's start.
     for (s32 k = 0; k <= kDropperLooks; ++k) s.looks[k] = (k == kDropperLooks && !l.looks[k]) ? 0 : base + l.looks[k];
@@ -263,7 +263,7 @@ ObjectNode* enemyDropperTree(s32 kind, s32 n) {
 
 ZbMotion* enemyDropperMotion(s32 kind, s32 n) {
   s32 i = 0;
-  if (!KindIndex(kind, &i) || !g_relocated[i] || n < 0 || n >= kDropperMotions) return nullptr;
+  if (!KindIndex(kind, &i) || !g_relocated[i] || n < 0 || n >= kDropperMotionTriple) return nullptr;
   auto* motion = reinterpret_cast<ZbMotion*>(static_cast<uintptr_t>(g_slots[i].motions[n]));
   return host::InImage(motion, sizeof(ZbMotion)) ? motion : nullptr;
 }
@@ -311,7 +311,7 @@ void enemyKind18Init(TaskRecord* task, s32 argument) {
   e->spareTextureList = e->textureList;
   for (s32 t = 0; t < kDropperTrees; ++t) e->trees[t] = enemyDropperTree(e->kind, t);
   e->mainTree = e->trees[0];
-  for (s32 m = 0; m < kDropperMotions; ++m) e->motionTriple[m] = enemyDropperMotion(e->kind, m);
+  for (s32 m = 0; m < kDropperMotionTriple; ++m) e->motionTriple[m] = enemyDropperMotion(e->kind, m);
   e->motions = e->motionTriple;
   const DropperLayout& l = kDropperLayouts[i];
   g_handSource[0] = l.hand[0];

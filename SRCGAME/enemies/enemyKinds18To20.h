@@ -27,7 +27,7 @@ void enemyRelocateKind20(u32 oldBase, u32 newBase);
 
 constexpr s32 kDropperKinds = 3;  // kinds 18, 19, 20
 constexpr s32 kDropperTrees = 4;
-constexpr s32 kDropperMotions = 3;  // idle, run, flinch
+constexpr s32 kDropperMotionTriple = 3;  // idle, run, flinch
 constexpr s32 kDropperLooks = 3;
 constexpr s16 kDropperHandNode = 15;
 constexpr s16 kDropperPuffNode = 11;
@@ -35,7 +35,7 @@ constexpr s16 kDropperPuffNode = 11;
 // One kind's block: where each item lies from the block's start.
 struct DropperLayout {
   u32 trees[kDropperTrees];
-  u32 motions[kDropperMotions];
+  u32 motions[kDropperMotionTriple];
   u32 looks[kDropperLooks + 1];  // the look textures, then the unused one (0 none)
   s32 hitCue;
   Point3 hand[2];
@@ -44,13 +44,13 @@ extern const DropperLayout kDropperLayouts[kDropperKinds];
 u32 enemyDropperBlockMinimum(s32 kind);
 
 // A kind's slot words (image addresses, slot 0 until relocated); the motion list ends with a zero word.
-struct EnemyDropperSlots {
+struct EnemyDropperKindSlots {
   u32 trees[kDropperTrees];
-  u32 motions[kDropperMotions];
+  u32 motions[kDropperMotionTriple];
   u32 end;
   u32 looks[kDropperLooks + 1];
 };
-EnemyDropperSlots* enemyDropperSlots(s32 kind);
+EnemyDropperKindSlots* enemyDropperSlots(s32 kind);
 void enemyDropperSlotsReset();
 ObjectNode* enemyDropperTree(s32 kind, s32 n);
 ZbMotion* enemyDropperMotion(s32 kind, s32 n);
@@ -142,7 +142,7 @@ struct EnemyDropper {
   s32 kind;
   s32 look;
   Point3 handPoints[2];  // the hand request's results
-  ZbMotion* motionTriple[kDropperMotions];
+  ZbMotion* motionTriple[kDropperMotionTriple];
 };
 
 struct EnemyItem {

@@ -124,7 +124,7 @@ TEST_F(DropperTest, EachKindsBlockIsRelocatedAtTwoBasesWithItsOwnCueAndHandPoint
         EXPECT_EQ(reinterpret_cast<uintptr_t>(enemyDropperTree(c.kind, t)),
                   ImageAddress(kEnemyDataBase + base + l.trees[t]))
             << c.kind << " tree " << t;
-      for (s32 m = 0; m < kDropperMotions; ++m) ASSERT_NE(enemyDropperMotion(c.kind, m), nullptr) << c.kind;
+      for (s32 m = 0; m < kDropperMotionTriple; ++m) ASSERT_NE(enemyDropperMotion(c.kind, m), nullptr) << c.kind;
       EXPECT_EQ(enemyDropperMotion(c.kind, 2)->frameCount, 6);
       ASSERT_NE(enemyKindDataRow(c.kind)->model, nullptr);
       EXPECT_EQ(*enemyKindDataRow(c.kind)->model, enemyDropperTree(c.kind, 0));
