@@ -5,6 +5,8 @@
 #include "HOST/base/types.h"
 #include "SRCGAME/framework/services.h"
 
+struct ObjectNode;
+
 struct EnemyHooks {
   // Slide the letterbox bars in and out over 1/30 s (the appearance scenes frame themselves with them).
   ServiceEntry<"letterboxIn", void()> letterboxIn;
@@ -13,6 +15,8 @@ struct EnemyHooks {
   ServiceEntry<"routeGuideReportTarget", void(s32 id, s32 value, float distance)> routeGuideReportTarget;
   // 1 while the route guide holds a target, else 0.
   ServiceEntry<"routeGuideLocked", s32()> routeGuideLocked;
+  // The stage's object resource n: its model, its common-data entry and its value (a motion).
+  ServiceEntry<"objectResourceGet", void(s32 n, ObjectNode** model, void** entry, void** value)> objectResourceGet;
 };
 EnemyHooks& enemyHooks();
 // Puts every entry back to its start-up state (tests start over with it).

@@ -13,6 +13,7 @@
 #include "SRCGAME/stageplay/letterbox.h"
 #include "SRCGAME/stageplay/messageWindow.h"
 #include "SRCGAME/stageplay/noticePanel.h"
+#include "SRCGAME/stageplay/objectResource.h"
 #include "SRCGAME/stageplay/pickupPopup.h"
 #include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/routeGuide.h"
@@ -118,6 +119,7 @@ void InstallStagePlay() {
   EnemyHooks& enemies = enemyHooks();
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
+  enemies.objectResourceGet = objectResourceGet;
 
   enemies.routeGuideReportTarget = routeGuideReportTarget;
   enemies.routeGuideLocked = [] { return routeGuideLocked; };
