@@ -4,6 +4,7 @@
 
 #include "HOST/base/memory.h"
 #include "SRCGAME/enemies/enemyData.h"
+#include "kit/offset_block.h"
 
 namespace kit {
 
@@ -11,38 +12,7 @@ namespace {
 
 constexpr uint32_t kNodeSize = 52;
 
-struct Block {
-  std::vector<uint8_t> bytes;
-  void Word(uint32_t at, uint32_t v) {
-    if (bytes.size() < at + 4) bytes.resize(at + 4);
-    std::memcpy(&bytes[at], &v, 4);
-  }
-  void Float(uint32_t at, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Word(at, v);
-  }
-  void Half(uint32_t at, uint16_t v) {
-    if (bytes.size() < at + 2) bytes.resize(at + 2);
-    std::memcpy(&bytes[at], &v, 2);
-  }
-  uint32_t Append(uint32_t size) {
-    const uint32_t at = static_cast<uint32_t>((bytes.size() + 3) & ~size_t{3});
-    bytes.resize(at + size);
-    return at;
-  }
-};
-
-void Node(Block& b, uint32_t at, uint32_t child, float y) {
-  b.Word(at, 0);
-  b.Word(at + 4, 0);
-  b.Float(at + 8, 0.0f);
-  b.Float(at + 12, y);
-  b.Float(at + 16, 0.0f);
-  for (uint32_t k = 0; k < 3; ++k) b.Float(at + 32 + 4 * k, 1.0f);
-  b.Word(at + 44, child);
-  b.Word(at + 48, 0);
-}
+using Block = OffsetBlock;
 
 struct Keys {
   uint32_t position, rotation, scale;
@@ -66,9 +36,10 @@ uint32_t WriteKindBlock(uint32_t slotBase, const KindBlockSpec& spec) {
   for (uint32_t tree : spec.trees) {
     for (uint32_t n = 0; n < nodes; ++n) {
       const uint32_t at = tree + kNodeSize * n;
-      Node(b, at, n + 1 < nodes ? at + kNodeSize : 0, n == 0 ? 0.0f : 1.0f);
+      b.Node(at, n + 1 < nodes ? at + kNodeSize : 0, n == 0 ? 0.0f : 1.0f);
     }
   }
+  for (uint32_t single : spec.singleNodes) b.Node(single, 0, 0.0f);
   auto framesOf = [&](size_t m) -> uint16_t {
     const uint16_t f = m < spec.frames.size() ? spec.frames[m] : 8;
     return f ? f : 1;

@@ -13,6 +13,7 @@ namespace kit {
 // n's root turns by KindBlockRootYaw(n, 1) a frame about Y, so poses tell the motions apart.
 struct KindBlockSpec {
   std::vector<uint32_t> trees;
+  std::vector<uint32_t> singleNodes;  // further trees of one node each
   std::vector<uint32_t> motions;
   std::vector<uint16_t> frames;
   int32_t nodes = 10;

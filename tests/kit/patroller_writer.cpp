@@ -5,95 +5,19 @@
 
 #include "HOST/base/memory.h"
 #include "SRCGAME/enemies/enemyData.h"
+#include "kit/kind_block_writer.h"
 
 namespace kit {
 
-namespace {
-
-constexpr int32_t kTreeNodes = 4;
-constexpr uint32_t kNodeSize = 52;
-
-struct Block {
-  std::vector<uint8_t> bytes;
-  void Word(uint32_t at, uint32_t v) {
-    if (bytes.size() < at + 4) bytes.resize(at + 4);
-    std::memcpy(&bytes[at], &v, 4);
-  }
-  void Float(uint32_t at, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Word(at, v);
-  }
-  void Half(uint32_t at, uint16_t v) {
-    if (bytes.size() < at + 2) bytes.resize(at + 2);
-    std::memcpy(&bytes[at], &v, 2);
-  }
-  uint32_t Append(uint32_t size) {
-    const uint32_t at = static_cast<uint32_t>((bytes.size() + 3) & ~size_t{3});
-    bytes.resize(at + size);
-    return at;
-  }
-};
-
-void Node(Block& b, uint32_t at, uint32_t child, float y) {
-  b.Word(at, 0);
-  b.Word(at + 4, 0);
-  b.Float(at + 8, 0.0f);
-  b.Float(at + 12, y);
-  b.Float(at + 16, 0.0f);
-  for (uint32_t k = 0; k < 3; ++k) b.Float(at + 32 + 4 * k, 1.0f);
-  b.Word(at + 44, child);
-  b.Word(at + 48, 0);
-}
-
-// Key data of one track over n frames: positions, then 32-bit angles, then scales.
-struct Keys {
-  uint32_t position, rotation, scale;
-};
-Keys TrackKeys(Block& b, uint16_t frames, float y, int32_t yawStep) {
-  Keys k{b.Append(12u * frames), b.Append(12u * frames), b.Append(12u * frames)};
-  for (uint32_t f = 0; f < frames; ++f) {
-    b.Float(k.position + 12 * f + 4, y);
-    b.Word(k.rotation + 12 * f + 4, static_cast<uint32_t>(yawStep * static_cast<int32_t>(f)));
-    for (uint32_t c = 0; c < 3; ++c) b.Float(k.scale + 12 * f + 4 * c, 1.0f);
-  }
-  return k;
-}
-
-}  // namespace
-
 uint32_t WritePatrollerBlock(uint32_t slotBase, const PatrollerBlockSpec& spec) {
-  Block b;
-  b.bytes.resize(kPatrollerBlockMinimum, 0);
-  for (int32_t n = 0; n < kTreeNodes; ++n) {
-    const uint32_t at = kPatrollerTreeOffsets[0] + kNodeSize * static_cast<uint32_t>(n);
-    Node(b, at, n + 1 < kTreeNodes ? at + kNodeSize : 0, n == 0 ? 0.0f : 1.0f);
-  }
-  Node(b, kPatrollerTreeOffsets[1], 0, 0.0f);
-  Node(b, kPatrollerTreeOffsets[2], 0, 0.0f);
-  Node(b, kPatrollerTreeOffsets[3], 0, 0.0f);
-  uint16_t most = 1;
-  for (uint16_t f : spec.frames) most = f > most ? f : most;
-  const Keys shared = TrackKeys(b, most, 1.0f, 0);
-  for (int32_t m = 0; m < kPatrollerMotionCount; ++m) {
-    const uint32_t at = kPatrollerMotionOffsets[m];
-    const uint16_t frames = spec.frames[static_cast<size_t>(m)] ? spec.frames[static_cast<size_t>(m)] : 1;
-    const uint32_t list = b.Append(16u * kTreeNodes);
-    const Keys root = TrackKeys(b, frames, 0.0f, 100 * (m + 1));
-    b.Half(at, 7);
-    b.Half(at + 2, frames);
-    b.Word(at + 4, list);
-    for (int32_t n = 0; n < kTreeNodes; ++n) {
-      const Keys& k = n == 0 ? root : shared;
-      const uint32_t e = list + 16u * static_cast<uint32_t>(n);
-      b.Word(e, 7);
-      b.Word(e + 4, k.position);
-      b.Word(e + 8, k.rotation);
-      b.Word(e + 12, k.scale);
-    }
-  }
-  const uint32_t address = kEnemyDataBase + slotBase;
-  std::memcpy(ImagePtr(address), b.bytes.data(), b.bytes.size());
+  KindBlockSpec k;
+  k.trees = {kPatrollerTreeOffsets[0]};
+  k.singleNodes = {kPatrollerTreeOffsets[1], kPatrollerTreeOffsets[2], kPatrollerTreeOffsets[3]};
+  k.motions.assign(kPatrollerMotionOffsets, kPatrollerMotionOffsets + kPatrollerMotionCount);
+  k.frames.assign(spec.frames.begin(), spec.frames.end());
+  k.nodes = 4;
+  k.minimum = kPatrollerBlockMinimum;
+  const uint32_t address = WriteKindBlock(slotBase, k);
   enemyRelocateKind17(0, slotBase);
   return address;
 }
