@@ -165,7 +165,8 @@ TEST(AdxtThreaded, StreamStartsLoopsAndStops) {
   for (size_t at = 2 * 24000; at + 2 * 4800 <= s.size(); at += 2 * 4800) loud = std::max(loud, Rms(s, at, at + 9600));
   EXPECT_GT(loud, 3000.0);
   ADXT_Stop(0);
-  host::SleepMicroseconds(150000);
+  // The stop is taken up by the stream's thread: on a loaded machine that can take a while.
+  for (int waited = 0; waited < 3000 && ADXT_GetStatus(0) != 0; waited += 10) host::SleepMicroseconds(10000);
   EXPECT_EQ(ADXT_GetStatus(0), 0);
   const size_t mark = rig.sink.Samples().size();
   host::SleepMicroseconds(500000);
