@@ -302,6 +302,14 @@ void CarriedFollow(EnemyCarriedObject* c) {
 EnemyDropperSlots* enemyKind7Slots() { return &g_slots; }
 bool enemyKind7Loaded() { return g_relocated; }
 
+const EnemyKind7CrewModels* enemyKind7CrewModels() {
+  static EnemyKind7CrewModels models;
+  if (!g_relocated) return nullptr;
+  const TextureGroupItem* g = enemyKindTextureGroup(kKind);
+  models = {g_slots.trees[0], g_slots.motions, g ? g->list : nullptr, g_slots.further[0]};
+  return &models;
+}
+
 void enemyKind7SlotsReset() {
   for (s32 i = 0; i < 2; ++i) {
     g_slots.trees[i] = SlotZero<ObjectNode>(kDropperTreeOffsets[i]);

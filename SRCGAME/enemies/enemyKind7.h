@@ -51,6 +51,17 @@ void enemyKind7SlotsReset();
 // True once the block was relocated into a slot.
 bool enemyKind7Loaded();
 
+// What crew kind 28 borrows of kind 7: the body tree, its motion list, the kind's texture list and the
+// companion tree posed by the body's work motion (ours until data confirms it: the first further tree).
+// Null while kind 7's data are not loaded.
+struct EnemyKind7CrewModels {
+  ObjectNode* model;
+  ZbMotion* const* motions;
+  TextureList* textures;
+  ObjectNode* companion;
+};
+const EnemyKind7CrewModels* enemyKind7CrewModels();
+
 extern const EnemyHumanoidParams enemyHumanoidParamsKind7;
 // The squad's sound offset point that ends the brain block (no step reads it).
 extern const Point3 kDropperSoundOffset;

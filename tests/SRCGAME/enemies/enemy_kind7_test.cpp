@@ -226,6 +226,20 @@ TEST_F(Kind7Test, TheBlockIsRelocatedWithItsAbsentWordsAndFillsTheKindRow) {
   EXPECT_EQ(s->motions[34]->frameCount, spec.frames[34]);
 }
 
+TEST_F(Kind7Test, CrewKind28BorrowsTheLoadedBodyTreeMotionsAndCompanion) {
+  EXPECT_EQ(enemyKind7CrewModels(), nullptr) << "before kind 7's data are loaded";
+  kit::WriteDropperBlock(0x31000, kit::DropperBlockSpec());
+  const EnemyKind7CrewModels* m = enemyKind7CrewModels();
+  ASSERT_NE(m, nullptr);
+  const EnemyDropperSlots* s = enemyKind7Slots();
+  EXPECT_EQ(m->model, s->trees[0]);
+  EXPECT_EQ(m->motions, static_cast<ZbMotion* const*>(s->motions));
+  EXPECT_EQ(m->companion, s->further[0]);
+  // Moved with the data to another slot.
+  kit::WriteDropperBlock(0x62000, kit::DropperBlockSpec());
+  EXPECT_EQ(enemyKind7CrewModels()->model, s->trees[0]);
+}
+
 TEST_F(Kind7Test, TheCarriedObjectIsLeftBehindOnLandingAndEndsOnceFadedOut) {
   kit::WriteDropperBlock(0);
   Make(1);
