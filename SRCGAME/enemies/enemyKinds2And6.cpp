@@ -40,7 +40,7 @@ EnemyBodyFn enemyBodyMotionsKind6[kKind6Motions];
 namespace {
 
 constexpr s32 kKind6 = 6;
-constexpr s32 kRun = 23, kRunPartner = 7, kHighSwing = 25, kLowSwing = 26;
+constexpr s32 kHighSwing = 25, kLowSwing = 26;
 constexpr s32 kSoundFootstep = 5;
 constexpr float kEntryRange = 500.0f;
 

@@ -12,7 +12,6 @@ namespace kit {
 namespace {
 
 constexpr uint32_t kNodeSize = 52;
-constexpr uint32_t kDefSize = 68;
 
 using Block = OffsetBlock;
 void Chain(Block& b, uint32_t at, int32_t nodes) {

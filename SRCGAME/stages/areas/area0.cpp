@@ -53,9 +53,6 @@ void AreaChanged(s32, s32) { (void)taskGet(kTaskIdArea); }
 void TimeUp() {}
 void AllDone(s32) {}
 
-// The slot-query table: areas 0, 1, 2, 3 and 5 in section order, -1 at 63.
-constexpr s32 kAreaSizes[6] = {5, 17, 7, 22, 0, 12};
-
 WarpGate Gate(const AxisBox& box, const Point3 (&c)[4], const Vector3& normal, float offsetY) {
   WarpGate g{};
   g.box = box;
