@@ -90,3 +90,11 @@ inline const SegmentContact* enemyBrainsHit(const ContactRecord* c) {
 // Each member's targetPoint, and then the point after them (when asked for), from the record's position,
 // its yaw turned half round and the formation offsets; no more members than the record counts.
 void enemyBrainsPlaceMembers(EnemyRecord* record, Point3* extraPoint);
+
+// The ground follow of a walking kind while it moves or is airborne: the lead point takes x and z from the
+// probe's first contact (its normal becomes the side vector, a wall kind marks the record against the
+// wall), y from the first ground contact (the fall speed is the step to it); the record turns toward the
+// lead point by at most turnStep and moves there; airborne it falls by gravity down to -fallLimit (never
+// rising) with its pitch cleared; against a wall the side vector is flattened.
+void enemyBrainsFollowGround(EnemyRecord* record, const ContactRecord* probeContacts, TaskId self, Point3* leadPoint,
+                             Vector3* sideVector, s32 turnStep, float gravity, float fallLimit);

@@ -13,6 +13,7 @@
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
+#include "SRCGAME/enemies/enemyBrainCommon.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyHooks.h"
 #include "SRCGAME/enemies/enemyIds.h"
@@ -528,44 +529,9 @@ constexpr StateFn kStates[kStateCount] = {
 };
 
 void GroundStep(EnemyPatroller* e) {
-  EnemyRecord* r = e->record;
-  u32& flags = r->flags;
   const EnemyPatrollerParams& p = P(e);
-  if (!(flags & kEnemyAirborne) && r->speed == 0.0f && r->fallSpeed == 0.0f) return;
-  bool first = true, ground = false;
-  for (ContactRecord* c = e->probeContacts; c && !ground; c = c->next) {
-    if (c->type != kContactSegment || !c->detail || c->otherOwner == e->task.id) continue;
-    const auto* s = static_cast<const SegmentContact*>(c->detail);
-    if (first) {
-      e->leadPoint.x = s->point.x;
-      e->leadPoint.z = s->point.z;
-      flags &= ~static_cast<u32>(kEnemyAgainstWall);
-      e->displacement = s->normal;
-      first = false;
-    }
-    if (enemyLibIsWallKind(c->code)) {
-      flags |= kEnemyAgainstWall;
-      continue;
-    }
-    ground = true;
-    e->leadPoint.y = s->point.y;
-    r->fallSpeed = s->point.y - r->position.y;
-    flags &= ~static_cast<u32>(kEnemyAirborne);
-  }
-  if (!ground) flags |= kEnemyAirborne;
-  const Vector3 v{e->leadPoint.x - r->position.x, e->leadPoint.y - r->position.y, e->leadPoint.z - r->position.z};
-  enemyLibTurnToVector(r->angles, &v, p.turnStep);
-  r->position = e->leadPoint;
-  if (flags & kEnemyAirborne) {
-    r->fallSpeed -= p.gravity;
-    if (r->fallSpeed > 0.0f) r->fallSpeed = 0.0f;
-    if (r->fallSpeed < -p.maxFall) r->fallSpeed = -p.maxFall;
-    r->angles[0] = 0;
-  }
-  if (flags & kEnemyAgainstWall) {
-    e->displacement.y = 0.0f;
-    normalizeVector(&e->displacement);
-  }
+  enemyBrainsFollowGround(e->record, e->probeContacts, e->task.id, &e->leadPoint, &e->displacement, p.turnStep,
+                          p.gravity, p.maxFall);
 }
 
 bool SprayTargetComplete(const EnemyRecord* r) { return r->sprayTarget && r->sprayTarget->layerComplete; }

@@ -11,6 +11,7 @@
 #include "OTHERS/mathWrap.h"
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
+#include "SRCGAME/enemies/enemyBrainCommon.h"
 #include "SRCGAME/enemies/enemyData.h"
 #include "SRCGAME/enemies/enemyHooks.h"
 #include "SRCGAME/enemies/enemyIds.h"
@@ -72,7 +73,6 @@ float DistanceXZ(const Point3& a, const Point3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
 }
-
 
 // Each new cue replaces the sound task held in the same field.
 void Cue(EnemyLasher* e, SoundEffectTaskRecord*& field, const Point3* at, s32 cue) {
@@ -530,46 +530,9 @@ void enemyKind21Display(TaskRecord* task) {
 
 void enemyKind21Ground(EnemyLasher* e) {
   EnemyRecord* r = e->record;
-  u32& flags = r->flags;
   const EnemyLasherParams& p = P(e);
-  if ((flags & kEnemyAirborne) || r->speed != 0.0f || r->fallSpeed != 0.0f) {
-    bool first = true, ground = false;
-    for (ContactRecord* c = e->probeContacts; c && !ground; c = c->next) {
-      if (c->type != kContactSegment || !c->detail || c->otherOwner == e->task.id) continue;
-      const auto* s = static_cast<const SegmentContact*>(c->detail);
-      if (first) {
-        e->leadPoint.x = s->point.x;
-        e->leadPoint.z = s->point.z;
-        flags &= ~static_cast<u32>(kEnemyAgainstWall);
-        e->sideVector = s->normal;
-        first = false;
-      }
-      if (enemyLibIsWallKind(c->code)) {
-        flags |= kEnemyAgainstWall;
-        continue;
-      }
-      // The lasher stands at the height of the ground it met, not at a wall's hit height.
-      ground = true;
-      e->leadPoint.y = s->point.y;
-      r->fallSpeed = s->point.y - r->position.y;
-      flags &= ~static_cast<u32>(kEnemyAirborne);
-    }
-    if (!ground) flags |= kEnemyAirborne;
-
-    const Vector3 v{e->leadPoint.x - r->position.x, e->leadPoint.y - r->position.y, e->leadPoint.z - r->position.z};
-    enemyLibTurnToVector(r->angles, &v, p.turnStep);
-    r->position = e->leadPoint;
-    if (flags & kEnemyAirborne) {
-      r->fallSpeed -= p.gravity;
-      if (r->fallSpeed > 0.0f) r->fallSpeed = 0.0f;
-      if (r->fallSpeed < -p.fallLimit) r->fallSpeed = -p.fallLimit;
-      r->angles[0] = 0;
-    }
-    if (flags & kEnemyAgainstWall) {
-      e->sideVector.y = 0.0f;
-      normalizeVector(&e->sideVector);
-    }
-  }
+  enemyBrainsFollowGround(r, e->probeContacts, e->task.id, &e->leadPoint, &e->sideVector, p.turnStep, p.gravity,
+                          p.fallLimit);
   for (s32 i = 0; i < kWhipModels; ++i) {
     const ContactRecord* c = e->whipContacts[i];
     if (!c) continue;
