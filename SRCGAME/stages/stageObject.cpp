@@ -6,6 +6,7 @@
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/characters/charaHooks.h"
 #include "SRCGAME/framework/taskIdPool.h"
+#include "SRCGAME/framework/zbCnkMotion.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/stages/stageLight.h"
 #include "SRCGAME/stages/stageState.h"
@@ -49,6 +50,13 @@ s32 eventCameraWord() { return taskSystem.eventCameraMode ? 1 : 0; }
 namespace {
 void releaseNothing(DisplayEntry*) {}
 }  // namespace
+
+void stageMotionReplayDraw(const StageMotionReplay* r, u32 control) {
+  if (!r->tree || !r->motion) return;
+  kpSet3DControl(control);
+  if (r->textures) kpSetTextureList(r->textures);
+  zbCnkDrawMotion(r->tree, r->motion, r->frame);
+}
 
 DisplayEntry* stageObjectReplay(TaskRecord* task, DisplayEntryCallback draw, DisplayEntryInitCallback copy, s32 size) {
   return taskAddDisplayEntry(task, draw, copy, releaseNothing, size);

@@ -109,6 +109,32 @@ s32 eventCameraWord();
 // The replay draw entry with a release that does nothing; null when the task system refuses it.
 DisplayEntry* stageObjectReplay(TaskRecord* task, DisplayEntryCallback draw, DisplayEntryInitCallback copy, s32 size);
 
+// The replay entry of an object drawn by a keyed motion at a frame (the path vehicles and movers), copied
+// from any object record with the fields tree, textures, motion and frame.
+struct StageMotionReplay {
+  DisplayEntry head;
+  ObjectNode* tree;
+  TextureList* textures;
+  const MotionRecord* motion;
+  float frame;
+};
+static_assert(sizeof(StageMotionReplay) == 92);
+// Draws the entry in the 3D control mode (nothing without a tree or motion).
+void stageMotionReplayDraw(const StageMotionReplay* replay, u32 control);
+template <u32 Control>
+void stageMotionReplayDrawIn(DisplayEntry* entry) {
+  stageMotionReplayDraw(reinterpret_cast<const StageMotionReplay*>(entry), Control);
+}
+template <class Object>
+void stageMotionReplayCopy(TaskRecord* task, DisplayEntry* entry) {
+  auto* r = reinterpret_cast<StageMotionReplay*>(entry);
+  const Object* o = reinterpret_cast<const Object*>(task);
+  r->tree = o->tree;
+  r->textures = o->textures;
+  r->motion = o->motion;
+  r->frame = o->frame;
+}
+
 // The view wedges of the display callbacks.
 enum ObjWedge : s32 { kWedgeNear = 0, kWedgeMid = 1, kWedgeFar = 2, kWedgeNone = 3 };
 // Display pattern, first part: false when the position is outside the wedge; else the stage lights, the

@@ -649,38 +649,13 @@ void VehicleExec(TaskRecord* task) {
   VehicleHorn(v);
 }
 
-struct VehicleReplay {
-  DisplayEntry head;
-  ObjectNode* tree;
-  TextureList* textures;
-  const MotionRecord* motion;
-  float frame;
-};
-static_assert(sizeof(VehicleReplay) == 92);
-
-void VehicleReplayDraw(DisplayEntry* e) {
-  const VehicleReplay* r = reinterpret_cast<const VehicleReplay*>(e);
-  if (!r->tree || !r->motion) return;
-  kpSet3DControl(0);
-  if (r->textures) kpSetTextureList(r->textures);
-  zbCnkDrawMotion(r->tree, r->motion, r->frame);
-}
-void VehicleReplayCopy(TaskRecord* task, DisplayEntry* e) {
-  VehicleReplay* r = reinterpret_cast<VehicleReplay*>(e);
-  const Area2Vehicle* v = Vehicle(task);
-  r->tree = v->tree;
-  r->textures = v->textures;
-  r->motion = v->motion;
-  r->frame = v->frame;
-}
-
 void VehicleDisplay(TaskRecord* task) {
   Area2Vehicle* v = Vehicle(task);
   kpSet3DControl(0x400);
   if (v->textures) kpSetTextureList(v->textures);
   if (v->tree && v->motion) zbCnkDrawMotion(v->tree, v->motion, v->frame);
   if (stageDistToViewSq(&v->position) < kVehicleNearSq)
-    stageObjectReplay(task, VehicleReplayDraw, VehicleReplayCopy, sizeof(VehicleReplay));
+    stageObjectReplay(task, stageMotionReplayDrawIn<0>, stageMotionReplayCopy<Area2Vehicle>, sizeof(StageMotionReplay));
 }
 
 void VehicleDestroy(TaskRecord* task) {

@@ -417,38 +417,14 @@ void MoverExec(TaskRecord* task) {
   MoverWarn(m);
 }
 
-struct MoverReplay {
-  DisplayEntry head;
-  ObjectNode* tree;
-  TextureList* textures;
-  const MotionRecord* motion;
-  float frame;
-};
-static_assert(sizeof(MoverReplay) == 92);
-
-void MoverReplayDraw(DisplayEntry* e) {
-  const MoverReplay* r = reinterpret_cast<const MoverReplay*>(e);
-  if (!r->tree || !r->motion) return;
-  kpSet3DControl(0x400);
-  if (r->textures) kpSetTextureList(r->textures);
-  zbCnkDrawMotion(r->tree, r->motion, r->frame);
-}
-void MoverReplayCopy(TaskRecord* task, DisplayEntry* e) {
-  MoverReplay* r = reinterpret_cast<MoverReplay*>(e);
-  const PathMover* m = Mover(task);
-  r->tree = m->tree;
-  r->textures = m->textures;
-  r->motion = m->motion;
-  r->frame = m->frame;
-}
-
 void MoverDisplay(TaskRecord* task) {
   PathMover* m = Mover(task);
   kpSet3DControl(0x400);
   if (m->textures) kpSetTextureList(m->textures);
   if (m->tree && m->motion) zbCnkDrawMotion(m->tree, m->motion, m->frame);
   if (stageDistToViewSq(&m->root) < kMoverNearSq)
-    stageObjectReplay(task, MoverReplayDraw, MoverReplayCopy, sizeof(MoverReplay));
+    stageObjectReplay(task, stageMotionReplayDrawIn<0x400>, stageMotionReplayCopy<PathMover>,
+                      sizeof(StageMotionReplay));
 }
 
 void MoverDestroy(TaskRecord* task) {
