@@ -564,14 +564,12 @@ void enemyKind17SlotsReset() {
 
 ObjectNode* enemyKind17Tree(s32 n) {
   if (!g_relocated || n < 0 || n >= 4) return nullptr;
-  auto* tree = reinterpret_cast<ObjectNode*>(static_cast<uintptr_t>(g_slots.trees[n]));
-  return host::InImage(tree, sizeof(ObjectNode)) ? tree : nullptr;
+  return enemySlotTree(g_slots.trees[n]);
 }
 
 ZbMotion* enemyKind17Motion(s32 n) {
   if (!g_relocated || n < 0 || n >= kPatrollerMotionCount) return nullptr;
-  auto* motion = reinterpret_cast<ZbMotion*>(static_cast<uintptr_t>(g_slots.motions[n]));
-  return host::InImage(motion, sizeof(ZbMotion)) ? motion : nullptr;
+  return enemySlotMotion(g_slots.motions[n]);
 }
 
 void enemyRelocateKind17(u32, u32 newBase) {

@@ -386,14 +386,12 @@ void enemyKind21SlotsReset() {
 
 ObjectNode* enemyKind21Tree(s32 n) {
   if (!g_relocated || n < 0 || n >= 3) return nullptr;
-  auto* tree = reinterpret_cast<ObjectNode*>(static_cast<uintptr_t>(g_slots.trees[n]));
-  return host::InImage(tree, sizeof(ObjectNode)) ? tree : nullptr;
+  return enemySlotTree(g_slots.trees[n]);
 }
 
 ZbMotion* enemyKind21Motion(s32 n) {
   if (!g_relocated || n < 0 || n >= kLasherMotionCount) return nullptr;
-  auto* motion = reinterpret_cast<ZbMotion*>(static_cast<uintptr_t>(g_slots.motions[n]));
-  return host::InImage(motion, sizeof(ZbMotion)) ? motion : nullptr;
+  return enemySlotMotion(g_slots.motions[n]);
 }
 
 void enemyRelocateKind21(u32, u32 newBase) {

@@ -5,10 +5,12 @@
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/enemies/enemyIds.h"
 #include "SRCGAME/enemies/enemyTables.h"
 #include "SRCGAME/framework/soundChannel.h"
+#include "SRCGAME/framework/zbMotion.h"
 
 namespace {
 
@@ -277,3 +279,13 @@ void enemyKindSlotsInit() {
 namespace {
 const bool g_started = (enemyKindSlotsInit(), true);
 }  // namespace
+
+ObjectNode* enemySlotTree(u32 word) {
+  auto* tree = reinterpret_cast<ObjectNode*>(static_cast<uintptr_t>(word));
+  return host::InImage(tree, sizeof(ObjectNode)) ? tree : nullptr;
+}
+
+ZbMotion* enemySlotMotion(u32 word) {
+  auto* motion = reinterpret_cast<ZbMotion*>(static_cast<uintptr_t>(word));
+  return host::InImage(motion, sizeof(ZbMotion)) ? motion : nullptr;
+}

@@ -13,6 +13,9 @@
 
 // EnemyKindLoadState
 enum EnemyKindLoadState : u8 { kKindNone = 0, kKindRequested = 1, kKindLoading = 2, kKindLoaded = 3 };
+struct ObjectNode;
+struct ZbMotion;
+
 struct EnemyKindState {
   u8 state;
   s8 slot;  // the slot the kind last occupied, -1 none
@@ -85,3 +88,8 @@ void enemyKindLoaderDestroy(TaskRecord* task);
 void enemyKindSlotsReset();
 // The whole state as at program start (tests start over with it).
 void enemyKindSlotsInit();
+
+// A kind's slot word read as a tree or a motion: the record it names when the record lies whole in the
+// image, else null.
+ObjectNode* enemySlotTree(u32 word);
+ZbMotion* enemySlotMotion(u32 word);

@@ -257,15 +257,13 @@ void enemyDropperSlotsReset() {
 ObjectNode* enemyDropperTree(s32 kind, s32 n) {
   s32 i = 0;
   if (!KindIndex(kind, &i) || !g_relocated[i] || n < 0 || n >= kDropperTrees) return nullptr;
-  auto* tree = reinterpret_cast<ObjectNode*>(static_cast<uintptr_t>(g_slots[i].trees[n]));
-  return host::InImage(tree, sizeof(ObjectNode)) ? tree : nullptr;
+  return enemySlotTree(g_slots[i].trees[n]);
 }
 
 ZbMotion* enemyDropperMotion(s32 kind, s32 n) {
   s32 i = 0;
   if (!KindIndex(kind, &i) || !g_relocated[i] || n < 0 || n >= kDropperMotionTriple) return nullptr;
-  auto* motion = reinterpret_cast<ZbMotion*>(static_cast<uintptr_t>(g_slots[i].motions[n]));
-  return host::InImage(motion, sizeof(ZbMotion)) ? motion : nullptr;
+  return enemySlotMotion(g_slots[i].motions[n]);
 }
 
 void enemyRelocateKind18(u32, u32 newBase) { Relocate(0, newBase); }
