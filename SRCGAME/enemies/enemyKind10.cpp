@@ -218,9 +218,8 @@ void DrawBody(EnemyWheeler* w, bool graffiti) {
 // ---- Data.
 
 const EnemyWheelerParams kWheelerParams = {
-    0.030864198f, 0.061728396f, 0.46296296f, 0.46296296f, 2.7777777f, 600.0f, 800.0f,
-    30.0f,        2730,         64,          1.3333333f,  16,         546,    546,
-    160.0f,       150.0f,       400.0f,      600.0f,      800.0f,     1820.0f,
+    0.030864198f, 0.061728396f, 0.46296296f, 0.46296296f, 2.7777777f, 600.0f, 800.0f, 30.0f,  2730,   64,
+    1.3333333f,   16,           546,         546,         160.0f,     150.0f, 400.0f, 600.0f, 800.0f, 1820.0f,
 };
 const EnemyVolleyParams kWheelerVolleyParams = {{90, 9, 400.0f, {1, 0, 0}, 5}, 0, 0};
 const SphereRecord kWheelerBoundSphere = {{0.0f, 13.6167f, 0.831f}, 39.0f};
@@ -330,8 +329,8 @@ EnemySquadWave* MakeController(EnemyRecord* record) {
 
 EnemyWheeler* MakeVehicle(EnemyRecord* record, TaskRecord* brain, TaskCallback exec, TaskCallback display, s32 index,
                           EnemyMember*& last) {
-  auto* w = WheelerOf(enemyTaskCreate(&record->task, exec, display, enemyKind10Init, enemyKind10Destroy,
-                                      sizeof(EnemyWheeler), 0));
+  auto* w = WheelerOf(
+      enemyTaskCreate(&record->task, exec, display, enemyKind10Init, enemyKind10Destroy, sizeof(EnemyWheeler), 0));
   if (!ZT_CHECK_TEXT(w, "a task for a wheeled launcher")) return nullptr;
   w->brain = brain;
   w->record = record;
@@ -349,9 +348,9 @@ EnemyWheeler* MakeVehicle(EnemyRecord* record, TaskRecord* brain, TaskCallback e
 
 void enemyCreateKind10(EnemyRecord* record, const EnemyPlacement* placement) {
   if (!record) return;
-  auto* brain = reinterpret_cast<EnemyCircuitBrain*>(
-      enemyTaskCreate(&record->task, enemyCircuitBrainExec, nullptr, enemyCircuitBrainInit, enemyCircuitBrainDestroy,
-                      sizeof(EnemyCircuitBrain), 0));
+  auto* brain = reinterpret_cast<EnemyCircuitBrain*>(enemyTaskCreate(&record->task, enemyCircuitBrainExec, nullptr,
+                                                                     enemyCircuitBrainInit, enemyCircuitBrainDestroy,
+                                                                     sizeof(EnemyCircuitBrain), 0));
   if (brain) {
     brain->record = record;
     brain->params = &kWheelerParams;
@@ -566,7 +565,8 @@ void enemyKind10Collision(EnemyWheeler* w) {
   if (d < kBodyNear) {
     if (w->speed == 0.0f) {
       if (w->collisionModel) enemyLibUpdateCollisionPos(w->collisionModel);
-      if (w->collisionMesh) collisionEntryMeshModel(w->collisionMesh, w->workMotion, 0.0f, &w->meshContacts, self, nullptr);
+      if (w->collisionMesh)
+        collisionEntryMeshModel(w->collisionMesh, w->workMotion, 0.0f, &w->meshContacts, self, nullptr);
     } else {
       if (w->collisionModel) collisionEntryModel(w->collisionModel, nullptr, 0.0f, &w->contacts, self, nullptr);
       if (w->collisionMesh) collisionUpdateMeshModel(w->collisionMesh, w->workMotion, 0.0f, nullptr);

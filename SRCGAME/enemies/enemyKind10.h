@@ -31,7 +31,7 @@ void enemyRelocateKind10(u32 oldBase, u32 newBase);
 
 // The kind's block in its data slot: where each item lies from the block's start.
 constexpr s32 kWheelerTrees = 7;
-constexpr s32 kWheelerMotions = 20;  // M0 to M19 on tree 0
+constexpr s32 kWheelerMotions = 20;       // M0 to M19 on tree 0
 constexpr s32 kWheelerGunnerMotions = 3;  // G0 climb out, G1 fire, G2 climb in, on tree 2
 constexpr u32 kWheelerTreeOffsets[kWheelerTrees] = {0x549C, 0x57A0, 0x86E0, 0x9F78, 0xD3BC, 0xD6D4, 0xF2B4};
 constexpr u32 kWheelerEffectMotionOffsets[2] = {0x142E0, 0x15038};  // of trees 5 and 6

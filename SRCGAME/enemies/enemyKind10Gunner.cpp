@@ -32,8 +32,16 @@ constexpr float kGunnerFadeNear = 500.0f;
 constexpr float kGunnerFadeFar = 800.0f;
 
 SphereRecord g_projectileSphere{{0.0f, 0.0f, 0.0f}, kProjectileRadius};
-CollisionDefNode g_projectileDefinition{kCollisionShapeSphere, kProjectileAttribute, &g_projectileSphere,
-                                        nullptr, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, nullptr, nullptr};
+CollisionDefNode g_projectileDefinition{kCollisionShapeSphere,
+                                        kProjectileAttribute,
+                                        &g_projectileSphere,
+                                        nullptr,
+                                        {0, 0, 0},
+                                        {0, 0, 0},
+                                        {1, 1, 1},
+                                        {0, 0, 0},
+                                        nullptr,
+                                        nullptr};
 
 // The muzzle pair the gunner's draw fills, used within the one display call.
 Point3 g_muzzlePair[2];
@@ -123,6 +131,9 @@ void Fire(EnemyGunner* g) {
       g->flashFrame = 0.0f;
     }
     if (!g->sound) g->sound = enemyPlaySoundAt(&g->task, &g->position, kWheelerCueGunner);
+    enemyFiringSignal = 1;
+    enemyKind10GunnerAim(g);
+    return;
   }
   enemyFiringSignal = 1;
   if (Once(g->motion, &g->frame) && --g->countdown <= 0) {
@@ -151,9 +162,8 @@ const Point3 kGunnerMuzzlePoints[2] = {{-1.8623f, -11.5911f, 0.9183f}, {-1.5956f
 
 EnemyProjectile* enemyKind10ProjectileCreate(EnemyWheeler* vehicle, const Point3* from, const Point3* to) {
   if (!vehicle || !from || !to) return nullptr;
-  auto* p = ProjectileOf(enemyTaskCreate(&vehicle->task, enemyKind10ProjectileExec, nullptr,
-                                         enemyKind10ProjectileInit, enemyKind10ProjectileDestroy,
-                                         sizeof(EnemyProjectile), 0));
+  auto* p = ProjectileOf(enemyTaskCreate(&vehicle->task, enemyKind10ProjectileExec, nullptr, enemyKind10ProjectileInit,
+                                         enemyKind10ProjectileDestroy, sizeof(EnemyProjectile), 0));
   if (!ZT_CHECK_TEXT(p, "a task for the launcher's projectile")) return nullptr;
   p->position = *from;
   p->target = *to;
@@ -356,8 +366,7 @@ void DrawGunner(ObjectNode* tree, TextureList* textures, ObjectNode* flashTree, 
   if (!tree || !Playable(motion)) return;
   if (textures) kpSetTextureList(textures);
   if (flash && flashTree) {
-    ZbPointRequest requests[2] = {{kGunnerMuzzleNode, 2, kGunnerMuzzlePoints, g_muzzlePair},
-                                  {-1, 0, nullptr, nullptr}};
+    ZbPointRequest requests[2] = {{kGunnerMuzzleNode, 2, kGunnerMuzzlePoints, g_muzzlePair}, {-1, 0, nullptr, nullptr}};
     ZbPointRequest* list = requests;
     zbDrawMotionPoints(tree, motion, frame, kZbDrawTiny, &list);
     if (auto* t = static_cast<TextureList*>(enemyCommonEntry(kEnemyCommonEffectTextures))) kpSetTextureList(t);
@@ -388,8 +397,8 @@ void enemyKind10GunnerEntryInit(TaskRecord* task, DisplayEntry* entry) {
 void enemyKind10GunnerEntryDraw(DisplayEntry* entry) {
   const auto* e = reinterpret_cast<const GunnerPoseEntry*>(entry + 1);
   if (!viewTestFront(&kGunnerFadeSphere.centre, kGunnerFadeSphere.radius, kWheelerEntryRange, nullptr)) return;
-  const ZbMotion* flash = e->flashFrame >= 0.0f ? static_cast<ZbMotion*>(enemyCommonEntry(kEnemyCommonFlashMotion1))
-                                                : nullptr;
+  const ZbMotion* flash =
+      e->flashFrame >= 0.0f ? static_cast<ZbMotion*>(enemyCommonEntry(kEnemyCommonFlashMotion1)) : nullptr;
   DrawGunner(enemyKind10Tree(2), enemyKind10TextureList(),
              static_cast<ObjectNode*>(enemyCommonEntry(kEnemyCommonFlashModel1)), e->motion, e->frame, flash,
              e->flashFrame);

@@ -44,9 +44,7 @@ constexpr MotionRow kMotionRows[kMotionStates] = {
     {15, 12, true, kOnce, 5},  {16, 13, true, kLoop, 5}, {17, 14, true, kOnce, 0}, {0, -1, false, kOnce, 0},
 };
 
-bool Moving(const EnemyWheeler* w) {
-  return w->speed != 0.0f && (w->direction.x != 0.0f || w->direction.z != 0.0f);
-}
+bool Moving(const EnemyWheeler* w) { return w->speed != 0.0f && (w->direction.x != 0.0f || w->direction.z != 0.0f); }
 
 void MotionState(EnemyWheeler* w) {
   const s16 s = w->motionState;

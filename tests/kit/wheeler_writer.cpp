@@ -14,9 +14,9 @@ namespace kit {
 namespace {
 
 // The records behind each definition lie between its node and the next item.
-void DefNode(OffsetBlock& b, uint32_t at, uint16_t kind, uint32_t shape, const Point3& centre) {
+void DefNode(OffsetBlock& b, uint32_t at, uint16_t kind, uint16_t attribute, uint32_t shape, const Point3& centre) {
   b.Half(at, kind);
-  b.Half(at + 2, 0);
+  b.Half(at + 2, attribute);
   b.Word(at + 4, shape);
   b.Word(at + 8, 0);
   for (uint32_t k = 0; k < 3; ++k) b.Float(at + 36 + 4 * k, 1.0f);
@@ -30,12 +30,12 @@ void Definitions(uint32_t address) {
   const uint32_t bodyShape = kWheelerCollisionOffset + 68;
   b.Point(bodyShape, {0.0f, 10.0f, 0.0f});
   b.Float(bodyShape + 12, 20.0f);
-  DefNode(b, kWheelerCollisionOffset, kCollisionShapeSphere, bodyShape, {0.0f, 10.0f, 0.0f});
+  DefNode(b, kWheelerCollisionOffset, kCollisionShapeSphere, 0, bodyShape, {0.0f, 10.0f, 0.0f});
   // The mesh's records have the layout the data-tree relocation fixes: MeshDef as a type-6 array whose
   // 36-byte items are the faces, each with its index list at 24.
   const uint32_t vertices = kWheelerMeshOffset + 68;
-  const Point3 corners[4] = {{-16.0f, 20.0f, -22.0f}, {16.0f, 20.0f, -22.0f}, {-16.0f, 20.0f, 22.0f},
-                             {16.0f, 20.0f, 22.0f}};
+  const Point3 corners[4] = {
+      {-16.0f, 20.0f, -22.0f}, {16.0f, 20.0f, -22.0f}, {-16.0f, 20.0f, 22.0f}, {16.0f, 20.0f, 22.0f}};
   for (uint32_t i = 0; i < 4; ++i) b.Point(vertices + 12 * i, corners[i]);
   const uint32_t indexes = vertices + 48;
   for (uint32_t i = 0; i < 4; ++i) b.Half(indexes + 2 * i, static_cast<uint16_t>(i));
@@ -49,7 +49,7 @@ void Definitions(uint32_t address) {
   b.Word(mesh + 4, face);
   b.Half(mesh + 8, 4);
   b.Half(mesh + 10, 1);
-  DefNode(b, kWheelerMeshOffset, kCollisionShapeMesh, mesh, {0.0f, 20.0f, 0.0f});
+  DefNode(b, kWheelerMeshOffset, kCollisionShapeMesh, 1, mesh, {0.0f, 20.0f, 0.0f});
   const uint32_t from = kWheelerCollisionOffset;
   std::memcpy(ImagePtr(address + from), b.bytes.data() + from, b.bytes.size() - from);
 }

@@ -15,8 +15,8 @@ namespace kit {
 // node 2, the anchor node 1 and the gunner's muzzle node 4 exist. Every motion is of type 7 over five
 // nodes with the frame count given; its root turns about Y by WheelerRootYaw(index, frame), the index
 // counting M0..M19, then G0..G2, then effect motions A and B (20..24). The body definition is a sphere of
-// radius 20 at (0, 10, 0); the mesh definition a level double-sided quad (x -16..16, z -22..22 at y 20) of
-// hit flags 1.
+// radius 20 at (0, 10, 0); the mesh definition (node hit flags 1) a level double-sided quad (x -16..16, z -22..22
+// at y 20) of hit flags 1.
 struct WheelerBlockSpec {
   std::array<uint16_t, kWheelerMotions> frames;
   std::array<uint16_t, kWheelerGunnerMotions> gunnerFrames{{24, 6, 6}};
