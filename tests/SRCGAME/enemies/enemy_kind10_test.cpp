@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -19,10 +20,14 @@
 #include "SRCGAME/enemies/enemyKind10.h"
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyShot.h"
+#include "SRCGAME/framework/cameraZone.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "SRCGAME/framework/zbMotionWork.h"
+#include "SRCGAME/framework/zb_fixture.h"
+#include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
+#include "kit/chunk_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/reports.h"
 #include "kit/wheeler_writer.h"
@@ -868,6 +873,84 @@ TEST_F(Kind10Test, TheVehicleEntryIsMadeWithin500CountsTheKindAndDrawsItsPoseOnR
   MovePlayer({100, 0, 600});
   for (int i = 0; i < kTaskHistoryFrames + 2; ++i) Frame();
   EXPECT_EQ(enemyLiveCounts()[10], before);
+}
+
+}  // namespace
+
+namespace {
+
+// The replay draw of the vehicle's entry on the recording queue: the stored pose of the vehicle tree and
+// the launch effects at their stored frames.
+class Kind10EntryDrawTest : public zbtest::ZbTest {
+ protected:
+  void SetUp() override {
+    ZbTest::SetUp();
+    enemyKind10SlotsReset();
+    kit::WriteWheelerBlock(0);
+    ViewRecord* v = stageMainView();
+    v->position = {0, 0, 0};
+    v->direction = {0, 0, 1};
+    v->angle = 0x2000;
+    viewSetCullCone(v);
+  }
+  void TearDown() override {
+    enemyKind10SlotsReset();
+    *stageMainView() = ViewRecord{};
+    ZbTest::TearDown();
+  }
+  // A strip of n vertices: the number of vertices that reach the queue tells the tree.
+  static std::unique_ptr<kit::ChunkModelData> Strip(int n) {
+    std::vector<kit::CnkVertex> corners;
+    kit::Strip strip;
+    for (int i = 0; i < n; ++i) {
+      corners.push_back({static_cast<float>(i), static_cast<float>(i % 2) * 2.0f, 0.0f});
+      strip.vertices.push_back({static_cast<s16>(i)});
+    }
+    kit::VertexListWriter vertices;
+    vertices.Chunk(kCnkVertex, 0, corners).End();
+    kit::PolygonListWriter polygons;
+    polygons.Strips(kCnkStrip, 0, {strip}).End();
+    return std::make_unique<kit::ChunkModelData>(&vertices, &polygons);
+  }
+  static std::vector<size_t> Sizes(const std::vector<kit::QueuedRun>& runs) {
+    std::vector<size_t> out;
+    for (const auto& r : runs) out.push_back(r.v.size());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(Kind10EntryDrawTest, TheStoredPoseAndTheLaunchEffectsReachTheQueueOnlyInFront) {
+  const auto body = Strip(5), effectA = Strip(3), effectB = Strip(4);
+  enemyKind10Tree(0)->model = const_cast<ChunkModel*>(body->model());
+  enemyKind10Tree(5)->model = const_cast<ChunkModel*>(effectA->model());
+  enemyKind10Tree(6)->model = const_cast<ChunkModel*>(effectB->model());
+  ZbMotion* work = zbCreateMotionWork(enemyKind10Tree(0), enemyKind10Motion(5), 1);
+  ASSERT_NE(work, nullptr);
+  zbMotionWorkCopyFrame(enemyKind10Tree(0), work, 0, enemyKind10Motion(5), 2);
+  std::vector<u8> bytes(sizeof(DisplayEntry) + sizeof(WheelerPoseEntry), 0);
+  auto* entry = reinterpret_cast<DisplayEntry*>(bytes.data());
+  kpUnitMatrix(&entry->matrix);
+  auto* e = reinterpret_cast<WheelerPoseEntry*>(entry + 1);
+  e->pose = zbCreatePose(enemyKind10Tree(0), work);
+  ASSERT_NE(e->pose, nullptr);
+  e->effectFrameA = e->effectFrameB = -1.0f;
+  e->kind = 10;
+  kpTranslate(nullptr, 0.0f, 0.0f, 100.0f);
+  EXPECT_EQ(Sizes(Drawn([&] { enemyKind10PoseEntryDraw(entry); })), (std::vector<size_t>{5}));
+  e->effectFrameA = 2.0f;
+  e->effectFrameB = 3.0f;
+  e->launchPoint = {0.0f, 0.0f, 10.0f};
+  EXPECT_EQ(Sizes(Drawn([&] { enemyKind10PoseEntryDraw(entry); })), (std::vector<size_t>{3, 4, 5}));
+  // Behind the view nothing is drawn.
+  kpTranslate(nullptr, 0.0f, 0.0f, -300.0f);
+  EXPECT_TRUE(Drawn([&] { enemyKind10PoseEntryDraw(entry); }).empty());
+  const s32 before = enemyLiveCounts()[10];
+  enemyKind10PoseEntryRelease(entry);
+  EXPECT_EQ(e->pose, nullptr);
+  EXPECT_EQ(enemyLiveCounts()[10], before > 0 ? before - 1 : 0);
+  dvMemFree(work);
+  enemyKind10Tree(0)->model = enemyKind10Tree(5)->model = enemyKind10Tree(6)->model = nullptr;
 }
 
 }  // namespace
