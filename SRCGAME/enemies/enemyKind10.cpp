@@ -371,9 +371,8 @@ void enemyCreateKind10(EnemyRecord* record, const EnemyPlacement* placement) {
   kpRotateY(nullptr, static_cast<s32>(static_cast<u32>(record->angles[1]) + 0x8000u));
   EnemyMember* last = nullptr;
   for (s32 i = 0; i < members; ++i) {
-    EnemyWheeler* w = MakeVehicle(record, &brain->task, enemyKind10Exec, enemyKind10Display, i, last);
+    EnemyWheeler* w = MakeVehicle(record, brain ? &brain->task : nullptr, enemyKind10Exec, enemyKind10Display, i, last);
     if (!w) break;
-    if (!brain) w->brain = nullptr;
     kpCalcPoint(nullptr, &record->memberOffsets[i], &w->member.position);
     w->chassisPoint = w->member.position;
   }

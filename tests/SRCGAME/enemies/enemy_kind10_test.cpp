@@ -569,9 +569,9 @@ TEST_F(Kind10Test, TheGunnerComesOutWithin160FiresSixShotsAndClimbsBackIn) {
   MovePlayerTracked({100, 0, 300});
   Step();
   EXPECT_EQ(w->gunner, nullptr);
-  MovePlayerTracked({100, 0, 170});  // within 160 of the vehicle (3D), within 150 x-z of the hatch? no: 120
+  // Within 160 of the vehicle, and within 150 (x-z) of the hatch for the bursts.
   MovePlayerTracked({100, 0, 180});
-  int out = -1, shown = -1, firstShot = -1, leaving = -1, gone = -1;
+  int out = -1, shown = -1, aiming = -1, firstShot = -1, leaving = -1, gone = -1;
   std::vector<int> shots;
   std::vector<s16> types;
   std::set<TaskRecord*> seen;
@@ -585,8 +585,9 @@ TEST_F(Kind10Test, TheGunnerComesOutWithin160FiresSixShotsAndClimbsBackIn) {
     }
     if (g && shown < 0 && !(g->flags & kGunnerNotShown)) {
       shown = frame;
-      EXPECT_EQ(w->hatchRequest == 9 || w->hatchRequest == 10, true);
+      EXPECT_TRUE(w->hatchRequest == 9 || w->hatchRequest == 10) << "the hatch opened first";
     }
+    if (g && aiming < 0 && g->state == 2) aiming = frame;
     if (g && leaving < 0 && g->state == 4) leaving = frame;
     if (out >= 0 && !w->gunner) gone = frame;
     std::set<TaskRecord*> now;
@@ -606,6 +607,7 @@ TEST_F(Kind10Test, TheGunnerComesOutWithin160FiresSixShotsAndClimbsBackIn) {
   ASSERT_GE(out, 0);
   ASSERT_GE(shown, out);
   ASSERT_EQ(shots.size(), 6u);
+  EXPECT_EQ(firstShot - aiming, kGunnerParams.burstPause + 1) << "the burst pause, then the fire state's first frame";
   const s32 held = kit::WheelerBlockSpec().gunnerFrames[1] + 3;
   for (size_t i = 1; i < shots.size(); ++i) EXPECT_EQ(shots[i] - shots[i - 1], held) << i;
   for (s16 t : types) EXPECT_EQ(t, kShotAimed) << "a clear line and a targetable player";
