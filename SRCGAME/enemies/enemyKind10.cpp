@@ -77,11 +77,14 @@ s32 HeadingTo(const Point3& from, const Point3& to, s32 yaw) {
 }
 
 s32 Abs(s32 v) { return v < 0 ? -v : v; }
+// An angle word as the 16-bit angle it stands for: placement data may hold any 32-bit value, and the
+// matrix turns negate the angles.
+s32 Angle16(s32 a) { return static_cast<s16>(static_cast<u16>(static_cast<u32>(a))); }
 // a toward b by at most step (signed 16-bit difference).
 s32 Approach(s32 a, s32 b, s32 step) {
   const s32 d = enemyLibAngleDiff(a, b);
-  if (Abs(d) <= step) return a + d;
-  return a + (d > 0 ? step : -step);
+  if (Abs(d) <= step) return Angle16(a + d);
+  return Angle16(a + (d > 0 ? step : -step));
 }
 // A plain integer toward a target by at most step.
 s32 Toward(s32 v, s32 target, s32 step) {
@@ -404,9 +407,9 @@ void enemyCreateKind30(EnemyRecord* record, const EnemyPlacement* placement) {
     if (!w) break;
     const WheelerPlacementEntry& e = entries[i + 1];
     w->member.position = w->member.targetPoint = w->chassisPoint = e.position;
-    w->angles[0] = e.angles[0];
-    w->angles[1] = static_cast<s32>(static_cast<u32>(e.angles[1]) + 0x8000u);
-    w->angles[2] = e.angles[2];
+    w->angles[0] = Angle16(e.angles[0]);
+    w->angles[1] = Angle16(static_cast<s32>(static_cast<u32>(e.angles[1]) + 0x8000u));
+    w->angles[2] = Angle16(e.angles[2]);
   }
 }
 
@@ -645,7 +648,7 @@ void enemyKind10State(EnemyWheeler* w) {
     case 0:
       StartCommon(w);
       if (r)
-        for (s32 i = 0; i < 3; ++i) w->angles[i] = r->angles[i];
+        for (s32 i = 0; i < 3; ++i) w->angles[i] = Angle16(r->angles[i]);
       enemyKind10PlaceWheels(w, w->angles[1]);
       w->state = 1;
       break;
