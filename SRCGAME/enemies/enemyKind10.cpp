@@ -34,7 +34,6 @@
 namespace {
 
 constexpr s32 kKind = 10;
-constexpr s32 kStandingKind = 30;
 constexpr u32 kAbsent = 0xFFFFFFFFu;
 constexpr s32 kBodyGroup = 4;
 constexpr s32 kBodyMask = 5;

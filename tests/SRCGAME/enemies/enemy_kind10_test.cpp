@@ -734,6 +734,38 @@ TEST_F(Kind10Test, AKind30VehicleFirstShowsAfterHavingBeenOutOfView) {
   EXPECT_FALSE(w->member.flags & kWheelerNotShown);
 }
 
+TEST_F(Kind10Test, OnlyAKind10VehicleStillWaitingEndsOnTheRetireFlag) {
+  struct Case {
+    const char* what;
+    bool standing;
+    s16 state;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"kind 10 waiting for its trigger", false, 1, true},
+      {"kind 10 driving", false, 2, false},
+      {"kind 30 standing", true, 2, false},
+      {"kind 30 launching", true, 4, false},
+  };
+  for (const Case& c : cases) {
+    if (c.standing)
+      Standing(2);
+    else
+      Squad(1);
+    EnemyWheeler* w = Vehicles().at(0);
+    w->state = c.state;
+    w->motionState = w->motionRequest = 7;
+    w->member.flags = kWheelerRetire | (c.state == 1 ? kWheelerWaiting : 0u);
+    if (c.standing)
+      enemyKind30State(w);
+    else
+      enemyKind10State(w);
+    EXPECT_EQ((w->member.flags & kWheelerEnded) != 0, c.ends) << c.what;
+    taskKill(&record_->task);
+    Frame();
+  }
+}
+
 // ---- The motion controller.
 
 TEST_F(Kind10Test, EachMotionStateTakesItsBaseAndShakeAndFollowsOnAsRequested) {
