@@ -452,8 +452,8 @@ void enemyKind10Destroy(TaskRecord* task) {
   if (w->collisionMesh) collisionFreeMeshModel(w->collisionMesh);
   w->collisionModel = nullptr;
   w->collisionMesh = nullptr;
-  enemySoundDrop(w->soundA);
-  enemySoundDrop(w->soundB);
+  // The sounds are the vehicle's children: they end with it (and are gone already when its subtree ends).
+  w->soundA = w->soundB = nullptr;
   enemyFreeTaskId(task->id);
 }
 

@@ -264,8 +264,8 @@ void enemyKind10GunnerInit(TaskRecord* task) {
 }
 
 void enemyKind10GunnerDestroy(TaskRecord* task) {
-  EnemyGunner* g = GunnerOf(task);
-  enemySoundDrop(g->sound);
+  // The sound is the gunner's child: it ends with it.
+  GunnerOf(task)->sound = nullptr;
   enemyFreeTaskId(task->id);
 }
 
