@@ -546,10 +546,11 @@ TEST_F(Kind10Test, AMeshModelTouchedByAWheelProbeReceives65AndByTheProjectileSeg
   ASSERT_NE(contacts, nullptr);
   EXPECT_EQ(contacts->code, kWheelerProbeOwner);
   // The projectile's segment through the same mesh.
+  const Point3 wheel = w->wheels[0];
   taskKill(&w->task);
   Frame();
   contacts = nullptr;
-  const Point3 from{w->wheels[0].x, 30, w->wheels[0].z}, to{w->wheels[0].x, -20, w->wheels[0].z};
+  const Point3 from{wheel.x, 30, wheel.z}, to{wheel.x, -20, wheel.z};
   EnemyWheeler* v = Shown({0, 0, -100});
   enemyKind10ProjectileCreate(v, &from, &to);
   bool seen63 = false;
