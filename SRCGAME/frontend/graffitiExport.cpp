@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "BRANKEL/dv_bup.h"
 #include "BRANKEL/dvSystem.h"
+#include "BRANKEL/dv_bup.h"
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpFlush.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
 #include "KAPPO/kpTex.h"
-#include "KAPPO/kpFlush.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/rtt.h"
 #include "SRCGAME/framework/soundEffect.h"
@@ -214,9 +214,10 @@ void graffitiExportDisplay(TaskRecord* task) {
   graffitiToolsDrawSet(host && host->screen == kToolsScreenExportEditor ? kSetFromEditor : kSetFromLettering, 0, 0,
                        -32766.0f);
   textSetFont(0);
-  if (const char* text = graffitiToolsText(44)) textDraw(368 - textWidth(text) / 2, 34, -2.0f, text, kWhite, 1.0f, 1.0f);
-  const char* lines[kToolsPanelLines] = {graffitiToolsText(45), graffitiToolsText(46), graffitiToolsText(47),
-                                         graffitiToolsText(48), nullptr, nullptr};
+  if (const char* text = graffitiToolsText(44))
+    textDraw(368 - textWidth(text) / 2, 34, -2.0f, text, kWhite, 1.0f, 1.0f);
+  const char* lines[kToolsPanelLines] = {
+      graffitiToolsText(45), graffitiToolsText(46), graffitiToolsText(47), graffitiToolsText(48), nullptr, nullptr};
   graffitiToolsPanel(0, 0, lines, e->choice == 0 ? 1 : 2);
   const GraffitiSize* s = SizeOf(e->size);
   if (s == nullptr || e->textures == nullptr) return;

@@ -58,9 +58,7 @@ void Sound(s32 n) { soundPlayEffect(1, nullptr, 0, 0, n, -1); }
 // The graffiti texture flag of a size (set 702 shows the small size, 700 the extra large one).
 s32 TextureFlag(s32 size) { return 4 >> size; }
 
-u8 DesignByte(s32 size, s32 design) {
-  return saveRecord().spots[size * kSaveRecordSpotLevelBytes + design];
-}
+u8 DesignByte(s32 size, s32 design) { return saveRecord().spots[size * kSaveRecordSpotLevelBytes + design]; }
 
 void SetChoice(s32 size, s32 cell) {
   savedDataEditBegin();
@@ -68,9 +66,7 @@ void SetChoice(s32 size, s32 cell) {
   savedDataEditEnd();
 }
 
-void ClearTexts(GraffitiPickerRecord* p) {
-  p->title[0] = p->comment1[0] = p->comment2[0] = 0;
-}
+void ClearTexts(GraffitiPickerRecord* p) { p->title[0] = p->comment1[0] = p->comment2[0] = 0; }
 
 s32 CountOf(s32 device, s32 kind) { return std::max(0, saveCatalogueCount(device, kind)); }
 

@@ -64,8 +64,8 @@ TEST_F(GraffitiPickerTest, TheCountCapsTheFileCells) {
   };
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 0}, 0, {0, 0, 0}, 0},
-      {{1, 0, 1}, {30, 5, 2}, 4, {22, 5, 2}, 0},   // 23 - own; the largest row leaves no browser files
-      {{0, 0, 0}, {3, 1, 0}, 25, {3, 1, 0}, 20},   // browser 23 - M
+      {{1, 0, 1}, {30, 5, 2}, 4, {22, 5, 2}, 0},       // 23 - own; the largest row leaves no browser files
+      {{0, 0, 0}, {3, 1, 0}, 25, {3, 1, 0}, 20},       // browser 23 - M
       {{0xFF, 0, 0}, {-1, -1, -1}, -1, {0, 0, 0}, 0},  // unknown: present counts, -1 lists none
   };
   GraffitiPickerRecord* p = Open();
@@ -98,9 +98,9 @@ TEST_F(GraffitiPickerTest, EachCellOfARowByKind) {
     s32 kind, fileClass, index;
   };
   const Case cases[] = {
-      {0, kPickerCellDesign, -1, 0},       {34, kPickerCellDesign, -1, 34},     {35, kPickerCellOwn, 5, 0},
-      {36, kPickerCellNumbered, 2, 0},     {37, kPickerCellNumbered, 2, 1},     {38, kPickerCellBrowser, 13, 0},
-      {40, kPickerCellBrowser, 13, 2},     {41, kPickerCellPast, -1, 0},        {-1, kPickerCellPast, -1, 0},
+      {0, kPickerCellDesign, -1, 0},   {34, kPickerCellDesign, -1, 34}, {35, kPickerCellOwn, 5, 0},
+      {36, kPickerCellNumbered, 2, 0}, {37, kPickerCellNumbered, 2, 1}, {38, kPickerCellBrowser, 13, 0},
+      {40, kPickerCellBrowser, 13, 2}, {41, kPickerCellPast, -1, 0},    {-1, kPickerCellPast, -1, 0},
   };
   for (const Case& c : cases) {
     const PickerCell got = graffitiPickerCellOf(&p, 1, c.cell);
@@ -205,8 +205,9 @@ TEST_F(GraffitiPickerTest, TheTriggersStepTheBrowserCounterOncePerPress) {
     s32 right, left;
     s32 counter;
   };
-  const Step steps[] = {{255, 0, 16}, {255, 0, 16}, {0, 0, 16},   {200, 0, 32}, {0, 0, 32}, {0, 255, 16},
-                        {0, 0, 16},   {0, 255, 0},  {0, 0, 0},    {0, 255, 0},  {0, 0, 0}};
+  // The latch is set by a frame with both triggers released.
+  const Step steps[] = {{255, 0, 0},  {0, 0, 0},  {255, 0, 16}, {255, 0, 16}, {0, 0, 16},  {200, 0, 32}, {0, 0, 32},
+                        {0, 255, 16}, {0, 0, 16}, {0, 255, 0},  {0, 0, 0},    {0, 255, 0}, {0, 0, 0}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     padState.trigger1 = steps[i].right;
     padState.trigger2 = steps[i].left;
@@ -246,9 +247,9 @@ TEST(GraffitiPickerText, DecodingAsATable) {
       {singles("AB"), "AB"},
       {{2, 0x20, 3, 0x01}, "\x81\x60\x82\x41"},
       {{9, 'X', 1, 'Y'}, ""},  // an unknown kind leaves its place clear (and so ends the text)
-      {{1, 0x07}, " "},                                        // not printable: a space
-      {singles(std::string(20, 'T')), std::string(20, 'T')},   // a 40-byte title: its 20 characters
-      {std::vector<u8>(40, 2), std::string(30, '\x81')},       // 20 two-byte pairs cut to 15 whole ones
+      {{1, 0x07}, " "},        // not printable: a space
+      {singles(std::string(20, 'T')), std::string(20, 'T')},  // a 40-byte title: its 20 characters
+      {std::vector<u8>(40, 2), std::string(30, '\x81')},      // 20 two-byte pairs cut to 15 whole ones
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     char out[kPickerTextBytes];
@@ -292,8 +293,8 @@ TEST_F(GraffitiPickerCopy, PicturesAndTextsAsATable) {
     std::string title, comment1, comment2;
   };
   std::vector<Case> cases;
-  cases.push_back({"a record", kPickerCellNumbered, kit::GraffitiRecord(singles(4, 'A'), singles(6, 'B'), pixels), 0,
-                   0, true, "AA", "BBB", ""});
+  cases.push_back({"a record", kPickerCellNumbered, kit::GraffitiRecord(singles(4, 'A'), singles(6, 'B'), pixels), 0, 0,
+                   true, "AA", "BBB", ""});
   cases.push_back({"a 40-byte title and a 60-byte comment", kPickerCellOwn,
                    kit::GraffitiRecord(singles(40, 'T'), singles(16, 'C') + singles(44, 'D'), pixels), 0, 0, true,
                    std::string(20, 'T'), std::string(8, 'C'), std::string(22, 'D')});
@@ -309,13 +310,16 @@ TEST_F(GraffitiPickerCopy, PicturesAndTextsAsATable) {
     cases.push_back({"a record cut short", kPickerCellNumbered, r, 0, 0, false, "", "", ""});
   }
   for (s32 first : {1, 2, 3, 0}) {
-    const u64 at = first == 1 ? 0x140 + 2 * 0xFC0 : first == 2 ? 0x240 + 2 * 0xFC0 : first == 3 ? 0x40 + 2 * 0x1F80 : 0x40;
+    const u64 at = first == 1   ? 0x140 + 2 * 0xFC0
+                   : first == 2 ? 0x240 + 2 * 0xFC0
+                   : first == 3 ? 0x40 + 2 * 0x1F80
+                                : 0x40;
     std::vector<u8> data(at + pixelBytes.size(), 0x55);
     std::memcpy(data.data() + at, pixelBytes.data(), pixelBytes.size());
     cases.push_back({"a browser file", kPickerCellBrowser, data, first, 2, true, "", "", ""});
   }
-  cases.push_back({"a browser header byte of 255", kPickerCellBrowser, std::vector<u8>(0x40000, 0x55), 1, 255, false,
-                   "", "", ""});
+  cases.push_back(
+      {"a browser header byte of 255", kPickerCellBrowser, std::vector<u8>(0x40000, 0x55), 1, 255, false, "", "", ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::memset(Image(0), 0x77, pixels.size() * 2);
