@@ -1,6 +1,6 @@
 // The graffiti studio's tool screens over a kit tools block: the hideout controller, the tools host with a
 // canvas of a chosen size (the lettering and painting screens removed, so that only the screen under test
-// runs), a save slot of the local store, the save catalogue and a new-game save record.
+// runs), over a save slot of the local store and a new-game save record.
 #pragma once
 
 #include <cstring>
@@ -31,36 +31,18 @@
 
 namespace fetest {
 
-class GraffitiStudioTest : public FrontEndTest {
+class GraffitiStudioTest : public SaveSlotTest {
  protected:
   static constexpr s32 kSlot = 2;
 
   void SetUp() override {
-    FrontEndTest::SetUp();
-    fx_.Start();
-    InstallFrontEnd();
-    saveRecord() = saveRecordInitialImage();
-    saveDataReset();
+    SaveSlotTest::SetUp();
     WriteToolsBlock(block_);
     block_.Install();
     hideout_ = taskCreate(
         nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(HideoutMenuRecord), kTaskIdHideoutMenu, 0);
     hideoutMenu()->nextScreen = -1;
     Fade().frames = 1;
-    // Every load list is empty: a design's image task ends as soon as it runs.
-    end_.archive = kArchiveListEnd;
-    lists_.assign(256, &end_);
-    for (s32 kind = 0; kind < kLoadKindCount; ++kind) loadKindTableSet(kind, lists_.data(), s32(lists_.size()));
-  }
-  void TearDown() override {
-    backupReleaseGraffitiFiles();
-    graffitiTexturesRelease(7);
-    graffitiTexturesInvalidate(7);
-    FrontEndTest::TearDown();
-    loadListsReset();
-    buSystemInit(15, 255, nullptr, nullptr);
-    DestroyGameSettings();
-    saveRecord() = saveRecordInitialImage();
   }
   // The texts and sets the tool screens read; a test may add to the block before SetUp installs it.
   virtual void WriteToolsBlock(kit::ToolsBlock& b) {
@@ -100,11 +82,8 @@ class GraffitiStudioTest : public FrontEndTest {
   }
   void SelectSlot() { ASSERT_NE(buSlotSelect(kSlot), nullptr); }
 
-  kit::StoreFixture fx_;
   kit::ToolsBlock block_;
   TaskRecord* hideout_ = nullptr;
-  LoadFileEntry end_{};
-  std::vector<LoadFileEntry*> lists_;
 };
 
 }  // namespace fetest
