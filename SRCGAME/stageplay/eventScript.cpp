@@ -485,6 +485,7 @@ void eventScriptDestroy(TaskRecord*) {
   g_module.drawSwitchedOff = 0;
   g_module.modeEntered = 0;
   g_module.runningNumber = -1;
+  g_module.scriptEnd = nullptr;
 }
 
 EventScriptTask* eventScriptManager() {

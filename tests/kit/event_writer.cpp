@@ -83,7 +83,9 @@ uint32_t EventFileWriter::AddTextureList(const std::vector<std::vector<uint32_t>
   std::vector<uint32_t> pairs;
   for (const std::vector<uint32_t>& list : addresses) {
     const uint32_t data = list.empty() ? 0 : AddBytes(list.data(), list.size() * 4);
-    const uint32_t header[2] = {0, static_cast<uint32_t>(list.size())};  // TextureList: entries, count
+    const std::vector<uint8_t> entries(list.size() * sizeof(TextureNameEntry) + 4, 0);
+    const uint32_t entriesWord = AddBytes(entries.data(), entries.size());
+    const uint32_t header[2] = {entriesWord, static_cast<uint32_t>(list.size())};  // TextureList: entries, count
     const uint32_t listWord = AddBytes(header, sizeof header);
     pairs.push_back(listWord);
     pairs.push_back(data);
