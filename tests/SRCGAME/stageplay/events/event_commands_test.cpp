@@ -37,8 +37,8 @@ class EventInterpreter : public EventTest {
 };
 
 TEST_F(EventInterpreter, StopsAtWaitsAndEndsAndSkipsUnknownTypes) {
-  EventCommand* first = Copy({Cmd(0), Cmd(-7), Cmd(101), Cmd(1000), Cmd(83, 5), Cmd(84), Cmd(87), Cmd(1, 30),
-                              Cmd(2, 40), Cmd(100), Cmd(1)});
+  EventCommand* first = Copy(
+      {Cmd(0), Cmd(-7), Cmd(101), Cmd(1000), Cmd(83, 5), Cmd(84), Cmd(87), Cmd(1, 30), Cmd(2, 40), Cmd(100), Cmd(1)});
   EventCommand* wait = eventScriptRun(first);
   EXPECT_EQ(wait, first + 7);
   EXPECT_EQ(eventScriptRun(wait + 1), first + 8) << "type 2 stops as well";
@@ -94,11 +94,11 @@ TEST_F(EventTables, RowsNamesAndFiles) {
     s32 file;
     s32 ref1, ref2;
   };
-  for (const Row& r : {Row{0, 5, "EVENT_0005", 0, 0, 0}, Row{2, 9, "EVENT_0091", 2, 0, 0},
-                       Row{3, 41, "EVENT_0091S", 2, 0, 0}, Row{6, 41, "EVENT_0099S", 4, 0, 0},
-                       Row{7, 5, "EVENT_0100", 5, 0, 2}, Row{11, 10, "EVENT_0181", 9, 0, 2},
-                       Row{103, 6, "EVENT_6198", 82, 3, 0}, Row{110, 9, "EVENT_9198", 86, 0, 2},
-                       Row{111, 41, "EVENT_9198S", 86, 0, 2}}) {
+  for (const Row& r :
+       {Row{0, 5, "EVENT_0005", 0, 0, 0}, Row{2, 9, "EVENT_0091", 2, 0, 0}, Row{3, 41, "EVENT_0091S", 2, 0, 0},
+        Row{6, 41, "EVENT_0099S", 4, 0, 0}, Row{7, 5, "EVENT_0100", 5, 0, 2}, Row{11, 10, "EVENT_0181", 9, 0, 2},
+        Row{103, 6, "EVENT_6198", 82, 3, 0}, Row{110, 9, "EVENT_9198", 86, 0, 2},
+        Row{111, 41, "EVENT_9198S", 86, 0, 2}}) {
     EventRecord row{};
     ASSERT_EQ(eventRecordGet(r.n, &row), 1) << r.n;
     EXPECT_EQ(row.number, r.n);
@@ -143,7 +143,8 @@ TEST_F(EventTables, ObjectIdsComeFromTheirRange) {
   taskInit();
   EXPECT_EQ(eventScriptObjectId(), 2392);
   for (TaskId id = 2392; id <= 2542; ++id)
-    taskCreate(nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), id, 0);
+    taskCreate(
+        nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), id, 0);
   EXPECT_EQ(eventScriptObjectId(), -1);
   taskDestroyAll();
   blockPoolFree();
@@ -187,7 +188,8 @@ TEST_F(EventCommands, TheTextWindowTakesTheTextOfItsLanguage) {
   kit::EventFileWriter w;
   const uint32_t english = w.AddText("HELLO");
   const uint32_t german = w.AddText("HALLO");
-  Prepare(w, {Cmd(20), Cmd(21, 100, 200, static_cast<s32>(german), 2), Cmd(21, 100, 200, static_cast<s32>(english), 1)});
+  Prepare(w,
+          {Cmd(20), Cmd(21, 100, 200, static_cast<s32>(german), 2), Cmd(21, 100, 200, static_cast<s32>(english), 1)});
   auto* window = reinterpret_cast<TextWindow*>(eventCurrentTextWindow);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->task.parent, &M()->task);
@@ -210,8 +212,8 @@ TEST_F(EventCommands, TheTextWindowIsStoppedAndForgotten) {
 
 TEST_F(EventCommands, PointersOutsideTheImageAreNotFollowed) {
   kit::EventFileWriter w;
-  Prepare(w, {Cmd(3), Cmd(6, 0x12345678), Cmd(7, 0x7FFFFFF0, 0x10), Cmd(20), Cmd(21, 0, 0, 0x30, 1),
-              Cmd(86, 0x7FFFFFF0)});
+  Prepare(w,
+          {Cmd(3), Cmd(6, 0x12345678), Cmd(7, 0x7FFFFFF0, 0x10), Cmd(20), Cmd(21, 0, 0, 0x30, 1), Cmd(86, 0x7FFFFFF0)});
   EXPECT_EQ(M()->textureList, nullptr);
   EXPECT_NE(reinterpret_cast<TextWindow*>(eventCurrentTextWindow)->state, kTextWindowTyping);
   Frame();
