@@ -103,14 +103,12 @@ EventCommand* ListOf(s32 k) {
   return list;
 }
 
-// The end of the file just loaded: its size in the archive, held to the image.
+// The end of the file just loaded: its size in the archive.
 void NoteScriptEnd(s32 event) {
   u32 size = 0;
   const s32 f = eventScriptFileOf(event);
   if (f >= 0) ADXF_GetFnameRange(kEventArchive, 2 * f, nullptr, nullptr, &size);
-  const u8* begin = reinterpret_cast<const u8*>(static_cast<uintptr_t>(TranslateConsoleAddress(kEventScriptConsole)));
-  const u32 room = host::ImageBytesFrom(begin);
-  g_module.scriptEnd = size > 0 && size < room ? begin + size : begin + room;
+  eventScriptSetLoadedSize(size);
 }
 
 EventRecord Row(s32 event) {
@@ -526,6 +524,12 @@ EventCommand* eventScriptRun(EventCommand* command) {
     }
     if (c->type >= 1 && c->type < kEventLanguageStop) Carry(c);
   }
+}
+
+void eventScriptSetLoadedSize(u32 bytes) {
+  const u8* begin = reinterpret_cast<const u8*>(static_cast<uintptr_t>(TranslateConsoleAddress(kEventScriptConsole)));
+  const u32 room = host::ImageBytesFrom(begin);
+  g_module.scriptEnd = bytes > 0 && bytes < room ? begin + bytes : nullptr;
 }
 
 const void* eventScriptPointer(s32 word, u32 bytes, u32 alignment) {
