@@ -74,7 +74,7 @@ Point3 Blend(const Channel<MotionKeyPoint>& c, u32 i, float t) {
   return {a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t, a.z * (1.0f - t) + b.z * t};
 }
 s32 Blend(const Channel<MotionKeyScalar>& c, u32 i, float t) {
-  return static_cast<s32>(static_cast<float>(c.keys[i].value) * (1.0f - t) + static_cast<float>(c.Next(i).value) * t);
+  return kpMotionTruncate(static_cast<float>(c.keys[i].value) * (1.0f - t) + static_cast<float>(c.Next(i).value) * t);
 }
 
 bool Inside(float x, u32 count) { return x < static_cast<float>(count); }
@@ -256,9 +256,10 @@ void eventCameraSetTranslation(float x, float y, float z) {
 
 void eventCameraSetRotation(float x, float y, float z) {
   if (EventCameraTask* c = Current()) {
-    c->requestedRotation[0] = static_cast<s32>(x * kDegreesToAngle);
-    c->requestedRotation[1] = static_cast<s32>(y * kDegreesToAngle);
-    c->requestedRotation[2] = static_cast<s32>(z * kDegreesToAngle);
+    // Out of range (data can ask for any angle) as the processor converts: INT_MIN.
+    c->requestedRotation[0] = kpMotionTruncate(x * kDegreesToAngle);
+    c->requestedRotation[1] = kpMotionTruncate(y * kDegreesToAngle);
+    c->requestedRotation[2] = kpMotionTruncate(z * kDegreesToAngle);
     c->requests |= kCameraRequestRotation;
   }
 }
@@ -268,7 +269,7 @@ void eventCameraSample(ViewRecord* out, const ViewRecord* baseView, const Motion
   const ViewRecord base = *baseView;
   *out = base;
   PathChannels c;
-  if (!(frame >= 0.0f) || !ChannelsOf(path, &c)) return;
+  if (!(frame >= 0.0f && frame < 4294967296.0f) || !ChannelsOf(path, &c)) return;
   const u32 i = static_cast<u32>(frame);
   const float t = frame - static_cast<float>(i);
   const bool position = c.position.keys && Inside(frame, c.position.count);
@@ -286,7 +287,7 @@ void eventCameraSample(ViewRecord* out, const ViewRecord* baseView, const Motion
 
 s32 eventCameraPathContinuous(const ViewRecord* baseView, const MotionRecord* path, float frame) {
   PathChannels c;
-  if (!baseView || !(frame >= 0.0f) || !ChannelsOf(path, &c)) return 1;
+  if (!baseView || !(frame >= 0.0f && frame < 4294967296.0f) || !ChannelsOf(path, &c)) return 1;
   const u32 i = static_cast<u32>(frame);
   ViewRecord a, b;
   eventCameraSample(&a, baseView, path, static_cast<float>(i));

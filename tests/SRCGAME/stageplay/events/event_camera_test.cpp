@@ -242,6 +242,22 @@ TEST_F(EventCameraTest, AHeldViewTurnsByTheRotationEveryFrame) {
   EXPECT_NEAR(Cam()->view.direction.z, 0.0f, 1e-3f);
 }
 
+TEST_F(EventCameraTest, AnglesOutOfRangeAreTakenAsTheProcessorConvertsThem) {
+  // Command 10's degrees and the roll and angle keys come from loaded data.
+  eventCameraSetRotation(1.0e9f, -1.0e9f, 90.0f);
+  EXPECT_EQ(Cam()->requestedRotation[0], INT32_MIN);
+  EXPECT_EQ(Cam()->requestedRotation[1], INT32_MIN);
+  EXPECT_EQ(Cam()->requestedRotation[2], 16384);
+  kit::CameraPathSpec spec;
+  spec.angle = {INT32_MAX, INT32_MAX};
+  const MotionRecord* path = Path(spec);
+  ViewRecord out;
+  eventCameraSample(&out, Base(), path, 0.0f);
+  EXPECT_EQ(out.angle, INT32_MIN);
+  eventCameraSample(&out, Base(), path, 1.0e12f);
+  EXPECT_EQ(out.angle, Base()->angle) << "a frame past every key";
+}
+
 TEST_F(EventCameraTest, TheDisplayHandsTheViewToTheStage) {
   const ViewRecord whole = View(10.0f, 20.0f, 30.0f);
   eventCameraSetMatrix(&whole);
