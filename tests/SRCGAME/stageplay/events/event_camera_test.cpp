@@ -274,3 +274,21 @@ TEST_F(EventCameraTest, TheDisplayHandsTheViewToTheStage) {
 
 }  // namespace
 }  // namespace eventtest
+
+namespace eventtest {
+namespace {
+
+TEST_F(EventCameraTest, AViewOfAnyAngleReachesTheStage) {
+  // An event's view record is loaded data: the stage's wedges take any angle it holds.
+  for (s32 angle : {INT32_MAX, INT32_MIN, 0x2AAA}) {
+    ViewRecord whole = View(1.0f, 2.0f, 3.0f);
+    whole.angle = angle;
+    eventCameraSetMatrix(&whole);
+    taskSystem.eventCameraRequest = 1;
+    FullFrame();
+    EXPECT_EQ(stageMainView()->angle, angle);
+  }
+}
+
+}  // namespace
+}  // namespace eventtest
