@@ -29,14 +29,12 @@ EventCameraTask* Current() {
   return task && task->exec == eventCameraExec ? Cam(task) : nullptr;
 }
 
-// One channel of a path's key table, its keys checked to lie inside the image
-// when the table does.
+// One channel of a path's key table, its keys checked to lie inside the image when the table does.
 template <class Key>
 struct Channel {
   const Key* keys = nullptr;
   u32 count = 0;
-  // Key i + 1 while it exists, else key i: the last frame blends with itself at
-  // weight 0.
+  // Key i + 1 while it exists, else key i: the last frame blends with itself at weight 0.
   const Key& Next(u32 i) const { return keys[i + 1 < count ? i + 1 : i]; }
 };
 
@@ -84,8 +82,7 @@ float DistanceSq(const Point3& a, const Point3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// The target point of the path at whole frame i: its key, else the base view's
-// position.
+// The target point of the path at whole frame i: its key, else the base view's position.
 Point3 TargetAt(const PathChannels& c, const ViewRecord* base, u32 i) {
   if ((c.flags & kCameraPathTarget) && c.target.keys && i < c.target.count) {
     const MotionKeyPoint& k = c.target.keys[i];
@@ -174,8 +171,8 @@ void Place(EventCameraTask* c) {
   c->view.direction = direction;
 }
 
-// The section the area tracking last recorded: the sizes of the areas before
-// the current one plus the section within it.
+// The section the area tracking last recorded: the sizes of the areas before the current one plus the
+// section within it.
 void ForceTrackedSection() {
   const s32 area = stageGetArea();
   const s32* sizes = stageAreaSizes();
