@@ -178,6 +178,8 @@ void graffitiEditorRebind(GraffitiEditorRecord* e);
 void graffitiEditorEraseToggle(GraffitiEditorRecord* e);
 // The pending stroke frame drawn into the work slot, at the start of the display.
 void graffitiEditorStroke(GraffitiEditorRecord* e);
+// Its passes alone (three for painting, one for erasing) into the work slot, without merge or reload.
+void graffitiEditorStrokePasses(GraffitiEditorRecord* e);
 // The canvas centred on (320, 192) at the zoom, its frame and (with brush) the brush cursor; the layers
 // are ordered as for the mode given.
 void graffitiEditorCanvas(GraffitiEditorRecord* e, s32 layerMode, bool brush);

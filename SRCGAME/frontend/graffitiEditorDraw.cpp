@@ -218,13 +218,18 @@ void graffitiEditorStroke(GraffitiEditorRecord* e) {
       texelFillRect(e->textureList, kGraffitiSlotWork, 0, 0, float(s.textureWidth), float(s.textureHeight), 0, 0xFFFF);
       e->workLayer = e->currentLayer;
     }
-    if (e->sampleCount != 0) Dab(e, false);
+    graffitiEditorStrokePasses(e);
     texelReloadSlot(e->textureList, kGraffitiSlotWork);
   } else if (e->penAction == kGraffitiPenErase) {
     if (e->sampleCount == 1) Whole(e, false, e->workLayer, kGraffitiSlotWork);
-    if (e->sampleCount != 0) Dab(e, true);
+    graffitiEditorStrokePasses(e);
     texelReloadSlot(e->textureList, kGraffitiSlotWork);
   }
+}
+
+void graffitiEditorStrokePasses(GraffitiEditorRecord* e) {
+  if (!Ready(e) || e->sampleCount == 0) return;
+  if (e->penAction == kGraffitiPenPaint || e->penAction == kGraffitiPenErase) Dab(e, e->penAction == kGraffitiPenErase);
 }
 
 GraffitiView graffitiEditorView(const GraffitiEditorRecord* e) {
