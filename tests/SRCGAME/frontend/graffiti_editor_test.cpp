@@ -215,12 +215,12 @@ TEST_F(GraffitiEditorTest, ATwoFrameStrokeFillsTheHullBetweenTheSquares) {
     const char* name;
     int first, second;  // the triggers of the two frames
     s32 angle;
-    std::vector<std::pair<s32, s32>> painted;  // texels inside the hull but outside both squares' inner passes
+    std::vector<std::pair<s32, s32>> painted;  // texels a stroke cut short would miss
   };
   const Case cases[] = {
       {"straight", 1, 1, kRight, {{72, 58}, {72, 69}}},
-      {"diagonal", 1, 1, 0x6000, {{72, 60}, {60, 72}}},  // the notches between the squares are filled
-      {"big then small", 1, 2, kRight, {{70, 59}, {70, 68}}},
+      {"diagonal", 1, 1, 0x6000, {{72, 60}, {60, 72}}},                  // the notches between the squares are filled
+      {"big then small", 1, 2, kRight, {{71, 68}, {71, 70}, {64, 72}}},  // the big square stays whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
