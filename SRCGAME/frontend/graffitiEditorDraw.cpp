@@ -186,15 +186,21 @@ void DrawHelp(const GraffitiEditorRecord* e) {
 
 s32 graffitiHull(const TexelPoint* points, s32 count, TexelPoint* hull) {
   if (points == nullptr || hull == nullptr || count <= 0) return 0;
-  TexelPoint p[8];
-  const s32 n = std::min(count, 8);
-  std::copy(points, points + n, p);
-  std::sort(p, p + n, [](const TexelPoint& a, const TexelPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  // At most the eight corners of two squares, sorted by x then y.
+  constexpr s32 kMost = 8;
+  TexelPoint p[kMost];
+  const s32 n = std::min(count, kMost);
+  for (s32 i = 0; i < n; ++i) {
+    s32 j = i;
+    for (; j > 0 && (points[i].x < p[j - 1].x || (points[i].x == p[j - 1].x && points[i].y < p[j - 1].y)); --j)
+      p[j] = p[j - 1];
+    p[j] = points[i];
+  }
   const auto cross = [](const TexelPoint& o, const TexelPoint& a, const TexelPoint& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
   };
   // Monotone chain; points on an edge are dropped, so the fan never has a zero-area sweep back.
-  TexelPoint h[16];
+  TexelPoint h[2 * kMost];
   s32 k = 0;
   for (s32 i = 0; i < n; ++i) {
     while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;

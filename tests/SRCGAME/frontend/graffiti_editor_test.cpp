@@ -757,3 +757,41 @@ TEST_F(GraffitiEditorTest, TheSwatchCursorPulsesWithTheBlinkTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraffitiEditorTest, TheCanvasLayersAreOrderedByModeAndTheErasedLayerIsShownThroughItsCopy) {
+  GraffitiEditorRecord* e = Open(1);
+  struct Case {
+    s32 mode, workLayer;
+    std::vector<s32> backToFront;  // the slots drawn
+  };
+  const Case cases[] = {
+      {kGraffitiModeMenu, 0, {0, 2, 3, 1}}, {kGraffitiModePaint, 1, {0, 3, 1, 2}},
+      {kGraffitiModeErase, 0, {2, 3, 1}},  // the layer itself stays hidden behind its copy
+      {kGraffitiModeErase, 1, {0, 3, 2}},   {kGraffitiModeExit, 1, {0, 3, 1, 2}},  // as for the menu it returns to
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " work layer " << c.workLayer);
+    e->mode = c.mode;
+    e->returnMode = kGraffitiModeMenu;
+    e->workLayer = e->currentLayer = c.workLayer;
+    e->menuItem = c.mode == kGraffitiModeErase ? kGraffitiItemErase : kGraffitiItemPaint;
+    Frame();
+    std::vector<std::pair<float, s32>> drawn;  // view depth, slot
+    for (const drawtest::Strip& s : Strips()) {
+      if (!(s.strip.state.stateWord & kRsTextured) || s.v.size() != 4) continue;
+      const float width =
+          std::max({s.v[0].x, s.v[1].x, s.v[2].x, s.v[3].x}) - std::min({s.v[0].x, s.v[1].x, s.v[2].x, s.v[3].x});
+      for (s32 slot = 0; slot < kGraffitiSlots; ++slot)
+        if (std::abs(width - 256.0f) < 1.0f && s.strip.state.texture == host_->canvas->entries[slot].slot->texture)
+          drawn.push_back({s.strip.nearestDepth, slot});
+    }
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<s32> order;
+    for (const auto& d : drawn) order.push_back(d.second);
+    EXPECT_EQ(order, c.backToFront);
+  }
+}
+
+}  // namespace
