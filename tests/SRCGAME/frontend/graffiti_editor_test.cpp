@@ -30,8 +30,9 @@ constexpr u32 kPadB = 0x2, kPadA = 0x4, kPadUp = 0x10, kPadDown = 0x20, kPadLeft
               kPadY = 0x200, kPadX = 0x400;
 constexpr s32 kRight = 0x4000, kLeft = 0xC000, kUp = 0;
 
-// Each of the editor's sets is one quad of its own colour.
-u32 SetColour(u32 offset) { return 0xFF000000u | (offset << 8) | 0x5Au; }
+// Each of the editor's sets is one quad of its own colour, whose red never matches the palette, the tints or
+// the frames.
+u32 SetColour(u32 offset) { return 0xFF000000u | (offset << 12) | 0x5Au; }
 
 u16* Texels(s32 slot) {
   return static_cast<u16*>(
@@ -170,7 +171,7 @@ class GraffitiEditorTest : public fetest::FrontEndTest {
   // Whether the set's quad was queued in the last display.
   bool Drawn(u32 offset) {
     for (const drawtest::Strip& s : Strips())
-      if (!s.v.empty() && (s.v[0].colour & 0x00FFFF00u) == (SetColour(offset) & 0x00FFFF00u)) return true;
+      if (!s.v.empty() && (s.v[0].colour & 0x00FFF000u) == (SetColour(offset) & 0x00FFF000u)) return true;
     return false;
   }
 
@@ -791,6 +792,58 @@ TEST_F(GraffitiEditorTest, TheCanvasLayersAreOrderedByModeAndTheErasedLayerIsSho
     std::vector<s32> order;
     for (const auto& d : drawn) order.push_back(d.second);
     EXPECT_EQ(order, c.backToFront);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GraffitiEditorTest, TheMenuScreenShowsTheLayerButtonAndToolBarOfTheMode) {
+  GraffitiEditorRecord* e = Open(0);
+  struct Case {
+    s32 layer, mode, item;
+    u32 layerSet, toolBar;
+    float layerX;
+  };
+  const Case cases[] = {
+      {0, 0, 4, editorblock::kLayer0Selected, editorblock::kToolBarMenu, -1},
+      {0, 0, 2, editorblock::kLayer0Menu, editorblock::kToolBarMenu, 0},
+      {0, 1, 9, editorblock::kLayer0, editorblock::kToolBar, 0},
+      {1, 0, 4, editorblock::kLayer1Selected, editorblock::kToolBarMenu, 0},
+      {1, 0, 0, editorblock::kLayer1Menu, editorblock::kToolBarMenu, 0},
+      {1, 3, 141, editorblock::kLayer1, editorblock::kToolBar, 0},
+  };
+  const u32 layerSets[] = {editorblock::kLayer0, editorblock::kLayer0Menu, editorblock::kLayer0Selected,
+                           editorblock::kLayer1, editorblock::kLayer1Menu, editorblock::kLayer1Selected};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layer " << c.layer << " mode " << c.mode << " item " << c.item);
+    e->currentLayer = c.layer;
+    e->mode = c.mode;
+    e->menuItem = c.item;
+    kpQueueReset();
+    graffitiEditorDrawMenu(e);
+    for (u32 set : layerSets) EXPECT_EQ(Drawn(set), set == c.layerSet) << std::hex << set;
+    EXPECT_EQ(graffitiToolsSpriteSet(c.layerSet)->x, c.layerX);
+    EXPECT_EQ(graffitiToolsSpriteSet(c.layerSet)->depth, -120.0f);
+    EXPECT_EQ(Drawn(editorblock::kToolBarMenu), c.toolBar == editorblock::kToolBarMenu);
+    EXPECT_EQ(Drawn(editorblock::kToolBar), c.toolBar == editorblock::kToolBar);
+    EXPECT_EQ(Drawn(editorblock::kClearDialog), c.mode == kGraffitiModeClear);
+  }
+  // The zoom choice and the exit dialog.
+  e->mode = kGraffitiModeZoom;
+  kpQueueReset();
+  graffitiEditorDrawMenu(e);
+  EXPECT_TRUE(Drawn(editorblock::kZoomDialog));
+  EXPECT_TRUE(Drawn(editorblock::kZoomButtons));
+  e->mode = kGraffitiModeExit;
+  e->returnMode = kGraffitiModeMenu;
+  for (s32 choice : {0, 1}) {
+    e->dialogChoice = choice;
+    Frame();
+    EXPECT_TRUE(Drawn(editorblock::kDialogFrame));
+    EXPECT_FALSE(Drawn(editorblock::kMenuFrame));
+    EXPECT_EQ(graffitiToolsSpriteSet(toolsblock::kPanelHighlight)->x, choice == 0 ? -237.0f : -130.0f);
   }
 }
 
