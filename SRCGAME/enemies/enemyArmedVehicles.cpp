@@ -17,6 +17,7 @@
 #include "SRCGAME/characters/chara.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
 #include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyGroup.h"
 #include "SRCGAME/enemies/enemyHooks.h"
 #include "SRCGAME/enemies/enemyIds.h"
 #include "SRCGAME/enemies/enemyKindData.h"
@@ -1054,8 +1055,10 @@ void enemyKind13Gun(EnemyKind13Body* b) {
 
 void enemyKind13BecomeWreck(EnemyKind13Body* b) {
   EnemyRecord* r = b->record;
-  // The group hands its (first) child to its parent when deleted: the wreck outlives it.
+  // The group hands its children to its parent when deleted: the wreck outlives it.
   if (TaskRecord* group = r ? r->task.parent : nullptr) group->flags |= kTaskKeepChildren;
+  // The graffiti target belongs to the group and goes with it: the wreck no longer carries one.
+  if (r) r->sprayTarget = nullptr;
   // An empty counter entry answers 0: no count, no achievement.
   const auto& add = frontEndServices().saveRecordCounterAdd;
   if (add && add(kArmedWreckCounter) >= kArmedWrecksForAchievement) UnlockAchievement(kArmedWreckAchievement);
@@ -1065,6 +1068,11 @@ void enemyKind13Exec(TaskRecord* task) {
   EnemyKind13Body* b = BodyOf(task);
   EnemyRecord* r = b->record;
   if (!r || (r->flags & kEnemyFinished)) return;
+  // Handed over with a wreck of its group, a vehicle that is no wreck ends with the group.
+  if (!(r->flags & kArmedWreck) && !(r->task.parent && r->task.parent->exec == enemyGroupExec)) {
+    r->flags |= kEnemyFinished;
+    return;
+  }
   enemySoundFollow(b->engineSound, &r->position);
   enemySoundFollow(b->gunSound, &r->position);
   if (const CharaRecord* p = PlayerOf(b)) r->playerDistance = Dist(r->position, p->position);

@@ -88,11 +88,11 @@ namespace kind13layout {
 constexpr u32 TreeAt(s32 i) { return 0x1000u + 0x400u * static_cast<u32>(i); }
 constexpr u32 BodyMotionAt(s32 i) { return 0x2400u + 0x10u * static_cast<u32>(i); }
 constexpr u32 WreckMotionAt(s32 i) { return 0x2480u + 0x10u * static_cast<u32>(i); }
-constexpr u32 PartAt(s32 i) { return 0x2600u + 0x40u * static_cast<u32>(i); }
+constexpr u32 PartAt(s32 i) { return 0x3000u + 0x100u * static_cast<u32>(i); }
 constexpr u32 PartMotionAt(s32 i) { return 0x2800u + 0x10u * static_cast<u32>(i); }
 constexpr u32 kCollisionAt = 0x2900u;
 constexpr u32 kMeshAt = 0x2A00u;
-constexpr u32 kBlockMinimum = 0x2B00u;
+constexpr u32 kBlockMinimum = 0x3800u;
 }  // namespace kind13layout
 
 // The slot words of one kind (13 or 15), as if its block lay in data slot 0 until relocated.
