@@ -9,6 +9,7 @@
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/leaderboard.h"
 #include "HOST/base/memory.h"
+#include "HOST/base/report.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
@@ -149,7 +150,8 @@ void PlanBraking(EnemyKind13Body* b) {
   const EnemyKind13Params& p = P(b);
   const float target = Pt(b, b->target).targetSpeed;
   const float speed = b->record->speed;
-  const s32 n = static_cast<s32>(std::ceil((speed - target) / p.braking)) + 1;
+  const float frames = std::ceil((speed - target) / p.braking) + 1.0f;
+  const s32 n = std::isfinite(frames) ? static_cast<s32>(std::clamp(frames, 1.0f, 100000.0f)) : 1;
   b->brakingFrames = n;
   b->brakingDistance = static_cast<float>(n) * (speed - p.braking * static_cast<float>(n) / 2.0f);
 }
@@ -819,6 +821,12 @@ CollisionDefNode* Definition(u32 word, u16 kind) {
   return d;
 }
 
+// A point whose place, speed or length is not a finite number ends the path where it stands.
+bool PointReadable(const EnemyKind13PathPoint& p) {
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z) &&
+         std::isfinite(p.targetSpeed) && std::isfinite(p.length);
+}
+
 const bool g_started = (enemyKind13SlotsReset(), true);
 
 }  // namespace
@@ -883,7 +891,10 @@ void enemyCreateKind13(EnemyRecord* r, const EnemyPlacement* placement) {
   const auto* points = placement ? static_cast<const EnemyKind13PathPoint*>(placement->data) : nullptr;
   s32 count = placement && placement->count > 0 ? placement->count : 0;
   s32 inside = 0;
-  while (points && inside < count && host::InImage(&points[inside], sizeof(EnemyKind13PathPoint))) ++inside;
+  while (points && inside < count && host::InImage(&points[inside], sizeof(EnemyKind13PathPoint)) &&
+         PointReadable(points[inside]))
+    ++inside;
+  ZT_CHECK_TEXT(inside == count, "armed vehicle path points inside the image with finite values");
   b->points = inside > 0 ? points : nullptr;
   b->pointCount = inside;
   const s32 v = DataOf(b);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "FRAMEWORK/leaderboard.h"
@@ -18,6 +19,7 @@
 #include "SRCGAME/framework/frontEndServices.h"
 #include "brains_fixture.h"
 #include "kit/armed_vehicle_writer.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/store_fixture.h"
 
 namespace enemytest {
@@ -144,6 +146,33 @@ TEST_F(ArmedVehicleTest, APathOfFewerThanTwoPointsFinishesTheRecord) {
   enemyCreateKind13(r, &placement_);
   auto* b = reinterpret_cast<EnemyKind13Body*>(Under(&r->task, enemyKind13Exec).at(0));
   EXPECT_LE(b->pointCount, 2);
+}
+
+// The fuzz input: point 1's target speed is not a number, which the braking plan turned into an integer.
+// A point with a value that is not finite ends the path where it stands: here after point 0, which is too
+// short a path, so the record finishes.
+TEST_F(ArmedVehicleTest, APointWithANonFiniteValueEndsThePath) {
+  const std::vector<unsigned char> input = kit::FuzzRegression("armed_path", "non-finite-target-speed-braking-frames");
+  ASSERT_GE(input.size(), 2 + 5 * sizeof(EnemyKind13PathPoint));
+  auto* points = ImagePtr<EnemyKind13PathPoint>(kPathAt);
+  std::memcpy(points, input.data() + 2, 5 * sizeof(EnemyKind13PathPoint));
+  ASSERT_TRUE(std::isnan(points[1].targetSpeed));
+  EnemyRecord* r = MakeRecord({0, 0, 0}, 0, 0, 13);
+  placement_ = {13, 4, 0, input[1], points};
+  enemyCreateKind13(r, &placement_);
+  auto* b = reinterpret_cast<EnemyKind13Body*>(Under(&r->task, enemyKind13Exec).at(0));
+  EXPECT_EQ(b->pointCount, 1);
+  Frame();
+  EXPECT_TRUE(r->flags & kEnemyFinished);
+  // Finite from point 1 on, the same loop is driven.
+  points[1].targetSpeed = 2.0f;
+  points[4].targetSpeed = 2.0f;
+  EnemyRecord* r2 = MakeRecord({0, 0, 0}, 0, 0, 13);
+  enemyCreateKind13(r2, &placement_);
+  b = reinterpret_cast<EnemyKind13Body*>(Under(&r2->task, enemyKind13Exec).at(0));
+  EXPECT_EQ(b->pointCount, 4);
+  Frames(5);
+  EXPECT_FALSE(r2->flags & kEnemyFinished);
 }
 
 TEST_F(ArmedVehicleTest, TheMissileTestAsATable) {

@@ -461,6 +461,32 @@ TEST_F(Kind9Test, AStreamIntoAWallIsCutBackToItAndPatchesIt) {
   EXPECT_FALSE(s->flags & kStreamBlocked);
 }
 
+// Woken, a body raises a 30-frame stream while its alert motion plays, then chases once both are done.
+TEST_F(Kind9Test, AWokenBodyStreamsThirtyFramesThenChases) {
+  EnemyRecord* r = Squad9(9, {100, 0, -100}, 0, 1);
+  Kind9Body* k = K(Bodies(r)[0]);
+  EnemyBody* b = &k->body;
+  b->member.flags &= ~kBodyDormant;
+  b->state = 1;
+  enemyBodyStatesKind9[1](b);
+  EXPECT_EQ(b->state, 2);
+  EXPECT_EQ(b->motionState, 9);
+  ASSERT_NE(k->stream, nullptr);
+  EXPECT_EQ(k->source.duration, 30);
+  Kind9Stream* s = k->stream;
+  const TaskId id = s->task.id;
+  b->motionStarted = 2;  // the alert motion has ended
+  enemyBodyStatesKind9[2](b);
+  EXPECT_EQ(b->state, 2) << "the stream still runs";
+  s->flags |= kStreamFinished;
+  enemyBodyStatesKind9[2](b);
+  EXPECT_EQ(b->state, 3);
+  EXPECT_EQ(b->motionState, 0);
+  EXPECT_EQ(k->stream, nullptr);
+  Frame();
+  EXPECT_NE(taskGet(id), &s->task);
+}
+
 TEST_F(Kind9Test, TheStreamEndsWithItsBody) {
   EnemyRecord* r = Squad9(9, {100, 0, -100}, 0, 1);
   Kind9Body* k = K(Bodies(r)[0]);
