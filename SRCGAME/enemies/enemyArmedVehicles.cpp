@@ -221,7 +221,9 @@ bool ReadProbe(EnemyKind13Body* b, bool moveGround) {
 }
 
 void Probe(EnemyKind13Body* b, const Point3& from, const Point3& to) {
-  if (b->probe) collisionEntrySegment(b->probe, &from, &to, &b->probeContacts, b->task.id, kProbeMask);
+  if (!b->probe) return;
+  collisionEntrySegment(b->probe, &from, &to, &b->probeContacts, b->task.id, kProbeMask);
+  b->probed = 1;
 }
 
 const Point3& TargetPoint(const EnemyKind13Body* b) { return Pt(b, b->target).position; }
@@ -1088,6 +1090,9 @@ void enemyKind13Exec(TaskRecord* task) {
   enemySoundFollow(b->gunSound, &r->position);
   if (const CharaRecord* p = PlayerOf(b)) r->playerDistance = Dist(r->position, p->position);
   b->previousYaw = r->angles[1];
+  // A list the probe found in an earlier frame has been freed by the collision pass since.
+  if (!b->probed) b->probeContacts = nullptr;
+  b->probed = 0;
   if (b->state < 19) kStates[b->state](b);
   if (r->flags & kEnemyFinished) return;
   MotionControl(b);

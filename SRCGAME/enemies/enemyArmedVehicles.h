@@ -206,7 +206,8 @@ struct EnemyKind13Body {
   SoundEffectTaskRecord* gunSound;
   s32 probeResult;  // the gun's line probe answer (1 blocked)
   s32 wreck;        // the display routine: 0 normal, 1 wreck
-  s32 reserved[19];
+  s32 probed;       // the probe was registered last frame: its contacts are this frame's to read
+  s32 reserved[18];
 };
 static_assert(sizeof(EnemyKind13Body) == 444);
 

@@ -175,6 +175,31 @@ TEST_F(ArmedVehicleTest, APointWithANonFiniteValueEndsThePath) {
   EXPECT_FALSE(r2->flags & kEnemyFinished);
 }
 
+// The fuzz input: a painted vehicle on a two-point loop leaves it at once for the exit and crashes; in the
+// crash state it read the contacts of the probe made while leaving, long after the collision pass had
+// freed them. The probe's list is kept only for the frame after it was registered (the one after that it is
+// stale).
+TEST_F(ArmedVehicleTest, ProbeContactsLastOnlyForTheFrameAfterTheirProbe) {
+  const std::vector<unsigned char> input = kit::FuzzRegression("armed_path", "probe-contacts-of-an-unregistered-frame");
+  ASSERT_GE(input.size(), 2 + 2 * sizeof(EnemyKind13PathPoint));
+  auto* points = ImagePtr<EnemyKind13PathPoint>(kPathAt);
+  std::memcpy(points, input.data() + 2, 2 * sizeof(EnemyKind13PathPoint));
+  EnemyRecord* r = MakeRecord(points[0].position, 0, 0, 13);
+  placement_ = {13, 4, 0, 2, points};
+  enemyCreateKind13(r, &placement_);
+  auto* b = reinterpret_cast<EnemyKind13Body*>(Under(&r->task, enemyKind13Exec).at(0));
+  MovePlayer({points[0].position.x + 40.0f, points[0].position.y + 130.0f, points[0].position.z});
+  s32 crashFrames = 0;
+  for (s32 f = 0; f < 200 && b->state <= 16; ++f) {
+    r->flags |= kArmedTagged;
+    Frame();
+    if (b->state == 16 && ++crashFrames > 2 && b->frame < 56.0f) {
+      EXPECT_EQ(b->probeContacts, nullptr) << "frame " << f;
+    }
+  }
+  EXPECT_GT(crashFrames, 2) << "the vehicle crashed";
+}
+
 TEST_F(ArmedVehicleTest, TheMissileTestAsATable) {
   struct Case {
     s32 kind;
