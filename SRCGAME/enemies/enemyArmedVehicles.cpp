@@ -823,6 +823,32 @@ CollisionDefNode* Definition(u32 word, u16 kind) {
   return d;
 }
 
+// The explosion's parts at the wreck: in the crash the first pair while its motions last, in the explosion
+// all three pairs, each with its fade as a constant material.
+void DrawParts(const EnemyKind13Body* b, s32 v, const EnemyRecord* r) {
+  if (b->state < 16) return;
+  const s32 pairs = b->state == 16 ? 1 : 3;
+  const u32 mask = kpGetMaterialOverrideMask(), value = kpGetMaterialOverrideValue();
+  kpPushMatrix(nullptr);
+  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
+  kpRotateY(nullptr, r->angles[1]);
+  for (s32 i = 0; i < 2 * pairs && i < kKind13Parts; ++i) {
+    ObjectNode* part = enemySlotTree(g_slots[v].parts[i]);
+    ZbMotion* motion = enemySlotMotion(g_slots[v].partMotions[i]);
+    if (!part || !motion || motion->frameCount <= 0) continue;
+    const float frame = b->state == 16 ? b->frame : static_cast<float>(b->partCounters[i / 2]);
+    if (b->state == 16 && frame >= static_cast<float>(motion->frameCount)) continue;
+    const float fade = b->state == 16 ? 0.0f : b->partFades[i];
+    if (fade <= -1.0f) continue;
+    const float argb[4] = {1.0f + fade, 1.0f, 1.0f, 1.0f};
+    kpSetConstantMaterial(argb);
+    kpSetMaterialOverride(0xFFFFFFFFu, 0x800);
+    zbDrawMotion(part, motion, std::min(frame, static_cast<float>(motion->frameCount - 1)), kZbDrawSimple);
+  }
+  kpPopMatrix(1);
+  kpSetMaterialOverride(mask, value);
+}
+
 // A point whose place, speed or length is not a finite number ends the path where it stands.
 bool PointReadable(const EnemyKind13PathPoint& p) {
   return std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z) &&
@@ -1133,6 +1159,7 @@ void enemyKind13Display(TaskRecord* task) {
     const s32 wm = b->motion >= 5 ? 1 : 0;
     if (ZbMotion* m = enemyKind13WreckMotion(v, wm); tree && m)
       zbDrawMotion(tree, m, std::min(b->frame, static_cast<float>(m->frameCount - 1)), kZbDrawSimple);
+    DrawParts(b, v, r);
     return;
   }
   ObjectNode* tree = enemyKind13Tree(v, fade == 1 ? 0 : 1);
@@ -1140,6 +1167,19 @@ void enemyKind13Display(TaskRecord* task) {
   if (ObjectNode* shadow = enemyKind13Tree(v, 4)) {
     zbSetShadowAngle(enemyShadowYaw - r->angles[1]);
     zbDrawObjectShadowVolume(shadow);
+  }
+  // The muzzle flash at the muzzle point while it plays.
+  if ((r->flags & kArmedGunBusy) && b->flashing) {
+    auto* flash = static_cast<ObjectNode*>(enemyCommonEntry(kEnemyCommonFlashModel1));
+    auto* motion = static_cast<ZbMotion*>(enemyCommonEntry(kEnemyCommonFlashMotion1));
+    if (flash && motion && motion->frameCount > 0) {
+      kpPushMatrix(nullptr);
+      kpTranslate(nullptr, b->muzzle.x, b->muzzle.y, b->muzzle.z);
+      kpRotateY(nullptr, b->aim[1]);
+      kpRotateX(nullptr, -b->aim[0]);
+      zbDrawMotion(flash, motion, std::min(b->flashFrame, static_cast<float>(motion->frameCount - 1)), kZbDrawSimple);
+      kpPopMatrix(1);
+    }
   }
   if (r->sprayTarget && enemyLibDrawPaintEffect(r->sprayTarget, &r->markerFrame) && b->work) {
     if (r->sprayTextures) kpSetTextureList(const_cast<TextureList*>(static_cast<const TextureList*>(r->sprayTextures)));
