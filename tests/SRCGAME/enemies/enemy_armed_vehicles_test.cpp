@@ -235,8 +235,7 @@ TEST_F(ArmedVehicleTest, TheMissileTestAsATable) {
     r->flags = (r->flags & ~(may | kArmedGunBusy | kArmedTagged | c.clear)) | c.set;
     b->cooldown = c.cooldown;
     r->triggerMode = 4;
-    kit::WriteEnemyTriggerData(kBrainTriggerAt + 32, &c.trigger, 4);
-    r->triggerData = kBrainTriggerAt + 32;
+    r->triggerData = kit::WriteEnemyTriggerData(kBrainTriggerAt + 32, &c.trigger, 4);
     MovePlayer(c.player);
     EXPECT_EQ(enemyKind13MissileTest(b) != 0, c.passes)
         << c.kind << " locked " << c.locked << " flags " << std::hex << c.set << std::dec << " cool " << c.cooldown
