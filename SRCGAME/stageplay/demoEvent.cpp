@@ -60,7 +60,6 @@ constexpr float kShadowExtrusion = 500.0f;
 constexpr float kEasyShadowExtrusion = 250.0f;
 constexpr u32 k3DControlLit = 0x400;
 constexpr s32 kLoadKindDemo = 15;
-constexpr TaskId kTaskIdFlow = 6;
 
 // Graffiti texture set bits of graffitiTexturesLoad by object flag: 0x40 draws with 700, 0x80 with 701,
 // 0x100 with 702, so each builds the set it draws with.
@@ -294,7 +293,8 @@ void RunCommand(const EventDemoCommand& c) {
       if (c.type == kDemoCommandWindowAt) {
         textWindowSetPosition(g.window, FloatOf(c.p1), FloatOf(c.p2), kWindowDepth);
       } else {
-        const float x = static_cast<float>(static_cast<s32>((kScreenWidth - static_cast<float>(textWidth(text))) * 0.5f));
+        const float x =
+            static_cast<float>(static_cast<s32>((kScreenWidth - static_cast<float>(textWidth(text))) * 0.5f));
         textWindowSetPosition(g.window, x, static_cast<float>(kCentredY), kCentredDepth);
       }
       textWindowSetText(g.window, text);
@@ -488,8 +488,7 @@ void eventDemoLoad(s32 n) {
 }
 
 TaskRecord* eventDemoStart(TaskRecord* parent) {
-  return taskCreate(parent, eventDemoRunnerExec, nullptr, nullptr, nullptr, kDemoRunnerTaskSize, kTaskIdDemoRunner,
-                    0);
+  return taskCreate(parent, eventDemoRunnerExec, nullptr, nullptr, nullptr, kDemoRunnerTaskSize, kTaskIdDemoRunner, 0);
 }
 
 void eventDemoRunnerExec(TaskRecord* task) {

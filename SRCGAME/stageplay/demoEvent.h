@@ -38,7 +38,7 @@ struct DemoEventTexturePair;
 
 struct DemoEventHeader {
   DemoEventScript* script;
-  struct DemoEventCut** cuts;     // ended by a null pointer
+  struct DemoEventCut** cuts;      // ended by a null pointer
   DemoEventTexturePair* textures;  // ended by a null first word
 };
 static_assert(sizeof(DemoEventHeader) == 12);

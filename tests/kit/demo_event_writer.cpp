@@ -55,13 +55,13 @@ struct Builder {
 
 uint32_t View(Builder& b) {
   const uint32_t at = b.Append(64);
-  b.Float(at + 8, 10.0f);    // position (0, 0, 10)
-  b.Float(at + 20, -1.0f);   // direction (0, 0, -1)
+  b.Float(at + 8, 10.0f);   // position (0, 0, 10)
+  b.Float(at + 20, -1.0f);  // direction (0, 0, -1)
   b.Word(at + 28, kViewAngle);
   b.Float(at + 32, -1.0f);
   b.Float(at + 36, -60000.0f);
-  b.Float(at + 40, 1.0f);    // side
-  b.Float(at + 56, 1.0f);    // up (0, 1, 0)
+  b.Float(at + 40, 1.0f);  // side
+  b.Float(at + 56, 1.0f);  // up (0, 1, 0)
   return at;
 }
 
@@ -148,7 +148,8 @@ std::vector<uint8_t> Build(const DemoEventFile& f, uint32_t base, bool console) 
     const uint32_t addresses = b.Append(4 * kDemoEventTexturesPerDemo);
     for (int32_t k = 0; k < kDemoEventTexturesPerDemo; ++k) {
       const uint32_t console0 = kDemoEventTextureFile + static_cast<uint32_t>(k) * kDemoEventTextureStride;
-      b.Word(addresses + 4 * static_cast<uint32_t>(k), console ? console0 : ImageAddress(console0 - 0x8C000000u + 0x20000000u));
+      b.Word(addresses + 4 * static_cast<uint32_t>(k),
+             console ? console0 : ImageAddress(console0 - 0x8C000000u + 0x20000000u));
     }
     b.Pointer(table + 8 * static_cast<uint32_t>(i), list);
     b.Pointer(table + 8 * static_cast<uint32_t>(i) + 4, addresses);

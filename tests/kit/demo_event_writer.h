@@ -24,8 +24,8 @@ struct DemoCameraSpec {
 };
 
 struct DemoObjectSpec {
-  uint32_t frames = 0;   // 0: no motion
-  int32_t flags = 0x01;  // Easy-mode drawing
+  uint32_t frames = 0;       // 0: no motion
+  int32_t flags = 0x01;      // Easy-mode drawing
   bool ownTextures = false;  // the data's texture list 0 (else none)
 };
 
