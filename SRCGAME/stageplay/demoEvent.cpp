@@ -7,6 +7,7 @@
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpCameraMotion.h"
+#include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkSimple.h"
 #include "KAPPO/kpCnkTiny.h"
@@ -361,12 +362,13 @@ void SetTextures(const DemoEventObject* object) {
 }
 
 void DrawObject(const DemoEventObject* object, const DemoEventLight* light, float frame) {
+  ObjectNode* tree = InData(object->tree);
+  if (!tree) return;
   SetLight(light, object->flags);
   SetTextures(object);
   const MotionRecord* motion = InData(object->motion);
   const float f =
       motion ? demoEventSampleFrame(frame, motion->frameCount, (object->flags & kDemoObjectLoop) != 0) : frame;
-  ObjectNode* tree = object->tree;
   kpPushMatrixEx();
   if (object->flags & kDemoObjectEasy) {
     kpSet3DControl(k3DControlLit);

@@ -755,6 +755,20 @@ TEST_F(DemoEventTest, ObjectsAreDrawnByTheirFlags) {
   }
 }
 
+// An object whose tree lies outside the image is not drawn; the others are.
+TEST_F(DemoEventTest, AnObjectWhoseTreeLiesOutsideTheImageIsPassedOver) {
+  kit::DemoEventFile file;
+  file.cuts = {Cut(200, {{50, 0x01, false}, {50, 0x20, false}})};
+  Start(0, file);
+  DemoEventObject* bad = reinterpret_cast<DemoEventHeader*>(kit::DemoDataInImage())->cuts[0]->objects[0];
+  bad->tree = reinterpret_cast<ObjectNode*>(uintptr_t{0xE7E7E7E7u});
+  ASSERT_TRUE(Until(14, 10));
+  demotest::recorded().draws.clear();
+  taskDisplayFrame();
+  ASSERT_EQ(demotest::recorded().draws.size(), 1u);
+  EXPECT_EQ(demotest::recorded().draws[0].drawer, "simpleMotion");
+}
+
 // Objects draw with the data's texture list, or with the graffiti set their flag names.
 TEST_F(DemoEventTest, ObjectsDrawWithTheirOwnOrTheGraffitiTextureList) {
   kit::DemoEventFile file;
