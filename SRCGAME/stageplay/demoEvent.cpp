@@ -7,10 +7,10 @@
 #include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpCameraMotion.h"
-#include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpCnkEasy.h"
 #include "KAPPO/kpCnkSimple.h"
 #include "KAPPO/kpCnkTiny.h"
+#include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpMotion.h"
 #include "KAPPO/kpRender.h"
@@ -53,6 +53,7 @@ constexpr float kHandOverFrames = 30.0f;
 constexpr float kFadeRamp = 7.5f;
 constexpr float kFadeRampInverse = 0.13333334f;
 constexpr s32 kExtraEndFramesDemo29 = 100;
+constexpr float kMostFramesLeft = 1 << 30;
 constexpr s32 kDemoAttract = 29;
 constexpr s32 kAchievementAttractDemo = 16;
 constexpr u32 kStartButton = 0x8;
@@ -594,7 +595,7 @@ void demoCutPlayerDisplay(TaskRecord* task) {
     if (eventCameraPathContinuous(view, motion, f))
       kpCameraMotionEx(view, motion, f);
     else
-      kpCameraMotionEx(view, motion, static_cast<float>(static_cast<s32>(f + 0.5f)));
+      kpCameraMotionEx(view, motion, std::floor(f + 0.5f));  // the nearest whole frame (f >= 0)
   } else {
     kpSetView(view);
   }
@@ -611,7 +612,8 @@ bool demoCutFinishedAt(const DemoEventCut* cut, float f) { return f >= CutEnd(In
 s32 demoCutFramesLeft(const DemoEventCut* cut, float frame) {
   const float end = CutEnd(InData(cut));
   if (frame >= end) return 0;
-  return static_cast<s32>(std::ceil(end - frame));
+  // Frame counts are data: the answer is held where an int holds it.
+  return static_cast<s32>(std::fmin(std::ceil(end - frame), kMostFramesLeft));
 }
 
 float demoEventSampleFrame(float frame, u32 count, bool loop) {

@@ -3,10 +3,12 @@
 // lists belong to the game's data.
 #include "SRCGAME/stageplay/demoEventData.h"
 
+#include "HOST/base/memory.h"
 #include "KAPPO/kpTex.h"
 
 namespace {
 
+constexpr u32 kConsoleBase = 0x8C000000u;
 constexpr s32 kMaxCuts = 8;
 constexpr s32 kEnd = -2;  // ends a row shorter than kMaxCuts
 
@@ -59,8 +61,11 @@ struct TextureRows {
   TextureRows() {
     for (s32 d = 0; d < kDemoEventCount; ++d) {
       lists[d] = TextureList{entries[d], kDemoEventTexturesPerDemo};
+      // The texels' console addresses as the image holds them here: the loader reads a program-owned
+      // group's addresses as image addresses.
       for (s32 k = 0; k < kDemoEventTexturesPerDemo; ++k)
-        addresses[d][k] = kDemoEventTextureFile + static_cast<u32>(k) * kDemoEventTextureStride;
+        addresses[d][k] = ImageAddress(kDemoEventTextureFile - kConsoleBase + host::kNominalImageBase +
+                                       static_cast<u32>(k) * kDemoEventTextureStride);
       rows[d][0] = DemoEventTexturePair{&lists[d], addresses[d]};
       rows[d][1] = DemoEventTexturePair{nullptr, nullptr};
     }

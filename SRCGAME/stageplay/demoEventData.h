@@ -16,8 +16,9 @@ s32 demoEventVoice(s32 demo, s32 cut);
 // The number of cuts the voice row of the demo names (0 outside 0..34).
 s32 demoEventVoiceCuts(s32 demo);
 
-// One pair of a demo's texture row: a texture list the loader fills, and the console addresses of its
-// entries' texels in the demo's texture file. A row ends with a null pair.
+// One pair of a demo's texture row: a texture list the loader fills, and the addresses of its entries'
+// texels in the demo's texture file (the image addresses of their console places: the loader reads the
+// addresses of a group of the program's own as image addresses). A row ends with a null pair.
 struct DemoEventTexturePair {
   TextureList* list;
   u32* addresses;

@@ -226,7 +226,7 @@ std::vector<uint8_t> DemoTextureFile(int32_t demo) {
   const DemoEventTexturePair* row = demoEventTextureRow(demo);
   for (int32_t i = 0; row && row[i].list; ++i) {
     for (uint32_t k = 0; k < row[i].list->count; ++k) {
-      const uint32_t at = row[i].addresses[k] - kDemoEventTextureFile;
+      const uint32_t at = row[i].addresses[k] - ImageAddress(kDemoEventTextureFile - 0x8C000000u + 0x20000000u);
       const std::vector<uint8_t> pvr = MakePvrTexture(1, 1, 8, 8, static_cast<uint32_t>(demo * 8 + k + 1)).File();
       if (file.size() < at + pvr.size()) file.resize(at + pvr.size(), 0);
       std::memcpy(&file[at], pvr.data(), pvr.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HOST/base/memory.h"
+#include "KAPPO/kpMotion.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/framework/eventDemo.h"
@@ -406,6 +407,17 @@ TEST_F(DemoEventTest, ACutIsFinishedWhenItsLongestMotionHasRun) {
     EXPECT_FALSE(c.end > 0 && demoCutFinishedAt(placed, static_cast<float>(c.end) - 1.0f));
     EXPECT_TRUE(demoCutFinishedAt(placed, static_cast<float>(c.end)));
   }
+}
+
+// A frame count beyond what an int holds gives the most frames left an int holds.
+TEST_F(DemoEventTest, FramesLeftOfAHugeMotionAreHeldInAnInt) {
+  kit::DemoEventFile file;
+  file.cuts = {Cut(20)};
+  file.Place();
+  DemoEventCut* cut = reinterpret_cast<DemoEventHeader*>(kit::DemoDataInImage())->cuts[0];
+  cut->camera->motion->frameCount = 0xF0000000u;
+  EXPECT_EQ(demoCutFramesLeft(cut, 0.0f), 1 << 30);
+  EXPECT_FALSE(demoCutFinishedAt(cut, 1e9f));
 }
 
 // --- The skip -----------------------------------------------------------------------------------------
@@ -816,6 +828,35 @@ TEST_F(DemoEventTest, TheCameraLoopsAndSnapsAcrossACutInItsPath) {
     frames.push_back(demotest::recorded().cameraFrames[0]);
   }
   EXPECT_EQ(frames, (std::vector<float>{2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4}));
+}
+
+// Between whole frames the camera is sampled as it stands, unless its path jumps there (more than 30 units
+// between the keys either side): then at the nearest whole frame, halves up.
+TEST_F(DemoEventTest, TheCameraSnapsToAWholeFrameAcrossACutInItsPath) {
+  struct Case {
+    float jump;  // x of the keys from frame 3 on
+    float frame;
+    float sampled;
+  };
+  const Case cases[] = {
+      {0.0f, 2.5f, 2.5f}, {29.0f, 2.25f, 2.25f}, {31.0f, 2.5f, 3.0f}, {31.0f, 2.25f, 2.0f}, {31.0f, 4.5f, 4.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.jump << " " << c.frame);
+    kit::DemoEventFile file;
+    kit::DemoCutSpec cut = Cut(20);
+    for (s32 k = 0; k < 20; ++k) cut.camera.positions.push_back({k >= 3 ? c.jump : 0.0f, 0.0f, 10.0f});
+    file.cuts = {cut};
+    Start(0, file);
+    ASSERT_TRUE(Until(14, 10));
+    demoCutPlayer()->frame = c.frame;
+    demotest::recorded().cameraFrames.clear();
+    taskDisplayFrame();
+    ASSERT_EQ(demotest::recorded().cameraFrames.size(), 1u);
+    EXPECT_EQ(demotest::recorded().cameraFrames[0], c.sampled);
+    taskDestroyAll();
+    MakeFlow();
+    demoEventReset();
+  }
 }
 
 // --- The flow -----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../framework/loader_fixture.h"
+#include "KAPPO/kpMotion.h"
 #include "SRCGAME/framework/eventDemo.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/stageplay/demoEvent.h"
@@ -39,13 +40,14 @@ TEST_F(DemoEventLoad, KindFifteenLoadsTheKitDemoAndItPlaysToItsEnd) {
     ADXF_InitPartitions();
     kit::WriteDemoArchive(install_, demo, file);
     archivesRegister();
-    TaskRecord* flow =
-        taskCreate(nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, 0);
+    TaskRecord* flow = taskCreate(
+        nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, 0);
 
     eventDemoLoad(demo);
     ASSERT_NE(taskGet(kTaskIdLoader), nullptr);
     EXPECT_EQ(taskGet(kTaskIdLoader)->parent, flow);
     ASSERT_LT(RunLoader(), 200);
+    EXPECT_FALSE(kit::RecordedReports().HasAssertion("texture sizes in range"));
 
     const auto* header = reinterpret_cast<const DemoEventHeader*>(kit::DemoDataInImage());
     ASSERT_TRUE(host::InImage(header->cuts, 8));
