@@ -94,6 +94,7 @@ struct Module {
   s32 extraEndFrames = 0;
   TaskRecord* window = nullptr;
   TaskId cutPlayerId = -1;
+  const EventDemoCommand* commands = nullptr;  // the playing demo's, once checked
   LoadScriptPair script[2] = {{kLoadKindDemo, 0}, {kLoadKindEnd, 0}};
 };
 Module g;
@@ -139,10 +140,16 @@ DemoCaption* Caption(TaskRecord* task) { return reinterpret_cast<DemoCaption*>(t
 
 DemoEventCut** CutList(const EventDemoPlayer* p) { return p->data ? p->data->cuts : nullptr; }
 
-const EventDemoCommand* Commands(const EventDemoPlayer* p) {
-  if (!p->data) return nullptr;
-  DemoEventScript* script = InData(p->data->script);
-  return script ? script->commands : nullptr;
+// The demo's command array when it ends (type 16) inside the image; an array running out of the image is
+// refused once, so that no frame walks the rest of the image.
+const EventDemoCommand* EndedCommands(const EventDemoPlayer* p) {
+  DemoEventScript* script = p->data ? InData(p->data->script) : nullptr;
+  const EventDemoCommand* commands = script ? script->commands : nullptr;
+  if (!commands) return nullptr;
+  for (const EventDemoCommand* c = commands; InData(c); ++c)
+    if (c->type == kDemoCommandEnd) return commands;
+  ZT_CHECK_TEXT(false, "the demo's command array ends inside the console-memory image");
+  return nullptr;
 }
 
 // The frame a cut's record must reach before it counts as finished: 0 without a motion.
@@ -198,6 +205,7 @@ void PrepareTextures(EventDemoPlayer* p) {
   }
   p->graffitiFlags = flags;
   graffitiTexturesLoad(flags);
+  g.commands = EndedCommands(p);
 
   // The data's texture lists take the entries the loader filled in the program's lists.
   const DemoEventTexturePair* program = demoEventTextureRow(p->demo);
@@ -244,7 +252,7 @@ void PlayStep(EventDemoPlayer* p) {
     voiceDjFinish();
   }
 
-  eventDemoScript(Commands(p), p->cut, p->frame);
+  eventDemoScript(g.commands, p->cut, p->frame);
   p->frame += 1.0f;
 
   EventDemoRecord record{};
@@ -527,6 +535,7 @@ void eventDemoPlayerDestroy(TaskRecord* task) {
   eventDemoSetLast(Player(task)->demo);
   g.window = nullptr;
   g.cutPlayerId = -1;
+  g.commands = nullptr;
 }
 
 void eventDemoPlayerExec(TaskRecord* task) {

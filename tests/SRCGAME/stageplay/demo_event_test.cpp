@@ -501,6 +501,23 @@ TEST_F(DemoEventTest, ACommandFiresOnceOnItsFrameAndOnlyInItsCut) {
   EXPECT_EQ(hudtest::recorded().voices, (std::vector<s32>{77, 88}));
 }
 
+// An array without its end would run to the image's end: it is refused (reported) and nothing fires.
+TEST_F(DemoEventTest, ACommandArrayWithoutItsEndIsRefused) {
+  demotest::recorded().voiceDone = 1;
+  kit::DemoEventFile file;
+  file.cuts = {Cut(20)};
+  Start(29, file);
+  // Two commands flush with the image's end, without the end command.
+  auto* last = reinterpret_cast<EventDemoCommand*>(ImagePtr(host::kNominalImageBase + host::kImageSize) - 56);
+  last[0] = EventDemoCommand{13, 0, 1, 77, 0, 0, 0};
+  last[1] = EventDemoCommand{13, 0, 2, 78, 0, 0, 0};
+  reinterpret_cast<DemoEventHeader*>(kit::DemoDataInImage())->script->commands = last;
+  PlayOut();
+  EXPECT_TRUE(hudtest::recorded().voices.empty());
+  EXPECT_NE(std::find(asserts.begin(), asserts.end(), "the demo's command array ends inside the console-memory image"),
+            asserts.end());
+}
+
 // The script's window, both fades and the end of the array, called directly.
 // Commands in the image (the walk follows loaded data only).
 const EventDemoCommand* PlaceCommands(const std::vector<EventDemoCommand>& commands) {
