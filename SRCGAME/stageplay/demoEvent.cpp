@@ -106,6 +106,15 @@ T* InData(T* p, u32 bytes = sizeof(T)) {
   return p;
 }
 
+// Record i of an array of the data file, when the array starts inside the image and the record begins
+// there too (the address is formed only then); null otherwise.
+template <typename T>
+T* Nth(T* base, s32 i) {
+  if (!base || i < 0 || !host::InImage(base)) return nullptr;
+  const u64 at = u64(static_cast<u32>(i)) * sizeof(T);
+  return at < host::ImageBytesFrom(base) ? base + i : nullptr;
+}
+
 // A text of the data file, when it ends inside the image.
 const char* TextOf(s32 word) {
   const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<u32>(word)));
@@ -124,10 +133,8 @@ float FloatOf(s32 word) {
 // image.
 template <typename T>
 T* ListEntry(T** list, s32 i) {
-  if (!list || i < 0) return nullptr;
-  T** slot = list + i;
-  if (!InData(slot)) return nullptr;
-  return *slot;
+  T** slot = Nth(list, i);
+  return InData(slot) ? *slot : nullptr;
 }
 
 DemoEventCut* CutOf(DemoEventCut** cuts, s32 i) { return InData(ListEntry(cuts, i)); }
@@ -211,7 +218,7 @@ void PrepareTextures(EventDemoPlayer* p) {
   const DemoEventTexturePair* program = demoEventTextureRow(p->demo);
   DemoEventTexturePair* own = p->data ? p->data->textures : nullptr;
   for (s32 i = 0; program && program[i].list; ++i) {
-    DemoEventTexturePair* pair = InData(own ? own + i : nullptr);
+    DemoEventTexturePair* pair = InData(Nth(own, i));
     if (!pair || !pair->list) break;
     TextureList* list = InData(pair->list);
     if (!list) continue;

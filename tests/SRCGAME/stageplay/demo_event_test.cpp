@@ -383,6 +383,23 @@ TEST_F(DemoEventTest, ACutWithoutObjectsEndsWithItsCamera) {
   EXPECT_EQ(eventDemoGetLast(), 25);
 }
 
+// A header whose cut list lies outside the image (at the top of memory) plays no cut and ends.
+TEST_F(DemoEventTest, ACutListOutsideTheImagePlaysNothingAndEnds) {
+  kit::DemoEventFile file;
+  file.cuts = {Cut(20)};
+  Start(0, file);
+  reinterpret_cast<DemoEventHeader*>(kit::DemoDataInImage())->cuts = reinterpret_cast<DemoEventCut**>(~uintptr_t{0});
+  demotest::recorded().draws.clear();
+  for (s32 i = 0; i < 200 && taskGet(kTaskIdDemoRunner); ++i) {
+    Frame();
+    taskDisplayFrame();
+  }
+  EXPECT_EQ(taskGet(kTaskIdDemoRunner), nullptr);
+  EXPECT_EQ(eventDemoGetLast(), 0);
+  EXPECT_TRUE(demotest::recorded().draws.empty());
+  EXPECT_TRUE(demotest::recorded().cameraFrames.empty());
+}
+
 // The cut player's rule over the camera and object motions (+14 each; objects without motion do not count).
 TEST_F(DemoEventTest, ACutIsFinishedWhenItsLongestMotionHasRun) {
   struct Case {
