@@ -123,6 +123,8 @@ const char* TextOf(s32 word) {
   return text;
 }
 
+bool OnScreenRange(float v) { return std::fabs(v) <= 65536.0f; }  // false for NaN too
+
 float FloatOf(s32 word) {
   float f;
   std::memcpy(&f, &word, sizeof f);
@@ -308,7 +310,10 @@ void RunCommand(const EventDemoCommand& c) {
       if (!g.window) g.window = textWindowCreate(taskGet(kTaskIdDemoPlayer));
       if (!g.window) return;
       if (c.type == kDemoCommandWindowAt) {
-        textWindowSetPosition(g.window, FloatOf(c.p1), FloatOf(c.p2), kWindowDepth);
+        const float x = FloatOf(c.p1), y = FloatOf(c.p2);
+        // The window draws at whole pixels: a place no int holds is refused.
+        if (!ZT_CHECK_TEXT(OnScreenRange(x) && OnScreenRange(y), "a demo text window's place within +-65536")) return;
+        textWindowSetPosition(g.window, x, y, kWindowDepth);
       } else {
         const float x =
             static_cast<float>(static_cast<s32>((kScreenWidth - static_cast<float>(textWidth(text))) * 0.5f));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -599,6 +600,25 @@ TEST_F(DemoEventTest, TextWindowCommandsPlaceTypeAndDeleteTheDemosWindow) {
   Frame(2);
   EXPECT_EQ(demoEventWindow(), nullptr);
   EXPECT_EQ(taskGet(id), nullptr);
+}
+
+// A window place no int holds (or no number at all) is refused; the window keeps its place.
+TEST_F(DemoEventTest, AWindowPlaceOutOfRangeIsRefused) {
+  kit::DemoEventFile file;
+  file.cuts = {Cut(200)};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  file.commands = {{1, 0, 2, {kit::DemoFloatWord(10.0f), kit::DemoFloatWord(20.0f), 0, 0}, "A", 2},
+                   {1, 0, 3, {kit::DemoFloatWord(3e11f), kit::DemoFloatWord(20.0f), 0, 0}, "B", 2},
+                   {1, 0, 4, {kit::DemoFloatWord(10.0f), kit::DemoFloatWord(nan), 0, 0}, "C", 2}};
+  Start(0, file);
+  ASSERT_TRUE(Until(14, 10));
+  Frame(6);
+  auto* window = reinterpret_cast<TextWindow*>(demoEventWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->x, 10.0f);
+  EXPECT_EQ(window->y, 20.0f);
+  EXPECT_STREQ(window->text, "A");
+  taskDisplayFrame();
 }
 
 // --- Captions -----------------------------------------------------------------------------------------
