@@ -662,12 +662,13 @@ TEST_F(DemoEventTest, ALongCaptionHoldsFullAlphaBetweenItsRamps) {
   for (TaskId id = kDemoObjectIdFirst; id <= kDemoObjectIdLast && !caption; ++id)
     if (taskGet(id) && taskGet(id)->exec == demoCaptionExec) caption = reinterpret_cast<DemoCaption*>(taskGet(id));
   ASSERT_NE(caption, nullptr);
+  const TaskId id = caption->task.id;
   s32 full = 0;
-  for (s32 i = 0; i < 30; ++i) {
+  for (s32 i = 0; i < 40 && taskGet(id) == &caption->task && caption->state == 2; ++i) {
     Frame();
     if ((caption->colour >> 24) == 255) ++full;
   }
-  EXPECT_EQ(full, 15);
+  EXPECT_EQ(full, 15);  // 30 frames less the two ramps of 7.5
 }
 
 // Types 5 to 10 are languages 0 to 5; type 4 names its language. Only the current language shows.
