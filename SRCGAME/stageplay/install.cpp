@@ -6,8 +6,10 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/captionPanel.h"
+#include "SRCGAME/stageplay/demoEvent.h"
 #include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/digits.h"
+#include "SRCGAME/stageplay/eventCamera.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
@@ -87,6 +89,10 @@ void InstallStagePlay() {
   services.endingPlayExec = endingPlayExec;
   services.endingPlayDestroy = endingPlayDestroy;
   titleInstall(services);
+  services.eventDemoChoose = eventDemoChoose;
+  services.eventDemoLoad = eventDemoLoad;
+  services.eventDemoStart = [](TaskRecord* parent) { eventDemoStart(parent); };
+  services.eventDemoSkipped = eventDemoSkipped;
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
@@ -109,6 +115,9 @@ void InstallStagePlay() {
   stages.sessionRequestState = sessionRequestState;
   stages.sessionCutInStart = sessionCutInStart;
   stages.eventScriptStart = eventScriptStart;
+  stages.eventScriptStartFlagged = eventScriptStartFlagged;
+  stages.eventScriptRunning = eventScriptRunning;
+  stages.eventRunningNumber = eventRunningNumber;
   stages.stageRunnerSetScene = [](s32 n) { stageRunnerSetScene(n); };
   stages.stageRunnerSetStage = [](s32 n) { stageRunnerSetStage(n); };
   stages.stageRunnerSetNextScene = [](s32 n) { stageRunnerSetNextScene(n); };
@@ -120,6 +129,10 @@ void InstallStagePlay() {
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
   enemies.objectResourceGet = objectResourceGet;
+  enemies.eventCameraCreate = eventCameraCreate;
+  enemies.eventCameraSetMatrix = eventCameraSetMatrix;
+  services.eventCameraGetMatrix = [](float* view) { return eventCameraGetMatrix(reinterpret_cast<ViewRecord*>(view)); };
+  services.eventScriptEnable = eventScriptEnable;
 
   enemies.routeGuideReportTarget = routeGuideReportTarget;
   enemies.routeGuideLocked = [] { return routeGuideLocked; };
