@@ -104,17 +104,8 @@ void GlyphExec(TaskRecord* task) {
   if (taskGet(kTaskIdLoader) != nullptr) return;
   GlyphLoadRecord* g = Glyph(task);
   s32 kind = 0, index = 0;
-  NameEntryLetter* l = g->letter;
-  if (l != nullptr && nameEntryGlyphFind(l->code, &kind, &index)) {
-    const GlyphPoses* row = nameEntryGlyphPoses(kind, index);
-    l->left = ClonePose(l->left, row->left);
-    l->up = ClonePose(l->up, row->up);
-    l->right = ClonePose(l->right, row->right);
-    l->down = ClonePose(l->down, row->down);
-    l->neutral = ClonePose(l->neutral, row->neutral);
-    cloneFree(l->shape);
-    l->shape = l->neutral != nullptr ? cloneObject(l->neutral) : nullptr;
-  }
+  if (g->letter != nullptr && nameEntryGlyphFind(g->letter->code, &kind, &index))
+    nameEntryGlyphTake(g->letter, kind, index);
   taskKill(task);
 }
 
@@ -137,6 +128,18 @@ void FontExec(TaskRecord* task) {
 }
 
 }  // namespace
+
+void nameEntryGlyphTake(NameEntryLetter* l, s32 kind, s32 index) {
+  const GlyphPoses* row = nameEntryGlyphPoses(kind, index);
+  if (row == nullptr) return;
+  l->left = ClonePose(l->left, row->left);
+  l->up = ClonePose(l->up, row->up);
+  l->right = ClonePose(l->right, row->right);
+  l->down = ClonePose(l->down, row->down);
+  l->neutral = ClonePose(l->neutral, row->neutral);
+  cloneFree(l->shape);
+  l->shape = l->neutral != nullptr ? cloneObject(l->neutral) : nullptr;
+}
 
 void nameEntryFontsRegister() {
   for (s32 n = 0; n < kNameEntryFonts; ++n) {

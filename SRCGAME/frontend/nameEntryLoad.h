@@ -51,6 +51,11 @@ struct GlyphPoses {
 // layout. Null outside the set.
 const GlyphPoses* nameEntryGlyphPoses(s32 kind, s32 index);
 
+// Task 551's last step, once the glyph file is loaded: the letter's old models go back to the pool, the five
+// poses of the glyph's row are cloned at (0, 0, 0) and the shape is cloned from the neutral pose. A pose
+// whose node does not lie in the console-memory image, or that the pool refuses, stays null.
+void nameEntryGlyphTake(NameEntryLetter* letter, s32 kind, s32 index);
+
 // A lettering font: its three-texture list first, then the loader's naming data and group.
 struct NameEntryFont {
   TextureList list;

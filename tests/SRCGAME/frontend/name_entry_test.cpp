@@ -1,6 +1,7 @@
 // The name entry and its loaders: the glyph sets and the two load tasks through the real loader over kit
 // glyph and font archives, the keyboard grids and keys, the pose control, the arrangement tools and the
 // layout rules, driven through the graffiti tools host with scripted pads.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "SRCGAME/framework/clone.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/framework/sprite.h"
 #include "SRCGAME/frontend/graffitiTools.h"
 #include "SRCGAME/frontend/graffitiToolsBlock.h"
 #include "SRCGAME/frontend/hideout.h"
@@ -29,6 +31,7 @@
 
 namespace {
 
+constexpr u32 kCursorOne = 0xFF101010u, kCursorTwo = 0xFF202020u, kCursorThree = 0xFF303030u, kKeysColour = 0xFF404040u;
 constexpr u32 kA = 0x4, kB = 0x2, kLeft = 0x40, kRight = 0x80, kUp = 0x10, kDown = 0x20, kY = 0x200;
 
 // Latin glyph i has radius 1 + i % 3: the digits 1, 2 and 3 have radii 1, 2 and 3.
@@ -42,6 +45,12 @@ class NameEntryTest : public fetest::FrontEndTest {
     kpInitTexture(slots_.data(), 64);
     kit::ToolsBlock b;
     b.Model(toolsblock::kCursorModel);
+    b.Sprites(0x3c, {{0, 0, 30, 30, kCursorOne}});
+    b.Sprites(0x40, {{0, 0, 64, 30, kCursorTwo}});
+    b.Sprites(0x44, {{0, 0, 98, 30, kCursorThree}});
+    std::vector<kit::ToolsBlock::Rect> keys(63, kit::ToolsBlock::Rect{0, 0, 4, 4, kKeysColour});
+    b.Sprites(kSetKanaKeys, keys);
+    b.Sprites(kSetKanaLabels, {{0, 0, 4, 4, kKeysColour}, {0, 0, 4, 4, kKeysColour}, {0, 10, 4, 4, kKeysColour}});
     b.Install();
     std::vector<std::vector<uint8_t>> fonts, latin, kana;
     for (u32 f = 0; f < 4; ++f) fonts.push_back(kit::FontFile(f + 1));
@@ -524,6 +533,97 @@ TEST_F(NameEntryTest, TheFitScalesTheLineToTheCanvasAndNoExtentSetsNoLimit) {
   nameEntryFitScale(n);
   for (float s : n->groupScale) EXPECT_EQ(s, 0.0f);
   EXPECT_EQ(n->letters[1].scale[0], 0.0f);
+}
+
+TEST_F(NameEntryTest, TheRenderFlushesTheLettersIntoSlotThreeAndPutsTheScreenBack) {
+  NameEntryRecord* n = Open();
+  ASSERT_NE(n, nullptr);
+  Type(n, 0x8260);
+  const ScreenRecord before = *kpGetScreenRecord();
+  const ScreenRecord other = {300, 100, 100, 50, 50};
+  kpSetScreenUnscaled(&other);
+  kpSetBackColor(0xFF010203u);
+  dev()->ClearRecords();
+  n->item = kKeyEditor;
+  Press(kA);
+  EXPECT_EQ(host_->screen, kToolsScreenEditor);
+  EXPECT_EQ(n->savedInsertion, 1u);
+  EXPECT_EQ(dev()->CountCalls("SetRenderTarget", 0), 2u);  // into slot 3's texture and back
+  EXPECT_EQ(kpGetBackColor(), 0xFF323232u);
+  const ScreenRecord after = *kpGetScreenRecord();
+  EXPECT_EQ(after.distance, before.distance);
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.centreX, before.centreX);
+  EXPECT_EQ(after.centreY, before.centreY);
+}
+
+TEST_F(NameEntryTest, TheKeyboardScreenDrawsItsCursorAndFixesTheKanaKeysOnce) {
+  NameEntryRecord* n = Open();
+  ASSERT_NE(n, nullptr);
+  const SpriteSet* keys = graffitiToolsSpriteSet(kSetKanaKeys);
+  const SpriteSet* labels = graffitiToolsSpriteSet(kSetKanaLabels);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->count, 62);
+  EXPECT_EQ(labels->entries[2].y, -200.0f);
+  labels->entries[2].y = 10.0f;
+  Frame();
+  EXPECT_EQ(labels->entries[2].y, 10.0f);  // done once: the count is 62 now
+  struct Case {
+    s32 item;
+    u32 colour;  // of the cursor drawn
+  };
+  auto colours = [&] {
+    std::vector<u32> out;
+    for (const auto& strip : Strips())
+      if (!strip.v.empty()) out.push_back(strip.v[0].colour);
+    return out;
+  };
+  for (const Case& c : {Case{30, kCursorOne}, Case{58, 0xFF00DC00u}, Case{0, 0xFF00DC00u}}) {
+    SCOPED_TRACE(c.item);
+    n->item = c.item;
+    Frame();
+    const std::vector<u32> drawn = colours();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.colour), drawn.end());
+    // Without letters the done key is greyed over.
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), 0xFF969696u), drawn.end());
+  }
+  Type(n, 0x8260);
+  n->item = 30;
+  Frame();
+  const std::vector<u32> drawn = colours();
+  EXPECT_EQ(std::find(drawn.begin(), drawn.end(), 0xFF969696u), drawn.end());
+}
+
+TEST_F(NameEntryTest, TheConfirmationsYesLeavesFromTheKeyboardAndResetsFromThePoseScreen) {
+  NameEntryRecord* n = Open();
+  ASSERT_NE(n, nullptr);
+  Type(n, 0x8260);
+  n->item = kKeyDone;
+  Press(kA);
+  ASSERT_EQ(n->mode, kNameModePose);
+  n->letters[0].rotation[1] = 500;
+  n->viewChoice = 3;
+  n->item = 2;
+  Press(kA);
+  ASSERT_EQ(n->mode, kNameModeConfirm);
+  EXPECT_EQ(n->returnMode, kNameModePose);
+  Press(kLeft);
+  EXPECT_EQ(n->dialogChoice, 0);
+  Press(kB);  // B on yes moves to no
+  EXPECT_EQ(n->dialogChoice, 1);
+  Press(kLeft);
+  Press(kA);
+  EXPECT_EQ(n->mode, kNameModeKeys);
+  EXPECT_EQ(n->letters[0].rotation[1], 0);
+  EXPECT_EQ(n->viewAngle, 45.0f);
+  EXPECT_EQ(n->target, 1u);  // the saved insertion point
+  EXPECT_EQ(n->count, 1u);
+  n->item = kKeyBack;
+  Press(kA);
+  ASSERT_EQ(n->returnMode, kNameModeKeys);
+  Press(kLeft);
+  Press(kA);
+  EXPECT_EQ(host_->screen, kToolsScreenSizeMenu);
 }
 
 // The arrangement screens, entered from the pose screen.
