@@ -129,8 +129,8 @@ void SceneBody(NameEntryRecord* n, s32 cursor) {
     kpCnkTinyDrawObject(l.shape);
     kpPopMatrixEx();
   }
-  ObjectNode* model = CursorModel();
-  if (cursor && n->target < n->count && model != nullptr) {
+  ObjectNode* model = cursor && n->target < n->count ? CursorModel() : nullptr;
+  if (model != nullptr) {
     kpPushMatrixEx();
     LetterTransform(n->letters[n->target], 0.25f);
     kpCnkSimpleDrawObject(model);
