@@ -50,6 +50,7 @@ class NameEntryTest : public fetest::FrontEndTest {
     b.Sprites(0x44, {{0, 0, 98, 30, kCursorThree}});
     std::vector<kit::ToolsBlock::Rect> keys(63, kit::ToolsBlock::Rect{0, 0, 4, 4, kKeysColour});
     b.Sprites(kSetKanaKeys, keys);
+    b.Sprites(kSetFontSample, {{100, 100, 40, 40, kKeysColour}});
     b.Sprites(kSetKanaLabels, {{0, 0, 4, 4, kKeysColour}, {0, 0, 4, 4, kKeysColour}, {0, 10, 4, 4, kKeysColour}});
     b.Install();
     std::vector<std::vector<uint8_t>> fonts, latin, kana;
@@ -804,6 +805,54 @@ TEST_F(NameArrangeTest, TheFontStepWrapsAndTheViewResetGivesFortyFiveDegrees) {
   EXPECT_EQ(n->viewChoice, 0);
   Frame();
   EXPECT_EQ(n->viewAngle, 45.0f);
+}
+
+TEST_F(NameArrangeTest, TheFontSampleShowsTheFontsCellOfTheTwoSheets) {
+  NameEntryRecord* n = Arrange({0x8260});
+  ASSERT_NE(n, nullptr);
+  SpriteSet* sample = graffitiToolsSpriteSet(kSetFontSample);
+  ASSERT_NE(sample, nullptr);
+  sample->entries[0].texture = 5;
+  sample->entries[0].u1 = sample->entries[0].v1 = 0.125f;
+  n->item = 4;
+  Press(kA);
+  ASSERT_EQ(n->mode, kNameModeFont);
+  struct Case {
+    s32 font;
+    float u, v;  // the cell's top-left texture coordinates
+  };
+  for (const Case& c : {Case{0, 0.875f, 0.875f}, Case{1, 0, 0}, Case{9, 0, 0.125f}, Case{64, 0.875f, 0.875f},
+                        Case{66, 0.125f, 0}, Case{127, 0.75f, 0.875f}}) {
+    SCOPED_TRACE(c.font);
+    n->font = c.font;
+    n->item = c.font + 18;
+    Frame();
+    bool found = false;
+    for (const auto& strip : Strips()) {
+      if (strip.v.empty() || (std::fabs(strip.v[0].x - 100.0f) > 1.0f && std::fabs(strip.v[0].x - 140.0f) > 1.0f))
+        continue;
+      float u = 1e9f, v = 1e9f;
+      for (const QueueVertex& q : strip.v) u = std::min(u, q.u), v = std::min(v, q.v);
+      EXPECT_NEAR(u, c.u, 1e-4f);
+      EXPECT_NEAR(v, c.v, 1e-4f);
+      EXPECT_EQ(strip.v[0].colour, 0xFFFFFFFFu);
+      found = true;
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(NameEntryTest, AGlyphLoadDiesWithTheNameEntry) {
+  NameEntryRecord* n = Open();
+  ASSERT_NE(n, nullptr);
+  n->item = 30;
+  Press(kA);
+  ASSERT_NE(taskGet(kTaskIdGlyphLoad), nullptr);
+  taskKill(&n->task);
+  Frames(30);  // the sanitizer build sees any write into the freed record
+  EXPECT_EQ(taskGet(kTaskIdNameEntry), nullptr);
+  EXPECT_EQ(taskGet(kTaskIdGlyphLoad), nullptr);
+  EXPECT_EQ(taskGet(kTaskIdLoader), nullptr);
 }
 
 TEST(NameEntryBoxes, EachScreenBoxClipsToItsCells) {
