@@ -2,6 +2,7 @@
 // layout rules that line the letters up and fit them to the canvas.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BRANKEL/dvSystem.h"
 #include "KAPPO/kpCnkTypes.h"
@@ -436,7 +437,11 @@ void nameEntryFitScale(NameEntryRecord* n) {
       sum += r;
       largest = std::max(largest, r);
     }
-    const ScreenRecord saved = *kpGetScreenRecord();
+    // The fit runs in the exec pass: the screen and the matrix stack are put back as they were.
+    const ScreenState savedScreen = kpScreenState();
+    MatrixStack& stack = kpMatrixStack();
+    const MatrixStack savedStack = stack;
+    std::vector<Matrix44> savedLevels(stack.base, stack.base + std::min(std::max(stack.depth, 1) + 1, stack.limit));
     const ScreenRecord screen = {500.0f, 640.0f, 480.0f, 320.0f, 240.0f};
     kpSetScreen(&screen);
     ViewRecord view;
@@ -449,7 +454,9 @@ void nameEntryFitScale(NameEntryRecord* n) {
     float px = 0.0f, py = 0.0f;
     kpProjectScreen(nullptr, &point, &px, &py);
     kpPopMatrixEx();
-    kpSetScreenUnscaled(&saved);
+    kpScreenState() = savedScreen;
+    std::copy(savedLevels.begin(), savedLevels.end(), stack.base);
+    stack = savedStack;
     const ScreenState& state = kpScreenState();
     const s32 size = std::clamp(n->sizeIndex, 0, kGraffitiSizes - 1);
     const float ex = std::fabs(px - float(state.outputWidth) / 2.0f);

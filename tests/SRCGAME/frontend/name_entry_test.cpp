@@ -11,6 +11,7 @@
 #include "BRANKEL/adxf.h"
 #include "BRANKEL/dvSystem.h"
 #include "KAPPO/kpCnkTypes.h"
+#include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpRender.h"
 #include "KAPPO/kpScreen.h"
 #include "SRCGAME/framework/clone.h"
@@ -517,7 +518,19 @@ TEST_F(NameEntryTest, TheFitScalesTheLineToTheCanvasAndNoExtentSetsNoLimit) {
   NameEntryRecord* n = Open(0);  // the small canvas, 128 x 128
   ASSERT_NE(n, nullptr);
   for (s32 code : {0x8250, 0x8251, 0x8252}) Type(n, code);  // S = 6, M = 3
+  const ScreenRecord other = {300, 100, 100, 50, 50};
+  kpSetScreenUnscaled(&other);
+  kpPushMatrixEx();
+  kpTranslate(nullptr, 1.0f, 2.0f, 3.0f);
+  const Matrix44 current = *kpMatrixStack().current;
+  const s32 depth = kpMatrixStack().depth;
   nameEntryFitScale(n);
+  // The fit runs in the exec pass: it leaves the screen and the matrix stack as they were.
+  EXPECT_EQ(kpGetScreenRecord()->distance, 300.0f);
+  EXPECT_EQ(kpGetScreenRecord()->centreX, 50.0f);
+  EXPECT_EQ(kpMatrixStack().depth, depth);
+  EXPECT_EQ(std::memcmp(kpMatrixStack().current, &current, sizeof current), 0);
+  kpPopMatrixEx();
   // At 45 degrees the projection distance is 640 / (2 tan 22.5 degrees) and the line stands 50 away.
   const float d = 640.0f / (2.0f * std::tan(3.14159265f / 8.0f));
   const float ex = 6.0f * d / 50.0f, ey = 3.0f * d / 50.0f;

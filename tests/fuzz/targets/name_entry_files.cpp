@@ -27,7 +27,7 @@ void Place(u32 nominal, const fuzz::Bytes& file, u32 room) {
   static u32 lastPlace = 0, lastSize = 0;
   if (lastSize != 0) std::memset(ImagePtr(lastPlace), 0, lastSize);
   const u32 n = file.size() < room ? u32(file.size()) : room;
-  std::memcpy(ImagePtr(nominal), file.data(), n);
+  if (n != 0) std::memcpy(ImagePtr(nominal), file.data(), n);
   lastPlace = nominal;
   lastSize = n;
 }
