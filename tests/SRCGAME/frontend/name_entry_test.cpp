@@ -868,6 +868,48 @@ TEST_F(NameEntryTest, AGlyphLoadDiesWithTheNameEntry) {
   EXPECT_EQ(taskGet(kTaskIdLoader), nullptr);
 }
 
+TEST_F(NameArrangeTest, TheMenuKeysOpenTheToolsThePoseScreenTheEditorAndTheExport) {
+  NameEntryRecord* n = Arrange({0x8260, 0x8261});
+  ASSERT_NE(n, nullptr);
+  struct Case {
+    s32 item;
+    u32 pad;
+    s32 mode, item2, screen;
+    fetest::SoundCall sound;
+  };
+  const Case cases[] = {
+      {0, kA, kNameModeMove, 8, kToolsScreenLettering, {1, 0, 1}},
+      {2, kA, kNameModeRotate, 8, kToolsScreenLettering, {1, 0, 1}},
+      {3, kA, kNameModeViewAngle, 18, kToolsScreenLettering, {1, 0, 1}},
+      {4, kA, kNameModeFont, 18, kToolsScreenLettering, {1, 0, 1}},
+      {6, kA, kNameModePose, 0, kToolsScreenLettering, {1, 0, 3}},
+      {5, kA, kNameModeMenu, 5, kToolsScreenEditor, {1, 0, 1}},
+      {7, kA, kNameModeMenu, 7, kToolsScreenExportLettering, {2, 1, 4}},
+      {3, kB, kNameModeMenu, 6, kToolsScreenLettering, {0, 0, 0}},
+      {6, kB, kNameModePose, 0, kToolsScreenLettering, {1, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << " " << c.pad);
+    n->mode = kNameModeMenu;
+    n->item = c.item;
+    n->target = kNameTargetNone;
+    host_->screen = kToolsScreenLettering;
+    fetest::Calls().sounds.clear();
+    padState.pressed = c.pad;
+    nameEntryExec(&n->task);
+    padState.pressed = 0;
+    EXPECT_EQ(n->mode, c.mode);
+    EXPECT_EQ(n->item, c.item2);
+    EXPECT_EQ(host_->screen, c.screen);
+    const std::vector<fetest::SoundCall> sounds =
+        c.sound.type != 0 ? std::vector<fetest::SoundCall>{c.sound} : std::vector<fetest::SoundCall>{};
+    EXPECT_EQ(fetest::Calls().sounds, sounds);
+    if (c.mode == kNameModeMove || c.mode == kNameModeRotate) {
+      EXPECT_EQ(n->target, 2u);
+    }
+  }
+}
+
 TEST(NameEntryBoxes, EachScreenBoxClipsToItsCells) {
   struct Case {
     s32 box, size;
