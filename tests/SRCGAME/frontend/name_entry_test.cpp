@@ -910,6 +910,64 @@ TEST_F(NameArrangeTest, TheMenuKeysOpenTheToolsThePoseScreenTheEditorAndTheExpor
   }
 }
 
+TEST_F(NameEntryTest, ThePoseScreensKeys) {
+  NameEntryRecord* n = Open();
+  ASSERT_NE(n, nullptr);
+  Type(n, 0x8260);
+  Type(n, 0x8261);
+  n->item = kKeyDone;
+  Press(kA);
+  ASSERT_EQ(n->mode, kNameModePose);
+  struct Case {
+    s32 item;
+    u32 pad;
+    s32 mode, item2, screen;
+    u32 target;
+  };
+  const Case cases[] = {
+      {1, kA, kNameModePose, 1, kToolsScreenEditor, kNameTargetNone},
+      {2, kA, kNameModeConfirm, 2, kToolsScreenLettering, kNameTargetNone},
+      {3, kA, kNameModeMenu, 0, kToolsScreenLettering, kNameTargetNone},
+      {12, kA, kNameModePose, 12, kToolsScreenLettering, 2},  // the reset: the group back to the centre
+      {7, kA, kNameModePose, 0, kToolsScreenLettering, kNameTargetNone},
+      {3, kB, kNameModePose, 2, kToolsScreenLettering, kNameTargetNone},
+      {7, kB, kNameModePose, 0, kToolsScreenLettering, kNameTargetNone},
+      {2, kB, kNameModeConfirm, 2, kToolsScreenLettering, kNameTargetNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << " " << c.pad);
+    n->mode = kNameModePose;
+    n->item = c.item;
+    n->target = kNameTargetNone;
+    n->defaultPose[0] = 0.5f;
+    n->layoutKept = 0;
+    host_->screen = kToolsScreenLettering;
+    padState.pressed = c.pad;
+    nameEntryExec(&n->task);
+    padState.pressed = 0;
+    EXPECT_EQ(n->mode, c.mode);
+    EXPECT_EQ(n->item, c.item2);
+    EXPECT_EQ(host_->screen, c.screen);
+    if (c.mode == kNameModeConfirm) {
+      EXPECT_EQ(n->returnMode, kNameModePose);
+    }
+    if (c.mode == kNameModeMenu) {
+      EXPECT_EQ(n->layoutKept, 1);
+      EXPECT_EQ(n->savedPoseTarget, kNameTargetNone);
+    }
+    if (c.mode == kNameModeMenu || c.mode == kNameModeConfirm) {
+      EXPECT_EQ(n->target, kNameTargetNone);
+      continue;
+    }
+    EXPECT_EQ(n->target, c.target);
+    if (c.item == 12) {
+      EXPECT_EQ(n->defaultPose[0], 0.0f);
+      EXPECT_EQ(n->letters[1].poseX, 0.0f);
+      EXPECT_EQ(n->poseCursorX, 516.0f);
+    }
+  }
+}
+
 TEST(NameEntryBoxes, EachScreenBoxClipsToItsCells) {
   struct Case {
     s32 box, size;
