@@ -88,6 +88,8 @@ TEST_F(NameEntryGLPixels, TheLettersReachSlotThreeOpaqueOverATransparentBackgrou
       EXPECT_EQ(t & 0xF000, 0xF000) << std::hex << t;
     }
   EXPECT_GT(lit, 100);
+  // The render row centres the letter on the slot.
+  EXPECT_EQ(layer[64 * 256 + 128] & 0xF000, 0xF000) << std::hex << layer[64 * 256 + 128];
   EXPECT_LT(lit, 256 * 128 / 2);
   for (int at : {0, 127 * 256 + 255, 127 * 256, 255}) EXPECT_EQ(layer[size_t(at)], 0) << at;
   kpReleaseTexture(&font);
