@@ -35,8 +35,10 @@ constexpr u32 kTopItems = 0x168;
 constexpr u32 kTopCursorFirst = 0x16C;
 constexpr u32 kTopCursorSecond = 0x170;
 constexpr u32 kTopHints = 0x174;
+// The name entry's move-tool picture.
+constexpr u32 kNameMovePicture = 0x17C;
 // One past the last word the program reads.
-constexpr u32 kTableBytes = 0x178;
+constexpr u32 kTableBytes = 0x180;
 }  // namespace toolsblock
 
 // What the word at the offset names, with at least minBytes there; null when absent or unusable.

@@ -6,6 +6,7 @@
 #include "SRCGAME/frontend/hideout.h"
 #include "SRCGAME/frontend/intro.h"
 #include "SRCGAME/frontend/lcd.h"
+#include "SRCGAME/frontend/nameEntryLoad.h"
 #include "SRCGAME/frontend/saveCatalogue.h"
 #include "SRCGAME/frontend/saveRecord.h"
 #include "SRCGAME/frontend/texelPaint.h"
@@ -32,4 +33,6 @@ void InstallFrontEnd() {
   // The tokens' saved bytes are the record's spot bytes.
   stagePlayHooks().drawQuad2D = drawQuad2D;
   stageHooks().saveTokenBytes = [] { return &saveRecord().spots[0]; };
+  // The lettering fonts' texture lists are filled by the loader through load kind 23.
+  nameEntryFontsRegister();
 }
