@@ -20,6 +20,7 @@
 #include "humanoid_fixture.h"
 #include "kit/crew_writer.h"
 #include "kit/dropper_writer.h"
+#include "kit/vehicle11_writer.h"
 
 namespace {
 
@@ -122,6 +123,53 @@ TEST_F(CrewTest, APlacementMakesBrainControllerAndOneTaskPerEntry) {
   // Kind 11's data are not loaded: its accessor answers null and no prop is made or counted.
   EXPECT_TRUE(Props().empty());
   EXPECT_EQ(WatchBrain()->riderCount, 0);
+}
+
+TEST_F(CrewTest, PropWordsPickKind11sSetsWithTheirShadowMeshAndTrails) {
+  ASSERT_TRUE(Load(11));
+  kit::WriteVehicle11Block(enemyDataSlot(enemyKindSlotOf(11))->base);
+  Crew(27, {Entry({150, 0, 30}), Entry({150, 0, 40}, 1), Entry({160, 0, 40}), Entry({170, 0, 60}, 7)});
+  const std::vector<EnemyCrewProp*> p = Props();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(WatchBrain()->riderCount, 2);
+  EXPECT_EQ(Members().size(), 1u);
+  EXPECT_EQ(Members()[0]->memberIndex, 1);
+  struct Expect {
+    ObjectNode* tree;
+    ObjectNode* shadow;
+    CollisionDefNode* mesh;
+    const SphereRecord* sphere;
+    bool trailB;
+  };
+  const Expect sets[2] = {
+      {enemyKind11BodyTree(0), enemyKind11ShadowTree(), enemyKind11MeshDefinition(), &kCrewPropSpheres[0], false},
+      {enemyKind11FurtherTree(0), enemyKind11FurtherTree(1), enemyKind11FurtherDefinition(), &kCrewPropSpheres[1],
+       true},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(p[i]->model, sets[i].tree) << i;
+    EXPECT_NE(p[i]->model, nullptr) << i;
+    EXPECT_EQ(p[i]->shadowModel, sets[i].shadow) << i;
+    EXPECT_EQ(p[i]->meshDefinition, sets[i].mesh) << i;
+    EXPECT_EQ(p[i]->fadeSphere, sets[i].sphere) << i;
+    EXPECT_NE(p[i]->motion, nullptr) << i;
+    EXPECT_NE(p[i]->trailA, nullptr) << i;
+    EXPECT_EQ(p[i]->trailB != nullptr, sets[i].trailB) << i;
+  }
+  EXPECT_EQ(p[1]->trailPointsB, kCrewTrailPoints[2]);
+  EXPECT_EQ(p[1]->angles[1], 0x8000);
+  // The mesh is built on the first exec; a retired, hidden prop ends and gives its count back.
+  Frame();
+  EXPECT_NE(p[0]->meshModel, nullptr);
+  EnemyWatchBrain* brain = WatchBrain();
+  record_->flags |= kEnemyRetire;
+  LookAway();
+  Frame();
+  EXPECT_TRUE(p[0]->flags & kCrewEnded);
+  EXPECT_TRUE(p[1]->flags & kCrewEnded);
+  EXPECT_EQ(brain->riderCount, 0);
+  Frame();
+  EXPECT_TRUE(record_->flags & kEnemyFinished);
 }
 
 TEST_F(CrewTest, ACountOfOneKillsTheControllerExceptForKind28) {
