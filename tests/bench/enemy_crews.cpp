@@ -37,10 +37,11 @@ constexpr int kCrews = 10;
 constexpr int kMembers = 6;
 constexpr int kProps = 2;
 constexpr int kFrames = 300;
-constexpr u32 kEntriesAt = 0x20D00000;
-constexpr u32 kTriggerAt = 0x20D40000;
+constexpr u32 kEntriesAt = 0x20C00000;
+constexpr u32 kTriggerAt = 0x20C40000;
 
 void Idle(TaskRecord*) {}
+void FreeId(TaskRecord* task) { enemyFreeTaskId(task->id); }
 
 CollisionObjectNode* g_floor = nullptr;
 void FloorExec(TaskRecord* task) { collisionEntryObject(g_floor, nullptr, task->id); }
@@ -90,8 +91,8 @@ struct Fixture {
     placements.assign(kCrews, EnemyPlacement{});
     records.clear();
     for (int c = 0; c < kCrews; ++c) {
-      auto* r = reinterpret_cast<EnemyRecord*>(
-          enemyTaskCreate(host, Idle, nullptr, nullptr, nullptr, sizeof(EnemyRecord), 0));
+      auto* r =
+          reinterpret_cast<EnemyRecord*>(enemyTaskCreate(host, Idle, nullptr, nullptr, FreeId, sizeof(EnemyRecord), 0));
       r->kind = 26;
       r->player = &player->task;
       r->triggerMode = 4;
@@ -151,7 +152,10 @@ void BM_Crews(benchmark::State& state) {
     state.PauseTiming();
     std::srand(3);
     f.Start();
-    if (f.Shown() != kCrews * kMembers) state.SkipWithError("the members did not show");
+    if (f.Shown() != kCrews * kMembers) {
+      state.SkipWithError("the members did not show");
+      break;
+    }
     state.ResumeTiming();
     for (int frame = 0; frame < kFrames; ++frame) {
       taskExecFrame();
