@@ -780,12 +780,14 @@ void enemyCrewPropEntryDraw(DisplayEntry* entry) {
   auto* e = reinterpret_cast<EnemyCrewPropEntry*>(entry);
   const SphereRecord sphere = e->fadeSphere ? *e->fadeSphere : kCrewHumanoidSphere;
   if (!e->model || !viewTestFront(&sphere.centre, sphere.radius, kCrewPropEntryDistance, nullptr)) return;
+  const u32 before = kpGet3DControl();
   kpSet3DControl(0);
   if (e->textures) kpSetTextureList(e->textures);
   if (e->motion)
     zbDrawMotion(e->model, e->motion, e->frame, kZbDrawTiny);
   else
     kpCnkTinyDrawObject(e->model);
+  kpSet3DControl(before);
 }
 
 void enemyCrewPropEntryRelease(DisplayEntry* entry) {
