@@ -11,6 +11,7 @@
 #include "SRCGAME/enemies/enemyBrainWatch.h"
 #include "SRCGAME/enemies/enemyCrew.h"
 #include "SRCGAME/enemies/enemyKind11.h"
+#include "SRCGAME/enemies/enemyKind14.h"
 #include "SRCGAME/enemies/enemyKindData.h"
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyShot.h"
@@ -170,6 +171,51 @@ TEST_F(CrewTest, PropWordsPickKind11sSetsWithTheirShadowMeshAndTrails) {
   EXPECT_EQ(brain->riderCount, 0);
   Frame();
   EXPECT_TRUE(record_->flags & kEnemyFinished);
+}
+
+TEST_F(CrewTest, Kind29sPropsAreKind14sModelWithItsShadowAndMesh) {
+  Crew(29, {Entry({150, 0, 30}), Entry({150, 0, 40}, 3)});
+  EXPECT_TRUE(Props().empty()) << "kind 14's data are not loaded";
+  taskKill(&record_->task);
+  Frame();
+  ASSERT_TRUE(Load(14));
+  kit::VehicleKind k14(14);
+  k14.Install();
+  Crew(29, {Entry({150, 0, 30}), Entry({150, 0, 40}, 3), Entry({160, 0, 40})});
+  ASSERT_EQ(Props().size(), 1u);
+  const EnemyCrewProp* p = Props()[0];
+  EXPECT_EQ(p->model, enemyKind14Tables()->model[0]);
+  EXPECT_EQ(p->shadowModel, enemyKind14Tables()->shadow);
+  EXPECT_EQ(p->meshDefinition, enemyKind14Tables()->polygon);
+  EXPECT_EQ(p->motion, nullptr);
+  EXPECT_EQ(p->trailA, nullptr);
+  EXPECT_EQ(p->fadeSphere, &kCrewPropSpheres[2]);
+  EXPECT_EQ(Members().size(), 1u);
+  taskKill(&record_->task);
+  Frame();
+  *enemyKind14Tables() = EnemyKind14Tables{};
+}
+
+TEST_F(CrewTest, Kind26sSideIsTheSignOfTheOffsetAlongTheBrainsHeading) {
+  Crew(26, {Entry({150, 0, 30}), Entry({140, 0, 30}), Entry({160, 0, 30})});
+  Frame();
+  const std::vector<EnemyCrewMember*> m = Members();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_FLOAT_EQ(m[0]->offset.x, -10.0f);
+  EXPECT_FLOAT_EQ(m[1]->offset.x, 10.0f);
+  WatchBrain()->heading = {1.0f, 0.0f, 0.0f};
+  for (EnemyCrewMember* c : m) c->state = 3;
+  for (EnemyCrewMember* c : m) enemyCrewSideTest(c);
+  EXPECT_EQ(m[0]->side, 0);
+  EXPECT_EQ(m[1]->side, 1);
+  // Outside state 3 the side stays.
+  WatchBrain()->heading = {-1.0f, 0.0f, 0.0f};
+  m[0]->state = 4;
+  enemyCrewSideTest(m[0]);
+  EXPECT_EQ(m[0]->side, 0);
+  m[0]->state = 3;
+  enemyCrewSideTest(m[0]);
+  EXPECT_EQ(m[0]->side, 1);
 }
 
 TEST_F(CrewTest, ACountOfOneKillsTheControllerExceptForKind28) {
