@@ -211,8 +211,9 @@ void enemyAppearSceneStep(TaskRecord* task) {
   const Point3* first = &s->data->positions[0];
   if (s->sound) {
     enemySoundFollow(s->sound, first);
-  } else if (++s->soundDelay == kAppearSoundDelay) {
-    s->sound = enemyPlaySoundAt(task, first, s->soundId);
+  } else if (s->soundDelay < 0x7FFF) {
+    // The count saturates: a long scene does not come round to the start again.
+    if (++s->soundDelay == kAppearSoundDelay) s->sound = enemyPlaySoundAt(task, first, s->soundId);
   }
   const s32 n = s->count > kAppearPlaces ? kAppearPlaces : s->count;
   if (s->motion) {
