@@ -417,8 +417,9 @@ MemberSource HumanoidSource(s32 base, const EnemyMotionSet* copy) {
   if (!t || !enemyKindLoaded(base)) return s;
   s.model = t->models[0];
   if (copy) {
+    // Kind 0's working copy holds every word of the layout (kind 26 plays word 36), kind 1's the body's set.
     s.motions = copy->word;
-    s.motionCount = kMotionSetWords;
+    s.motionCount = base == 0 ? humanoidlayout::kMotionWords : kMotionSetWords;
   } else {
     s.motions = t->motions;
     s.motionCount = humanoidlayout::kMotionWords;
