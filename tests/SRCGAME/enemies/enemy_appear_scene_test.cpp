@@ -49,7 +49,7 @@ class AppearSceneTest : public HumanoidTest {
     data_ = kit::WriteAppearScene(kSceneAt);
   }
   void TearDown() override {
-    for (s32 k : {2, 12, 13, 15, 20}) *enemyKindDataRow(k) = row_[k];
+    for (s32 k : {2, 8, 12, 13, 15, 20}) *enemyKindDataRow(k) = row_[k];
     HumanoidTest::TearDown();
   }
   // The id the next enemy task would take.
@@ -234,6 +234,29 @@ TEST_F(AppearSceneTest, KindsWithoutAMotionDrawPlainWithAShadowAnd13And15WithNon
     taskKill(&s->task);
     Frame();
     Frame();
+  }
+}
+
+TEST_F(AppearSceneTest, Kinds8And24CarryTheSecondSubModelOfTheirList) {
+  ObjectNode* subModel = kind_->Model();
+  TextureList* subTextures = nullptr;
+  ZbMotion* subMotion = kind_->Motion(kMotionIdle);
+  ObjectNode* firstModel = nullptr;
+  const EnemyKindSubModel subs[2] = {{reinterpret_cast<void**>(&firstModel), nullptr, nullptr},
+                                     {reinterpret_cast<void**>(&subModel), reinterpret_cast<void**>(&subTextures),
+                                      reinterpret_cast<void**>(&subMotion)}};
+  for (s32 k : {8, 12}) {
+    PlainKind(k);
+    enemyKindDataRow(k)->subModelCount = 2;
+    enemyKindDataRow(k)->subModels = subs;
+    EnemyAppearScene* s = Start(k, 1);
+    ASSERT_NE(s, nullptr) << k;
+    EXPECT_EQ(s->subModel, k == 8 ? subModel : nullptr) << k;
+    EXPECT_EQ(s->subMotion, k == 8 ? subMotion : nullptr) << k;
+    taskKill(&s->task);
+    Frame();
+    Frame();
+    *enemyKindDataRow(k) = row_[k];
   }
 }
 
