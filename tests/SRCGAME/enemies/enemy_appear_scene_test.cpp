@@ -71,8 +71,10 @@ class AppearSceneTest : public HumanoidTest {
   EnemyAppearScene* Start(s32 kind, s32 count, const EnemyAppearSceneData* data = nullptr) {
     return reinterpret_cast<EnemyAppearScene*>(enemyAppearSceneStart(host_, kind, count, data ? data : data_));
   }
-  static bool Live(const EnemyAppearScene* s) {
-    return s && taskGet(s->task.id) == &s->task && !(s->task.flags & kTaskKill);
+  // Whether the scene made under the id still runs (a deleted one is not read).
+  static bool Live(const EnemyAppearScene* s, TaskId id) {
+    const TaskRecord* t = taskGet(id);
+    return s && t == &s->task && !(t->flags & kTaskKill);
   }
 
   const EnemyAppearSceneData* data_ = nullptr;
@@ -108,6 +110,7 @@ TEST_F(AppearSceneTest, ARunFramesItselfWithTheEventCameraAndShowsDurationPlusOn
   MarkLoaded(0);
   EnemyAppearScene* s = Start(0, 2);
   ASSERT_NE(s, nullptr);
+  const TaskId id = s->task.id;
   EXPECT_EQ(taskSystem.eventCameraMode, 0) << "the mode begins on the next frame";
   EXPECT_TRUE(Calls().empty());
   Frame();
@@ -115,7 +118,7 @@ TEST_F(AppearSceneTest, ARunFramesItselfWithTheEventCameraAndShowsDurationPlusOn
   EXPECT_EQ(Calls(), (std::vector<std::string>{"in", "camera", "matrix"}));
   EXPECT_EQ(GivenView(), &data_->camera) << "the scene's 64 bytes as they stand";
   int frames = 1;
-  while (Live(s) && frames < 100) {
+  while (Live(s, id) && frames < 100) {
     Frame();
     ++frames;
   }
@@ -148,9 +151,9 @@ TEST_F(AppearSceneTest, TheSoundStartsAtFrame15AndNeverInAOneFrameScene) {
   const EnemyAppearSceneData* once = kit::WriteAppearScene(kSceneAt + 0x200, spec);
   s = Start(2, 1, once);
   ASSERT_NE(s, nullptr);
+  const TaskId onceId = s->task.id;
   Frame();
-  EXPECT_EQ(s->soundDelay, 1);
-  EXPECT_FALSE(Live(s)) << "duration 0 shows one frame";
+  EXPECT_FALSE(Live(s, onceId)) << "duration 0 shows one frame";
   EXPECT_EQ(Calls(), (std::vector<std::string>{"in", "camera", "matrix", "out"}));
 }
 

@@ -86,6 +86,11 @@ class CrewTest : public HumanoidTest {
     auto b = Children<EnemyWatchBrain>(enemyWatchBrainExec);
     return b.empty() ? nullptr : b[0];
   }
+  // The record finished: marked, or already taken off by its group (then it is not read).
+  bool Finished(TaskId id) const {
+    const TaskRecord* t = taskGet(id);
+    return t != &record_->task || (t->flags & kTaskKill) || (record_->flags & kEnemyFinished);
+  }
   bool HasController() const { return !Children<EnemySquadWave>(enemySquadWaveExec).empty(); }
   // The types of the shots made since the last call.
   std::vector<s32> NewShots() {
@@ -163,6 +168,7 @@ TEST_F(CrewTest, PropWordsPickKind11sSetsWithTheirShadowMeshAndTrails) {
   Frame();
   EXPECT_NE(p[0]->meshModel, nullptr);
   EnemyWatchBrain* brain = WatchBrain();
+  const TaskId id = record_->task.id;
   record_->flags |= kEnemyRetire;
   LookAway();
   Frame();
@@ -170,7 +176,7 @@ TEST_F(CrewTest, PropWordsPickKind11sSetsWithTheirShadowMeshAndTrails) {
   EXPECT_TRUE(p[1]->flags & kCrewEnded);
   EXPECT_EQ(brain->riderCount, 0);
   Frame();
-  EXPECT_TRUE(record_->flags & kEnemyFinished);
+  EXPECT_TRUE(Finished(id));
 }
 
 TEST_F(CrewTest, Kind29sPropsAreKind14sModelWithItsShadowAndMesh) {
@@ -272,6 +278,7 @@ TEST_F(CrewTest, RetiringKeepsAMemberInViewUntilItLeavesTheView) {
   Frame();
   EnemyCrewMember* m = Members()[0];
   ASSERT_FALSE(m->member.flags & kCrewNotShown);
+  const TaskId id = record_->task.id;
   record_->flags |= kEnemyRetire;
   Frames(5);
   EXPECT_FALSE(m->member.flags & kCrewEnded) << "still in view";
@@ -279,7 +286,7 @@ TEST_F(CrewTest, RetiringKeepsAMemberInViewUntilItLeavesTheView) {
   Frame();
   EXPECT_TRUE(m->member.flags & kCrewEnded);
   Frames(2);
-  EXPECT_TRUE(record_->flags & kEnemyFinished) << "every member ended and no prop counted";
+  EXPECT_TRUE(Finished(id)) << "every member ended and no prop counted";
 }
 
 TEST_F(CrewTest, TheFirstShotIsType0AndLaterOnesType1WhileTheAimHolds) {
