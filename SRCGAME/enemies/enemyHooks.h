@@ -23,6 +23,9 @@ struct EnemyHooks {
   ServiceEntry<"routeGuideLocked", s32()> routeGuideLocked;
   // The stage's object resource n: its model, its common-data entry and its value (a motion).
   ServiceEntry<"objectResourceGet", void(s32 n, ObjectNode** model, void** entry, void** value)> objectResourceGet;
+  // The event camera, task 2, under the parent unless it exists (the task); and a whole view for it.
+  ServiceEntry<"eventCameraCreate", TaskRecord*(TaskRecord* parent)> eventCameraCreate;
+  ServiceEntry<"eventCameraSetMatrix", void(const ViewRecord* view)> eventCameraSetMatrix;
 };
 EnemyHooks& enemyHooks();
 // Puts every entry back to its start-up state (tests start over with it).
