@@ -13,10 +13,6 @@ struct EnemyHooks {
   // Slide the letterbox bars in and out over 1/30 s (the appearance scenes frame themselves with them).
   ServiceEntry<"letterboxIn", void()> letterboxIn;
   ServiceEntry<"letterboxOut", void()> letterboxOut;
-  // Creates the event camera (task 2) under the parent unless it exists.
-  ServiceEntry<"eventCameraCreate", void(TaskRecord* parent)> eventCameraCreate;
-  // The event camera shows from the whole view given (nothing without the camera).
-  ServiceEntry<"eventCameraSetMatrix", void(const ViewRecord* view)> eventCameraSetMatrix;
   // Offers the route guide a target (id, value, distance); the guide keeps the nearest while unlocked.
   ServiceEntry<"routeGuideReportTarget", void(s32 id, s32 value, float distance)> routeGuideReportTarget;
   // 1 while the route guide holds a target, else 0.

@@ -41,7 +41,10 @@ class AppearSceneTest : public HumanoidTest {
     EnemyHooks& h = enemyHooks();
     h.letterboxIn = [] { Calls().push_back("in"); };
     h.letterboxOut = [] { Calls().push_back("out"); };
-    h.eventCameraCreate = [](TaskRecord*) { Calls().push_back("camera"); };
+    h.eventCameraCreate = [](TaskRecord*) -> TaskRecord* {
+      Calls().push_back("camera");
+      return nullptr;
+    };
     h.eventCameraSetMatrix = [](const ViewRecord* v) {
       Calls().push_back("matrix");
       GivenView() = v;
