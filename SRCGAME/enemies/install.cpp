@@ -1,5 +1,6 @@
 #include "SRCGAME/enemies/install.h"
 
+#include "SRCGAME/enemies/enemyAppearScene.h"
 #include "SRCGAME/enemies/enemyBoxMap.h"
 #include "SRCGAME/enemies/enemyGroup.h"
 #include "SRCGAME/enemies/enemyIds.h"
@@ -21,6 +22,12 @@ void AttachSprayTarget(TaskRecord* group, const void* sprayTemplate, const void*
 }
 TaskRecord* WalkersCreate(TaskRecord* parent, const void* walkers) {
   return pathWalkersCreate(parent, static_cast<const PathWalkerPlacement*>(walkers));
+}
+// The stage's walk list holds the scene's image address.
+TaskRecord* AppearSceneStart(TaskRecord* parent, s32 kind, s32 count, s32 entry) {
+  return enemyAppearSceneStart(
+      parent, kind, count,
+      reinterpret_cast<const EnemyAppearSceneData*>(static_cast<uintptr_t>(static_cast<u32>(entry))));
 }
 s32 BoxMapFind(const void* map, const Point3* point) { return enemyBoxMapFind(static_cast<const BoxMap*>(map), point); }
 
@@ -44,6 +51,7 @@ void InstallEnemies() {
   stages.enemyLibAngleDiff = enemyLibAngleDiff;
   stages.enemyBoxMapFind = BoxMapFind;
   stages.pathWalkersCreate = WalkersCreate;
+  stages.enemyAppearSceneStart = AppearSceneStart;
 
   EnemyServices& framework = enemyServices();
   framework.enemyAllocTaskId = enemyAllocTaskId;
