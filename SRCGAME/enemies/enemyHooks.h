@@ -6,6 +6,8 @@
 #include "SRCGAME/framework/services.h"
 
 struct ObjectNode;
+struct TaskRecord;
+struct ViewRecord;
 
 struct EnemyHooks {
   // Slide the letterbox bars in and out over 1/30 s (the appearance scenes frame themselves with them).
@@ -17,6 +19,9 @@ struct EnemyHooks {
   ServiceEntry<"routeGuideLocked", s32()> routeGuideLocked;
   // The stage's object resource n: its model, its common-data entry and its value (a motion).
   ServiceEntry<"objectResourceGet", void(s32 n, ObjectNode** model, void** entry, void** value)> objectResourceGet;
+  // The event camera, task 2, under the parent unless it exists (the task); and a whole view for it.
+  ServiceEntry<"eventCameraCreate", TaskRecord*(TaskRecord* parent)> eventCameraCreate;
+  ServiceEntry<"eventCameraSetMatrix", void(const ViewRecord* view)> eventCameraSetMatrix;
 };
 EnemyHooks& enemyHooks();
 // Puts every entry back to its start-up state (tests start over with it).

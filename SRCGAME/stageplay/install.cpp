@@ -8,6 +8,7 @@
 #include "SRCGAME/stageplay/captionPanel.h"
 #include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/digits.h"
+#include "SRCGAME/stageplay/eventCamera.h"
 #include "SRCGAME/stageplay/eventScript.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/letterbox.h"
@@ -109,6 +110,9 @@ void InstallStagePlay() {
   stages.sessionRequestState = sessionRequestState;
   stages.sessionCutInStart = sessionCutInStart;
   stages.eventScriptStart = eventScriptStart;
+  stages.eventScriptStartFlagged = eventScriptStartFlagged;
+  stages.eventScriptRunning = eventScriptRunning;
+  stages.eventRunningNumber = eventRunningNumber;
   stages.stageRunnerSetScene = [](s32 n) { stageRunnerSetScene(n); };
   stages.stageRunnerSetStage = [](s32 n) { stageRunnerSetStage(n); };
   stages.stageRunnerSetNextScene = [](s32 n) { stageRunnerSetNextScene(n); };
@@ -120,6 +124,10 @@ void InstallStagePlay() {
   enemies.letterboxIn = [] { letterboxIn(kOneFrame); };
   enemies.letterboxOut = [] { letterboxOut(kOneFrame); };
   enemies.objectResourceGet = objectResourceGet;
+  enemies.eventCameraCreate = eventCameraCreate;
+  enemies.eventCameraSetMatrix = eventCameraSetMatrix;
+  services.eventCameraGetMatrix = [](float* view) { return eventCameraGetMatrix(reinterpret_cast<ViewRecord*>(view)); };
+  services.eventScriptEnable = eventScriptEnable;
 
   enemies.routeGuideReportTarget = routeGuideReportTarget;
   enemies.routeGuideLocked = [] { return routeGuideLocked; };
