@@ -196,11 +196,9 @@ void eventEnemyActorInit(TaskRecord* task, s32 kind) {
   if (!data) return;
   a->model = eventModel(eventSlotValue(reinterpret_cast<void* const*>(data->model)));
   a->shadow = eventModel(eventSlotValue(reinterpret_cast<void* const*>(data->shadow)));
-  if (data->textures) {
-    // Kinds 18 to 20 keep one texture list per look.
-    TextureList* const* lists = data->textures;
-    a->textures = eventTextures(kind >= 18 && kind <= 20 ? lists[kind % 3] : lists[0]);
-  }
+  // The kinds' rows name one texture list each (kinds 18 to 20 included: their row holds the list of the
+  // kind's own look), so the row's list is taken for every kind.
+  a->textures = eventTextures(eventSlotValue(reinterpret_cast<void* const*>(data->textures)));
 }
 
 void eventEnemyActorExec(TaskRecord* task) {
@@ -440,7 +438,7 @@ s32 eventActorsCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
   if (type >= 24 && type <= 30) {
     const s32 language = type <= 25 ? 0 : type - 25;
     eventLabelCreate(manager, language, eventParamFloat(p1), eventParamFloat(p2),
-                     static_cast<const char*>(eventScriptPointer(p3, 1)), p4);
+                     static_cast<const char*>(eventScriptPointer(p3, 1, 1)), p4);
     return 1;
   }
   if (type == 31) {
