@@ -84,8 +84,8 @@ TaskRecord* SlotTask(TaskRecord* (&table)[N], s32 slot) {
 
 TaskRecord* eventLabelCreate(TaskRecord* manager, s32 language, float x, float y, const char* text, s32 frames) {
   if (language != gameLanguage) return nullptr;
-  TaskRecord* task = eventObjectCreate(manager, eventLabelExec, eventLabelDisplay, nullptr, eventLabelDestroy,
-                                       sizeof(EventLabel), 0);
+  TaskRecord* task =
+      eventObjectCreate(manager, eventLabelExec, eventLabelDisplay, nullptr, eventLabelDestroy, sizeof(EventLabel), 0);
   if (!task) return nullptr;
   auto* l = As<EventLabel>(task);
   l->x = x;
@@ -104,20 +104,15 @@ TaskRecord* eventLabelCreate(TaskRecord* manager, s32 language, float x, float y
 void eventLabelExec(TaskRecord* task) {
   auto* l = As<EventLabel>(task);
   switch (l->state) {
-    case kLabelNew:
-      l->state = kLabelIdle;
-      break;
+    case kLabelNew: l->state = kLabelIdle; break;
     case kLabelShown:
       if (!(l->flags & kLabelUntilRemoved)) {
         l->framesLeft -= 1.0f;
         if (l->framesLeft <= 0.0f) l->state = kLabelEnding;
       }
       break;
-    case kLabelEnding:
-      taskKill(task);
-      break;
-    default:
-      break;
+    case kLabelEnding: taskKill(task); break;
+    default: break;
   }
 }
 
@@ -143,9 +138,7 @@ void eventKindRequest(TaskRecord* manager, s32 kind) {
 
 // ---- Enemy-model actor
 
-EventEnemyActor* eventEnemyActorAt(s32 slot) {
-  return As<EventEnemyActor>(SlotTask(eventEnemyActorSlot, slot));
-}
+EventEnemyActor* eventEnemyActorAt(s32 slot) { return As<EventEnemyActor>(SlotTask(eventEnemyActorSlot, slot)); }
 
 EventEnemyActor* eventEnemyActorCreate(TaskRecord* manager, s32 kind, s32 slot) {
   if (slot < 0 || slot >= kEventEnemyActorSlots) return nullptr;
@@ -219,9 +212,7 @@ void eventEnemyActorExec(TaskRecord* task) {
   }
   const float last = static_cast<float>(eventMotionFrames(a->motion) - 1);
   switch (a->motionMode) {
-    case kActorMotionNew:
-      a->motionMode = kActorMotionStill;
-      break;
+    case kActorMotionNew: a->motionMode = kActorMotionStill; break;
     case kActorMotionOnceBack:
     case kActorMotionOnceHold:
     case kActorMotionLoop:
@@ -239,8 +230,7 @@ void eventEnemyActorExec(TaskRecord* task) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (Variant(a) && a->model && a->motion) NodeMatrix(a->model, a->motion, a->frame, &a->nodeMatrix);
   eventTaskMatrix(task, &a->position, a->rotation, &a->scale);
@@ -275,9 +265,7 @@ void eventEnemyActorDestroy(TaskRecord* task) { ForgetSlot(eventEnemyActorSlot, 
 
 // ---- Model actor
 
-EventModelActor* eventModelActorAt(s32 slot) {
-  return As<EventModelActor>(SlotTask(eventModelActorSlot, slot));
-}
+EventModelActor* eventModelActorAt(s32 slot) { return As<EventModelActor>(SlotTask(eventModelActorSlot, slot)); }
 
 EventModelActor* eventModelActorCreate(TaskRecord* manager, s32 slot, ObjectNode* model, TextureList* textures,
                                        s32 flags) {
@@ -333,12 +321,10 @@ void eventModelActorExec(TaskRecord* task) {
     }
   }
   const bool chunk = a->motionMode == kActorMotionOnceHold && (a->flags & kModelActorChunkMotion);
-  const float frames = chunk ? static_cast<float>(pathFrameCount(a->chunkMotion))
-                             : static_cast<float>(eventMotionFrames(a->motion));
+  const float frames =
+      chunk ? static_cast<float>(pathFrameCount(a->chunkMotion)) : static_cast<float>(eventMotionFrames(a->motion));
   switch (a->motionMode) {
-    case kActorMotionNew:
-      a->motionMode = kActorMotionStill;
-      break;
+    case kActorMotionNew: a->motionMode = kActorMotionStill; break;
     case kActorMotionOnceBack:
     case kActorMotionOnceHold:
       a->frame += 1.0f;
@@ -353,8 +339,7 @@ void eventModelActorExec(TaskRecord* task) {
       a->frame += 1.0f;
       if (a->frame >= frames - 1.0f) a->frame = 0.0f;
       break;
-    default:
-      break;
+    default: break;
   }
   eventTaskMatrix(task, &a->position, a->rotation, &a->scale);
 }
@@ -410,7 +395,7 @@ void eventModelActorDestroy(TaskRecord* task) { ForgetSlot(eventModelActorSlot, 
 // ---- Sounds
 
 const EventSoundRow eventSoundTable[kEventSoundRows] = {
-    {16, 36}, {-1, static_cast<s32>(0xFFFF0010u)}, {18, 4}, {17, 15}, {17, 16}, {-1, 0x180000}, {-1, 0x180001},
+    {16, 36},       {-1, static_cast<s32>(0xFFFF0010u)}, {18, 4}, {17, 15}, {17, 16}, {-1, 0x180000}, {-1, 0x180001},
     {-1, 0x180002},
 };
 
@@ -459,32 +444,18 @@ s32 eventActorsCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
     // The event files create an actor before addressing it; an empty slot is passed over.
     if (!a) return 1;
     switch (type) {
-      case 34:
-        a->position = Point3{eventParamFloat(p2), eventParamFloat(p3), eventParamFloat(p4)};
-        break;
+      case 34: a->position = Point3{eventParamFloat(p2), eventParamFloat(p3), eventParamFloat(p4)}; break;
       case 35:
-      case 37:
-        StartMotion(a, p2, kActorMotionOnceBack, 0.0f);
-        break;
+      case 37: StartMotion(a, p2, kActorMotionOnceBack, 0.0f); break;
       case 36:
         a->path = eventScriptRecord<const MotionRecord>(p2);
         a->pathPosition = 0.0f;
         break;
-      case 38:
-        StartMotion(a, p2, kActorMotionOnceHold, 0.0f);
-        break;
-      case 39:
-        StartMotion(a, p2, kActorMotionLoop, 0.0f);
-        break;
-      case 40:
-        StartMotion(a, p2, kActorMotionLoopFrom, eventParamFloat(p3));
-        break;
-      case 41:
-        eventHeldSoundTake(&a->sound, enemyPlaySoundAtEvent(&a->task, &a->position, p2), p3);
-        break;
-      case 42:
-        eventHeldSoundTake(&a->sound, eventSoundEffectAt(&a->task, &a->position, p2, p3), p4);
-        break;
+      case 38: StartMotion(a, p2, kActorMotionOnceHold, 0.0f); break;
+      case 39: StartMotion(a, p2, kActorMotionLoop, 0.0f); break;
+      case 40: StartMotion(a, p2, kActorMotionLoopFrom, eventParamFloat(p3)); break;
+      case 41: eventHeldSoundTake(&a->sound, enemyPlaySoundAtEvent(&a->task, &a->position, p2), p3); break;
+      case 42: eventHeldSoundTake(&a->sound, eventSoundEffectAt(&a->task, &a->position, p2, p3), p4); break;
       case 43:
         if (Variant(a)) eventEnemyActorPose(a, p2);
         break;
@@ -503,37 +474,23 @@ s32 eventActorsCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
     EventModelActor* a = eventModelActorAt(p1);
     if (!a) return 1;
     switch (type) {
-      case 46:
-        a->position = Point3{eventParamFloat(p2), eventParamFloat(p3), eventParamFloat(p4)};
-        break;
+      case 46: a->position = Point3{eventParamFloat(p2), eventParamFloat(p3), eventParamFloat(p4)}; break;
       case 47:
         a->path = eventScriptRecord<const MotionRecord>(p2);
         a->pathPosition = eventParamFloat(p3);
         break;
-      case 48:
-        StartMotion(a, p2, kActorMotionOnceBack, 0.0f);
-        break;
-      case 49:
-        StartMotion(a, p2, kActorMotionOnceHold, 0.0f);
-        break;
+      case 48: StartMotion(a, p2, kActorMotionOnceBack, 0.0f); break;
+      case 49: StartMotion(a, p2, kActorMotionOnceHold, 0.0f); break;
       case 50:
         a->chunkMotion = eventScriptRecord<const MotionRecord>(p2);
         a->motionMode = kActorMotionOnceHold;
         a->frame = 0.0f;
         a->flags |= kModelActorChunkMotion;
         break;
-      case 51:
-        StartMotion(a, p2, kActorMotionLoop, 0.0f);
-        break;
-      case 52:
-        StartMotion(a, p2, kActorMotionLoopFrom, eventParamFloat(p3));
-        break;
-      case 53:
-        eventHeldSoundTake(&a->sound, eventSoundEffectAt(&a->task, &a->position, p2, p3), p4);
-        break;
-      case 54:
-        eventHeldSoundTake(&a->sound, eventSoundRowPlay(&a->task, &a->position, p2), p3);
-        break;
+      case 51: StartMotion(a, p2, kActorMotionLoop, 0.0f); break;
+      case 52: StartMotion(a, p2, kActorMotionLoopFrom, eventParamFloat(p3)); break;
+      case 53: eventHeldSoundTake(&a->sound, eventSoundEffectAt(&a->task, &a->position, p2, p3), p4); break;
+      case 54: eventHeldSoundTake(&a->sound, eventSoundRowPlay(&a->task, &a->position, p2), p3); break;
       case 55: {
         float period;
         std::memcpy(&period, &p2, sizeof period);

@@ -22,13 +22,13 @@
 #include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/zbMotion.h"
-#include "SRCGAME/stages/areaTask.h"
-#include "SRCGAME/stages/stageState.h"
 #include "SRCGAME/stageplay/eventActors.h"
 #include "SRCGAME/stageplay/eventCamera.h"
 #include "SRCGAME/stageplay/eventObjectParts.h"
 #include "SRCGAME/stageplay/eventPath.h"
 #include "SRCGAME/stageplay/eventScript.h"
+#include "SRCGAME/stages/areaTask.h"
+#include "SRCGAME/stages/stageState.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ bool SubModel(const EnemyKindData* data, s32 entry, ObjectNode** model, ZbMotion
 // ---- Burst (91)
 
 EventBurst* eventBurstCreate(TaskRecord* manager, const Point3* position) {
-  TaskRecord* task = eventObjectCreate(manager, eventBurstExec, eventBurstDisplay, eventBurstInit, nullptr,
-                                       sizeof(EventBurst), 0);
+  TaskRecord* task =
+      eventObjectCreate(manager, eventBurstExec, eventBurstDisplay, eventBurstInit, nullptr, sizeof(EventBurst), 0);
   if (!task) return nullptr;
   auto* b = As<EventBurst>(task);
   b->position = *position;
@@ -104,9 +104,7 @@ void eventBurstInit(TaskRecord* task, s32) {
 void eventBurstExec(TaskRecord* task) {
   auto* b = As<EventBurst>(task);
   switch (b->state) {
-    case kEffectNew:
-      b->state = kEffectStart;
-      break;
+    case kEffectNew: b->state = kEffectStart; break;
     case kEffectStart:
       enemyPlaySoundAtEvent(task, &b->position, kBurstSound);
       vibrationStart(kVibration, 1.0f);
@@ -118,9 +116,7 @@ void eventBurstExec(TaskRecord* task) {
       StepHeld(&b->trailFrame, b->trailMotion);
       if (b->age >= kBurstEnd) b->state = kEffectEnd;
       break;
-    default:
-      taskKill(task);
-      return;
+    default: taskKill(task); return;
   }
   FrameEnd(task, &b->age);
 }
@@ -183,9 +179,7 @@ void eventBlastInit(TaskRecord* task, s32 variant) {
 void eventBlastExec(TaskRecord* task) {
   auto* b = As<EventBlast>(task);
   switch (b->state) {
-    case kEffectNew:
-      b->state = kEffectStart;
-      break;
+    case kEffectNew: b->state = kEffectStart; break;
     case kEffectStart:
       enemyPlaySoundAtEvent(task, &b->position, kBlastSound);
       vibrationStart(b->variant >= 0 && b->variant <= 2 ? kVibration : 0, 1.0f);
@@ -209,9 +203,7 @@ void eventBlastExec(TaskRecord* task) {
       if (b->age >= (b->variant != 0 ? 77.0f : 28.0f)) b->state = kEffectEnd;
       break;
     }
-    default:
-      taskKill(task);
-      return;
+    default: taskKill(task); return;
   }
   FrameEnd(task, &b->age);
 }
@@ -295,8 +287,7 @@ void eventTextureTreeWalk(ObjectNode* tree, s32 index) {
       continue;
     }
     ChunkModel* model = node->model;
-    if (imageRecord(model, sizeof(ChunkModel)) && model->polygonList)
-      eventTextureChunkWalk(model->polygonList, index);
+    if (imageRecord(model, sizeof(ChunkModel)) && model->polygonList) eventTextureChunkWalk(model->polygonList, index);
     if (node->sibling && top < 64) stack[top++] = node->sibling;
     node = node->child;
   }
@@ -341,14 +332,11 @@ void eventBillboardInit(TaskRecord* task, s32) {
 void eventBillboardExec(TaskRecord* task) {
   auto* b = As<EventBillboard>(task);
   switch (b->state) {
-    case kEffectNew:
-      b->state = kEffectStart;
-      break;
-    case kEffectStart:
-      b->state = kEffectRun;
-      break;
+    case kEffectNew: b->state = kEffectStart; break;
+    case kEffectStart: b->state = kEffectRun; break;
     case kEffectRun: {
-      if (static_cast<s32>(b->age) % kBillboardPeriod == 0) b->current = b->current == b->modelA ? b->modelB : b->modelA;
+      if (static_cast<s32>(b->age) % kBillboardPeriod == 0)
+        b->current = b->current == b->modelA ? b->modelB : b->modelA;
       b->textureIndex = (b->textureIndex + 1) % kBillboardFrames;
       eventTextureTreeWalk(b->current, b->textureIndex);
       if (b->flags & kBillboardRiding) {
@@ -370,9 +358,7 @@ void eventBillboardExec(TaskRecord* task) {
       }
       break;
     }
-    default:
-      taskKill(task);
-      return;
+    default: taskKill(task); return;
   }
   FrameEnd(task, &b->age);
 }
@@ -421,8 +407,8 @@ EventRibbonModels eventRibbonModels() {
 
 EventRibbon* eventRibbonCreate(TaskRecord* manager, const MotionRecord* trackA, const MotionRecord* trackB) {
   if (!trackA || !trackB) return nullptr;
-  TaskRecord* task = eventObjectCreate(manager, eventRibbonExec, eventRibbonDisplay, eventRibbonInit, nullptr,
-                                       sizeof(EventRibbon), 0);
+  TaskRecord* task =
+      eventObjectCreate(manager, eventRibbonExec, eventRibbonDisplay, eventRibbonInit, nullptr, sizeof(EventRibbon), 0);
   if (!task) return nullptr;
   auto* r = As<EventRibbon>(task);
   r->track[0] = trackA;
@@ -522,9 +508,7 @@ void eventRibbonExec(TaskRecord* task) {
       RibbonStep(r);
       if (r->shrinkCount >= r->entryCount - 1) r->state = kRibbonStopped;
       break;
-    default:
-      r->flags |= kRibbonFlagStopped;
-      break;
+    default: r->flags |= kRibbonFlagStopped; break;
   }
 }
 
@@ -596,10 +580,7 @@ s32 eventEffectsCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s
       eventBillboardCreate(manager, &at, p4);
       return 1;
     }
-    case 95:
-      eventBillboardRide(manager, p1, p2);
-      return 1;
-    default:
-      return 0;
+    case 95: eventBillboardRide(manager, p1, p2); return 1;
+    default: return 0;
   }
 }

@@ -155,9 +155,9 @@ void eventRibbonDisplay(TaskRecord* task);
 
 // How a texture-chunk walk of one polygon chunk stream ended.
 enum EventChunkWalk : s32 {
-  kChunkWalkEnded = 0,     // at a type-255 chunk
-  kChunkWalkUnknown = 1,   // at a chunk type it cannot size
-  kChunkWalkCut = 2,       // at the end of the console-memory image
+  kChunkWalkEnded = 0,    // at a type-255 chunk
+  kChunkWalkUnknown = 1,  // at a chunk type it cannot size
+  kChunkWalkCut = 2,      // at the end of the console-memory image
 };
 // Writes the texture index into the texture-id word of every type-8 chunk of the stream (its top three
 // flag bits kept). A stream outside the image is not walked (kChunkWalkCut).

@@ -66,6 +66,4 @@ s32 pathPositionKey(const MotionRecord* path, s32 i, Point3* out) {
   return 1;
 }
 
-u32 pathFrameCount(const MotionRecord* path) {
-  return imageRecord(path, sizeof(MotionRecord)) ? path->frameCount : 0;
-}
+u32 pathFrameCount(const MotionRecord* path) { return imageRecord(path, sizeof(MotionRecord)) ? path->frameCount : 0; }

@@ -166,18 +166,13 @@ float skaterActorBlendWeight(s32 action, float frame, float length) {
     case 23:
     case 27:
     case 31:
-    case 64:
-      curve = kEaseOut;
-      break;
+    case 64: curve = kEaseOut; break;
     case 20:
     case 24:
     case 28:
     case 32:
-    case 65:
-      curve = kEaseIn;
-      break;
-    default:
-      return w;
+    case 65: curve = kEaseIn; break;
+    default: return w;
   }
   Point3 points[11];
   for (s32 i = 0; i < 11; ++i) points[i] = Point3{curve[i], 0.0f, 0.0f};
@@ -267,9 +262,7 @@ void skaterActorExec(TaskRecord* task) {
   }
   const float last = static_cast<float>(eventMotionFrames(a->motion) - 1);
   switch (a->state) {
-    case kSkaterNew:
-      a->state = kSkaterLoop;
-      break;
+    case kSkaterNew: a->state = kSkaterLoop; break;
     case kSkaterLoop:
       if (a->frame >= last) a->frame = 0.0f;
       break;
@@ -293,8 +286,7 @@ void skaterActorExec(TaskRecord* task) {
         a->frame = 0.0f;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   Pose(a);
   eventTaskMatrix(task, &a->position, a->rotation, &a->scale);
@@ -415,9 +407,7 @@ s32 eventSkaterCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
       a->pathDirection = 1;
       break;
     case 60:
-    case 62:
-      skaterActorBlendAction(a, p1, eventParamFloat(p2), t == 60 ? kSkaterOnce : kSkaterLoop);
-      break;
+    case 62: skaterActorBlendAction(a, p1, eventParamFloat(p2), t == 60 ? kSkaterOnce : kSkaterLoop); break;
     case 61:
     case 63: {
       // A takes body variant 1 when the parameter is not 0, B when it is 0.
@@ -426,8 +416,7 @@ s32 eventSkaterCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
                              t == 61 ? kSkaterOnce : kSkaterLoop);
       break;
     }
-    case 64:
-      break;
+    case 64: break;
     case 65: {
       ObjectNode* model = nullptr;
       void* entry = nullptr;
@@ -440,21 +429,14 @@ s32 eventSkaterCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
       a->flags |= kSkaterHoldsProp;
       break;
     }
-    case 66:
-      a->flags &= ~kSkaterHoldsProp;
-      break;
-    case 67:
-      SoundRow(a, p1, p2);
-      break;
-    case 68:
-      skaterActorPose(a, p1);
-      break;
+    case 66: a->flags &= ~kSkaterHoldsProp; break;
+    case 67: SoundRow(a, p1, p2); break;
+    case 68: skaterActorPose(a, p1); break;
     case 79:
       taskKill(&a->task);
       eventSkaterActorB = nullptr;
       break;
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

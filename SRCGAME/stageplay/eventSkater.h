@@ -22,8 +22,8 @@ enum SkaterActorState : s32 {
   kSkaterBlend = 3,
 };
 constexpr s32 kSkaterStandAction = 112;
-constexpr s32 kSkaterHoldsProp = 0x1;       // actor A's flags
-constexpr s32 kSkaterBackAndForth = 0x1;    // actor B's path mode
+constexpr s32 kSkaterHoldsProp = 0x1;     // actor A's flags
+constexpr s32 kSkaterBackAndForth = 0x1;  // actor B's path mode
 
 struct SkaterActor {
   TaskRecord task;
@@ -56,8 +56,8 @@ struct SkaterActor {
   ZbMotion* handMotion;
   TextureList* handTextures;
   float handFrame;
-  ZbMotion* work;  // one frame of the body's family
-  s32 workNodes;   // the nodes the work motion was made for
+  ZbMotion* work;    // one frame of the body's family
+  s32 workNodes;     // the nodes the work motion was made for
   u8 pathDirection;  // B: 1 forward
   u8 isB;
 };
