@@ -131,6 +131,10 @@ TaskId eventScriptObjectId();
 // or a language stop that matched). Null in, null out.
 EventCommand* eventScriptRun(EventCommand* command);
 
+// Notes how many bytes of the script file lie loaded at console address 0x8C900000 (0: unknown, the
+// image's end bounds the walk); the manager notes it when its load is done.
+void eventScriptSetLoadedSize(u32 bytes);
+
 // The pointer a command parameter names when the record of the given size lies wholly inside the console-
 // memory image at the alignment (the word may be a console or an image address); else null, and the
 // command does nothing.

@@ -56,7 +56,7 @@ void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, 
   dir.Write(folder + archiveTable(language)[row].file, BuildAfs(all, 2048).bytes);
 }
 
-void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& folder) {
+void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& folder, int32_t introEvent) {
   std::map<int32_t, std::map<int32_t, std::vector<uint8_t>>> archives;
 
   // The scene list: one record, its crossing list and command after it.
@@ -68,7 +68,7 @@ void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& f
   scene.missionSet = 0;
   scene.rival = 1;
   scene.time = 20;
-  scene.introEvent = -1;
+  scene.introEvent = introEvent;
   const float z = -kSampleCrossingAhead;  // heading 0 faces -z
   const TriggerQuad quad =
       Quad(6, {-60.0f, -20.0f, z}, {60.0f, -20.0f, z}, {-60.0f, 60.0f, z}, {60.0f, 60.0f, z}, {0.0f, 0.0f, 1.0f});

@@ -21,6 +21,8 @@ constexpr float kSampleCrossingAhead = 30.0f;
 void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, std::vector<uint8_t>>& files,
                        int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/");
 
-void WriteSampleStage(const TempDir& dir, int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/");
+// introEvent: the scene's opening event (-1 none).
+void WriteSampleStage(const TempDir& dir, int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/",
+                      int32_t introEvent = -1);
 
 }  // namespace kit

@@ -34,6 +34,8 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/frontend/install.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/eventCamera.h"
+#include "SRCGAME/stageplay/eventScriptData.h"
 #include "SRCGAME/stageplay/gameOver.h"
 #include "SRCGAME/stageplay/hudCounters.h"
 #include "SRCGAME/stageplay/install.h"
@@ -44,6 +46,7 @@
 #include "SRCGAME/stages/stageState.h"
 #include "UI/Install.h"
 #include "kit/audio_rig.h"
+#include "kit/event_writer.h"
 #include "kit/game_install.h"
 #include "kit/sample_stage.h"
 #include "kit/setup_file.h"
@@ -61,7 +64,8 @@ class StageChain : public testing::Test {
   void SetUp() override {
     DestroyApplication();
     kit::WriteGameInstall(install_);
-    kit::WriteSampleStage(install_);
+    kit::WriteSampleStage(install_, 1, "DATA/ZUBWAVES/", introEvent_);
+    if (introEvent_ >= 0) WriteOpeningEvent();
     cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
     kit::RemoveSetupFile();
     std::string why;
@@ -185,6 +189,20 @@ class StageChain : public testing::Test {
     return s;
   }
 
+  // The opening event: the bars in, the event camera on a view of its own for a second, the bars out.
+  void WriteOpeningEvent() {
+    kit::EventFileWriter w;
+    ViewRecord view;
+    kpInitView(&view);
+    view.position = {0.0f, 80.0f, 200.0f};
+    const uint32_t word = w.AddView(view);
+    w.SetList(0, {kit::Cmd(12), kit::Cmd(15), kit::Cmd(3), kit::Cmd(100)});
+    w.SetList(1, {kit::Cmd(6, static_cast<s32>(word)), kit::Cmd(81), kit::Cmd(1, 30), kit::Cmd(100)});
+    w.SetList(2, {kit::Cmd(16), kit::Cmd(100)});
+    kit::WriteEventArchive(install_, {{eventScriptFileOf(introEvent_), w.Build(), {}}}, 1, "DATA/ZUBWAVES/");
+  }
+
+  s32 introEvent_ = -1;  // the sample scene's opening event
   kit::TempDir install_;
   std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
   std::unique_ptr<kit::ScopedSetupFile> setup_;
@@ -327,4 +345,30 @@ TEST_F(StageChain, AFailureShowsTheGameOverAndConfirmRetries) {
   EXPECT_EQ(Run()->state, 3) << Where();  // the new run plays the scene
   // The retry cleared the flow's modes; its request for the game mode waits while the runner goes on.
   EXPECT_EQ(flowGetRequestedMode(), kModeGame) << Where();
+}
+
+// The scene opens with event 0 (opens on black): it loads, plays its view in event-camera mode, and hands
+// back to play.
+class StageChainOpening : public StageChain {
+ protected:
+  StageChainOpening() { introEvent_ = 0; }
+};
+
+TEST_F(StageChainOpening, TheOpeningEventPlaysThenTheRunGoesToPlay) {
+  stickForward_ = false;
+  bool sawEvent = false, sawEventMode = false, sawView = false;
+  while (frame_ < kFrameLimit && playFrames_ < 30) {
+    Step();
+    sawEvent = sawEvent || eventRunningNumber() == 0;
+    sawEventMode = sawEventMode || taskSystem.eventCameraMode;
+    ViewRecord view;
+    if (eventCameraGetMatrix(&view) && view.position.y == 80.0f && view.position.z == 200.0f) sawView = true;
+  }
+  EXPECT_TRUE(sawEvent) << Where();
+  EXPECT_TRUE(sawEventMode) << Where();
+  EXPECT_TRUE(sawView) << Where();
+  ASSERT_EQ(playFrames_, 30) << Where();
+  EXPECT_EQ(eventScriptRunning(), 0) << Where();
+  EXPECT_EQ(taskSystem.eventCameraMode, 0) << Where();
+  EXPECT_EQ(drawEnabled, 1) << Where();
 }
