@@ -412,7 +412,7 @@ namespace {
 
 template <class Actor>
 void StartMotion(Actor* a, s32 word, s32 mode, float frame) {
-  a->motion = eventScriptRecord<ZbMotion>(word);
+  a->motion = eventMotionFor(a->model, eventScriptRecord<ZbMotion>(word));
   a->motionMode = mode;
   a->frame = frame;
 }
@@ -467,7 +467,11 @@ s32 eventActorsCommand(TaskRecord* manager, s32 type, s32 p1, s32 p2, s32 p3, s3
     return 1;
   }
   if (type == 45) {
-    eventModelActorCreate(manager, p1, eventScriptRecord<ObjectNode>(p2), eventScriptRecord<TextureList>(p3), p4);
+    // The file's tree is drawn by walkers that follow its links unchecked: it is taken only when it lies
+    // whole in the image.
+    ObjectNode* model = eventScriptRecord<ObjectNode>(p2);
+    if (model && !ZT_CHECK_TEXT(eventTreeOk(model, nullptr), "event model tree inside the image")) model = nullptr;
+    eventModelActorCreate(manager, p1, model, eventScriptRecord<TextureList>(p3), p4);
     return 1;
   }
   if (type >= 46 && type <= 56) {

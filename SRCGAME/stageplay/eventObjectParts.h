@@ -53,3 +53,13 @@ s32 eventMotionFrames(const ZbMotion* motion);
 
 // [0, 1).
 float eventRandom01();
+
+// Trees and motions of the event file are drawn and posed by the zb walkers, which follow their links
+// without checks: a tree is taken only when every node, model and list pointer of it lies in the image
+// (within 1024 nodes and 64 levels); its node count goes to *nodes. A motion is taken for a tree of that
+// many nodes only when its type has a family and its tracks and their channels' frames lie in the image.
+bool eventTreeOk(const ObjectNode* tree, s32* nodes);
+bool eventMotionOk(const ZbMotion* motion, s32 nodes);
+// The motion a command names for an actor's tree: checked against the tree's nodes; for an actor without a
+// tree (nothing is posed) only its record is checked. Null when refused.
+ZbMotion* eventMotionFor(const ObjectNode* tree, const void* motion);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "HOST/base/memory.h"
+#include "HOST/base/report.h"
 #include "KAPPO/kpCnkTypes.h"
 #include "KAPPO/kpMatrix.h"
 #include "KAPPO/kpTex.h"
@@ -113,3 +115,61 @@ const MotionRecord* eventMotionRecord(const void* p) {
 s32 eventMotionFrames(const ZbMotion* motion) { return motion ? motion->frameCount : 0; }
 
 float eventRandom01() { return static_cast<float>(std::rand() & 0x7FFF) / 32768.0f; }
+
+namespace {
+
+constexpr s32 kTreeNodes = 1024;
+constexpr s32 kTreeDepth = 64;
+
+bool NodeOk(const ObjectNode* node, s32 depth, s32* nodes) {
+  for (; node; node = node->sibling) {
+    if (depth >= kTreeDepth || ++*nodes > kTreeNodes || !imageRecord(node, sizeof(ObjectNode))) return false;
+    if (const ChunkModel* model = node->model) {
+      if (!imageRecord(model, sizeof(ChunkModel))) return false;
+      if (model->vertexList && !host::InImage(model->vertexList)) return false;
+      if (model->polygonList && !host::InImage(model->polygonList)) return false;
+    }
+    if (node->child && !NodeOk(node->child, depth + 1, nodes)) return false;
+  }
+  return true;
+}
+
+u32 RotationBytes(s32 family) { return family == kZbFamilyAngle32 ? 12 : family == kZbFamilyRotation ? 16 : 6; }
+u32 RotationFlag(s32 family) {
+  return family == kZbFamilyAngle32 ? kZbAngle32 : family == kZbFamilyRotation ? kZbRotation : kZbAngle16;
+}
+
+}  // namespace
+
+bool eventTreeOk(const ObjectNode* tree, s32* nodes) {
+  s32 n = 0;
+  const bool ok = tree && NodeOk(tree, 0, &n);
+  if (nodes) *nodes = ok ? n : 0;
+  return ok;
+}
+
+bool eventMotionOk(const ZbMotion* motion, s32 nodes) {
+  if (!imageRecord(motion, sizeof(ZbMotion)) || nodes <= 0) return false;
+  const s32 family = zbMotionFamily(motion->type);
+  if (family == kZbNoFamily) return false;
+  const ZbMotionTrack* tracks = motion->tracks;
+  if (!loadedPointerOk(motion, tracks, u64(nodes) * sizeof(ZbMotionTrack)) || !tracks) return false;
+  const u64 frames = motion->frameCount;
+  for (s32 i = 0; i < nodes; ++i) {
+    const ZbMotionTrack& t = tracks[i];
+    if ((t.flags & kZbPosition) && !loadedPointerOk(tracks, t.position, frames * sizeof(Point3))) return false;
+    if ((t.flags & RotationFlag(family)) && !loadedPointerOk(tracks, t.rotation, frames * RotationBytes(family)))
+      return false;
+    if ((t.flags & kZbScale) && !loadedPointerOk(tracks, t.scale, frames * sizeof(Vector3))) return false;
+  }
+  return true;
+}
+
+ZbMotion* eventMotionFor(const ObjectNode* tree, const void* p) {
+  auto* motion = static_cast<ZbMotion*>(const_cast<void*>(p));
+  if (!motion) return nullptr;
+  s32 nodes = 0;
+  const bool ok =
+      tree ? eventTreeOk(tree, &nodes) && eventMotionOk(motion, nodes) : imageRecord(motion, sizeof *motion);
+  return ZT_CHECK_TEXT(ok, "event motion fits its actor's tree inside the image") ? motion : nullptr;
+}

@@ -236,8 +236,9 @@ void skaterActorBlendMotion(SkaterActor* a, ZbMotion* motion, s32 variant, float
   a->previousMotion = a->motion;
   a->previousFrame = a->frame;
   a->action = -1;
-  if (motion) a->motion = motion;
   SetBody(a, variant);
+  // A motion of the event file is posed on the body only when it fits the body's tree.
+  if (ZbMotion* fits = eventMotionFor(a->body, motion)) a->motion = fits;
   a->frame = 0.0f;
   a->state = kSkaterBlend;
   a->afterBlend = after;

@@ -80,7 +80,8 @@ void skaterActorDisplayB(TaskRecord* task);
 void skaterActorDestroy(TaskRecord* task);
 // Blend into an action of the motion table (commands 60, 62, 73, 75), then the state.
 void skaterActorBlendAction(SkaterActor* actor, s32 action, float length, s32 after);
-// Blend into a motion of the event file (61, 63, 74, 76) with the body variant, then the state.
+// Blend into a motion of the event file (61, 63, 74, 76) with the body variant, then the state; a motion
+// that does not fit the body keeps the current one.
 void skaterActorBlendMotion(SkaterActor* actor, ZbMotion* motion, s32 variant, float length, s32 after);
 void skaterActorPose(SkaterActor* actor, s32 pose);
 

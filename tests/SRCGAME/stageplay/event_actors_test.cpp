@@ -387,6 +387,65 @@ TEST_F(EventObjectsTest, AnEnemyModelActorTakesItsKindsModelsOrNone) {
   *enemyKindDataRow(10) = EnemyKindData{};
 }
 
+TEST_F(EventObjectsTest, TreesAndMotionsOfTheFileAreTakenOnlyWholeInTheImage) {
+  ChunkModel* chunk = arena_.Put(ChunkModel{nullptr, arena_.Bytes(4), {0, 0, 0}, 0});
+  ObjectNode leaf{};
+  leaf.model = chunk;
+  ObjectNode* child = arena_.Put(leaf);
+  ObjectNode root{};
+  root.child = child;
+  ObjectNode* tree = arena_.Put(root);
+  std::vector<Point3> places(6, Point3{1, 2, 3});
+  ZbMotionTrack track{kZbPosition, arena_.PutArray(places), nullptr, nullptr};
+  ZbMotionTrack* tracks = arena_.PutArray(std::vector<ZbMotionTrack>{track, track});
+  ZbMotion* motion = arena_.Put(ZbMotion{1, 6, tracks});
+  s32 nodes = 0;
+  ASSERT_TRUE(eventTreeOk(tree, &nodes));
+  EXPECT_EQ(nodes, 2);
+  EXPECT_TRUE(eventMotionOk(motion, 2));
+
+  // Each fault of a tree or a motion as a row: the model actor's tree or motion is refused (an actor left
+  // without a tree poses nothing, so its motion is kept for the frames).
+  static Point3 outside[6];
+  static ZbMotionTrack outsideTracks[2];
+  const struct {
+    const char* name;
+    void (*spoil)(ObjectNode* child, ChunkModel* chunk, ZbMotion* motion);
+    bool treeKept, motionKept;
+  } cases[] = {
+      {"whole", [](ObjectNode*, ChunkModel*, ZbMotion*) {}, true, true},
+      {"model outside", [](ObjectNode* c, ChunkModel*, ZbMotion*) { c->model = reinterpret_cast<ChunkModel*>(0x40); },
+       false, true},
+      {"list outside", [](ObjectNode*, ChunkModel* m, ZbMotion*) { m->polygonList = outside; }, false, true},
+      {"sibling outside",
+       [](ObjectNode* c, ChunkModel*, ZbMotion*) { c->sibling = reinterpret_cast<ObjectNode*>(&outside[0]); }, false,
+       true},
+      {"tracks outside", [](ObjectNode*, ChunkModel*, ZbMotion* m) { m->tracks = outsideTracks; }, true, false},
+      {"frames outside", [](ObjectNode*, ChunkModel*, ZbMotion* m) { m->tracks[1].position = outside; }, true, false},
+      {"no family", [](ObjectNode*, ChunkModel*, ZbMotion* m) { m->type = 40; }, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ObjectNode childCopy = *child;
+    const ChunkModel chunkCopy = *chunk;
+    const ZbMotion motionCopy = *motion;
+    const ZbMotionTrack trackCopy = tracks[1];
+    c.spoil(child, chunk, motion);
+    Command(45, 4, Word(tree), 0, 0);
+    auto* a = reinterpret_cast<EventModelActor*>(eventModelActorSlot[4]);
+    EXPECT_EQ(a->model != nullptr, c.treeKept);
+    Command(51, 4, Word(motion));
+    EXPECT_EQ(a->motion != nullptr, c.motionKept);
+    Frame();
+    *child = childCopy;
+    *chunk = chunkCopy;
+    *motion = motionCopy;
+    tracks[1] = trackCopy;
+  }
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("event model tree inside the image"));
+  EXPECT_TRUE(kit::RecordedReports().HasAssertion("event motion fits its actor's tree inside the image"));
+}
+
 // ---- Sounds
 
 TEST_F(EventObjectsTest, ANewActorSoundReplacesTheOldOnlyWhenOneWasMade) {

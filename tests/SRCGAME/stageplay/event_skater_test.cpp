@@ -53,6 +53,13 @@ class EventSkaterTest : public evtest::EventObjectsTest {
     writers_.push_back(std::move(w));
     return m;
   }
+  // The same wholly in the image, as a motion of the event file.
+  ZbMotion* ImageMotion(float x, u16 frames) {
+    std::vector<Point3> places;
+    for (u16 f = 0; f < frames; ++f) places.push_back({x, float(f), 0.0f});
+    ZbMotionTrack* track = arena_.Put(ZbMotionTrack{kZbPosition, arena_.PutArray(places), nullptr, nullptr});
+    return arena_.Put(ZbMotion{1, frames, track});
+  }
   ZbMotion* ActionMotion(s32 action) const {
     const s32 n = charaMotionTable[action].motion;
     return n >= 0 ? motions_[size_t(n)] : nullptr;
@@ -145,7 +152,7 @@ TEST_F(EventSkaterTest, ABlendWeighsTheFrameByTheCurveOfTheAction) {
 }
 
 TEST_F(EventSkaterTest, ABlendDuringABlendStartsFromFrame0AndAMotionBlendFromTheCurrentFrame) {
-  ZbMotion* file = MakeMotion(900.0f, 20);
+  ZbMotion* file = ImageMotion(900.0f, 20);
   Command(57);
   const struct {
     s32 type;
