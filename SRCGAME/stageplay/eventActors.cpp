@@ -293,11 +293,14 @@ namespace {
 
 // The first entry moves to the end, the others move up one place.
 void RotateTextures(TextureList* list) {
-  if (!list || list->count < 2 || !loadedPointerOk(list, list->entries, u64(list->count) * sizeof(TextureNameEntry)))
-    return;
-  TextureNameEntry first = list->entries[0];
-  std::memmove(list->entries, list->entries + 1, (list->count - 1) * sizeof(TextureNameEntry));
-  list->entries[list->count - 1] = first;
+  if (!list) return;
+  // Taken first: in loaded data the entries may overlap the list record itself.
+  TextureNameEntry* entries = list->entries;
+  const u32 count = list->count;
+  if (!entries || count < 2 || !loadedPointerOk(list, entries, u64(count) * sizeof(TextureNameEntry))) return;
+  TextureNameEntry first = entries[0];
+  std::memmove(entries, entries + 1, (count - 1) * sizeof(TextureNameEntry));
+  entries[count - 1] = first;
 }
 
 }  // namespace

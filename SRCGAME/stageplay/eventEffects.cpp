@@ -472,8 +472,8 @@ void eventRibbonExec(TaskRecord* task) {
   bool ended = true;
   for (s32 i = 0; i < 2; ++i) {
     pathPositionKey(r->track[i], r->trackFrame[i], &r->point[i]);
-    const s32 last = std::max(static_cast<s32>(pathFrameCount(r->track[i])) - 1, 0);
-    r->trackFrame[i] = std::min(r->trackFrame[i] + 1, last);
+    const s32 last = static_cast<s32>(std::clamp<s64>(s64(pathFrameCount(r->track[i])) - 1, 0, 0x7FFFFFFF));
+    r->trackFrame[i] = r->trackFrame[i] < last ? r->trackFrame[i] + 1 : last;
     ended = ended && r->trackFrame[i] == last;
   }
   if (r->sound && taskGet(r->soundId) == &r->sound->task) soundSourceUpdate(r->sound, &r->point[0].x);

@@ -3,6 +3,7 @@
 // the actors' sounds and the commands that address nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "SRCGAME/stageplay/eventPath.h"
 #include "event_fixture.h"
 #include "hud_fixture.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/reports.h"
 
 namespace {
@@ -290,6 +292,15 @@ TEST_F(EventObjectsTest, TextureCyclingRotatesTheListEveryPeriod) {
   }
 }
 
+TEST_F(EventObjectsTest, CyclingAListWithoutEntriesChangesNothing) {
+  TextureList* list = arena_.Put(TextureList{nullptr, 3});
+  Command(45, 2, 0, Word(list), 0);
+  Command(55, 2, 0x3F800000);  // 1.0
+  for (s32 f = 0; f < 3; ++f) Frame();
+  EXPECT_EQ(list->entries, nullptr);
+  EXPECT_EQ(list->count, 3u);
+}
+
 TEST_F(EventObjectsTest, DeletingAnActorEmptiesItsOwnSlotAlone) {
   for (s32 slot : {2, 3, 4}) Command(33, 1, slot);
   Command(45, 3, 0, 0, 0);
@@ -444,6 +455,48 @@ TEST_F(EventObjectsTest, TreesAndMotionsOfTheFileAreTakenOnlyWholeInTheImage) {
   }
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("event model tree inside the image"));
   EXPECT_TRUE(kit::RecordedReports().HasAssertion("event motion fits its actor's tree inside the image"));
+}
+
+// The fuzz target's inputs that once failed (a model tree outside the image drawn, a cycled texture list
+// without entries or with its entries over the list record, a ribbon track of a huge frame count), each
+// replayed as the target does: the commands over the records, then frames; no actor keeps a tree that
+// is not whole in the image.
+TEST_F(EventObjectsTest, TheFuzzedEventFilesPlayWithinTheirData) {
+  for (const char* name : {"model-tree-outside-the-image", "cycled-texture-list-without-entries",
+                           "ribbon-track-of-huge-frame-count", "texture-entries-over-their-list"}) {
+    SCOPED_TRACE(name);
+    const std::vector<unsigned char> input = kit::FuzzRegression("event_objects", name);
+    size_t at = 0;
+    auto part = [&](std::vector<unsigned char>* out) {
+      u32 n = 0;
+      if (input.size() - at >= 4) std::memcpy(&n, input.data() + at, 4);
+      at += std::min<size_t>(4, input.size() - at);
+      n = u32(std::min<size_t>(n, input.size() - at));
+      out->assign(input.begin() + long(at), input.begin() + long(at + n));
+      at += n;
+    };
+    std::vector<unsigned char> stream, commands;
+    part(&stream);
+    part(&commands);
+    u8* records = ImagePtr(0x20F00000u);
+    std::memset(records, 0, 0x10000);
+    std::memcpy(records, input.data() + at, std::min<size_t>(input.size() - at, 0x10000));
+    for (size_t i = 0; i + sizeof(EventCommand) <= commands.size() && i < 48 * sizeof(EventCommand);
+         i += sizeof(EventCommand)) {
+      EventCommand c;
+      std::memcpy(&c, commands.data() + i, sizeof c);
+      if ((c.type >= 24 && c.type <= 79 && c.type != 32) || (c.type >= 91 && c.type <= 95))
+        eventObjectsCommand(manager_, &c);
+    }
+    for (s32 f = 0; f < 6; ++f) Frame();
+    for (s32 slot = 0; slot < kEventModelActorSlots; ++slot)
+      if (const EventModelActor* a = eventModelActorAt(slot)) {
+        EXPECT_TRUE(a->model == nullptr || eventTreeOk(a->model, nullptr)) << slot;
+      }
+    for (TaskRecord* t = manager_->task.child; t; t = t->next) taskKill(t);
+    Frame();
+    eventObjectsReset();
+  }
 }
 
 // ---- Sounds
