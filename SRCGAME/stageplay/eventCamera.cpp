@@ -29,14 +29,12 @@ EventCameraTask* Current() {
   return task && task->exec == eventCameraExec ? Cam(task) : nullptr;
 }
 
-// One channel of a path's key table, its keys checked to lie inside the image
-// when the table does.
+// One channel of a path's key table, its keys checked to lie inside the image when the table does.
 template <class Key>
 struct Channel {
   const Key* keys = nullptr;
   u32 count = 0;
-  // Key i + 1 while it exists, else key i: the last frame blends with itself at
-  // weight 0.
+  // Key i + 1 while it exists, else key i: the last frame blends with itself at weight 0.
   const Key& Next(u32 i) const { return keys[i + 1 < count ? i + 1 : i]; }
 };
 
@@ -74,7 +72,7 @@ Point3 Blend(const Channel<MotionKeyPoint>& c, u32 i, float t) {
   return {a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t, a.z * (1.0f - t) + b.z * t};
 }
 s32 Blend(const Channel<MotionKeyScalar>& c, u32 i, float t) {
-  return static_cast<s32>(static_cast<float>(c.keys[i].value) * (1.0f - t) + static_cast<float>(c.Next(i).value) * t);
+  return kpMotionTruncate(static_cast<float>(c.keys[i].value) * (1.0f - t) + static_cast<float>(c.Next(i).value) * t);
 }
 
 bool Inside(float x, u32 count) { return x < static_cast<float>(count); }
@@ -84,8 +82,7 @@ float DistanceSq(const Point3& a, const Point3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// The target point of the path at whole frame i: its key, else the base view's
-// position.
+// The target point of the path at whole frame i: its key, else the base view's position.
 Point3 TargetAt(const PathChannels& c, const ViewRecord* base, u32 i) {
   if ((c.flags & kCameraPathTarget) && c.target.keys && i < c.target.count) {
     const MotionKeyPoint& k = c.target.keys[i];
@@ -174,8 +171,8 @@ void Place(EventCameraTask* c) {
   c->view.direction = direction;
 }
 
-// The section the area tracking last recorded: the sizes of the areas before
-// the current one plus the section within it.
+// The section the area tracking last recorded: the sizes of the areas before the current one plus the
+// section within it.
 void ForceTrackedSection() {
   const s32 area = stageGetArea();
   const s32* sizes = stageAreaSizes();
@@ -256,9 +253,10 @@ void eventCameraSetTranslation(float x, float y, float z) {
 
 void eventCameraSetRotation(float x, float y, float z) {
   if (EventCameraTask* c = Current()) {
-    c->requestedRotation[0] = static_cast<s32>(x * kDegreesToAngle);
-    c->requestedRotation[1] = static_cast<s32>(y * kDegreesToAngle);
-    c->requestedRotation[2] = static_cast<s32>(z * kDegreesToAngle);
+    // Out of range (data can ask for any angle) as the processor converts: INT_MIN.
+    c->requestedRotation[0] = kpMotionTruncate(x * kDegreesToAngle);
+    c->requestedRotation[1] = kpMotionTruncate(y * kDegreesToAngle);
+    c->requestedRotation[2] = kpMotionTruncate(z * kDegreesToAngle);
     c->requests |= kCameraRequestRotation;
   }
 }
@@ -268,7 +266,7 @@ void eventCameraSample(ViewRecord* out, const ViewRecord* baseView, const Motion
   const ViewRecord base = *baseView;
   *out = base;
   PathChannels c;
-  if (!(frame >= 0.0f) || !ChannelsOf(path, &c)) return;
+  if (!(frame >= 0.0f && frame < 4294967296.0f) || !ChannelsOf(path, &c)) return;
   const u32 i = static_cast<u32>(frame);
   const float t = frame - static_cast<float>(i);
   const bool position = c.position.keys && Inside(frame, c.position.count);
@@ -286,7 +284,7 @@ void eventCameraSample(ViewRecord* out, const ViewRecord* baseView, const Motion
 
 s32 eventCameraPathContinuous(const ViewRecord* baseView, const MotionRecord* path, float frame) {
   PathChannels c;
-  if (!baseView || !(frame >= 0.0f) || !ChannelsOf(path, &c)) return 1;
+  if (!baseView || !(frame >= 0.0f && frame < 4294967296.0f) || !ChannelsOf(path, &c)) return 1;
   const u32 i = static_cast<u32>(frame);
   ViewRecord a, b;
   eventCameraSample(&a, baseView, path, static_cast<float>(i));

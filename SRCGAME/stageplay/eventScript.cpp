@@ -63,19 +63,16 @@ enum State : s32 {
 struct Module {
   s32 runningNumber = -1;
   s32 enabled = 1;
-  // Set while the start switched drawing off and state 10 has not switched it
-  // on again.
+  // Set while the start switched drawing off and state 10 has not switched it on again.
   s32 drawSwitchedOff = 0;
   // Set from state 16 until list 2 has requested leaving event-camera mode.
   s32 modeEntered = 0;
-  // Where the loaded script file ends: the interpreter stops before a command
-  // past it.
+  // Where the loaded script file ends: the interpreter stops before a command past it.
   const u8* scriptEnd = nullptr;
 };
 Module g_module;
 
-// What the interpreter answers when a walk would leave the loaded file: an end
-// like type 100.
+// What the interpreter answers when a walk would leave the loaded file: an end like type 100.
 EventCommand g_endCommand = {kEventEnd, 0, 0, 0, 0};
 
 EventScriptTask* Manager(TaskRecord* task) { return reinterpret_cast<EventScriptTask*>(task); }
@@ -94,8 +91,7 @@ EventScriptFile* ScriptFile() {
   return reinterpret_cast<EventScriptFile*>(static_cast<uintptr_t>(TranslateConsoleAddress(kEventScriptConsole)));
 }
 
-// List k of the loaded file; a list word outside the file gives an empty list
-// (reported).
+// List k of the loaded file; a list word outside the file gives an empty list (reported).
 EventCommand* ListOf(s32 k) {
   auto* list = static_cast<EventCommand*>(
       TranslateConsolePtr(reinterpret_cast<const void*>(static_cast<uintptr_t>(ScriptFile()->lists[k]))));
@@ -134,8 +130,8 @@ void StartLoader(EventScriptTask* m, TaskInitArgCallback init, const void* what)
                 static_cast<s32>(reinterpret_cast<uintptr_t>(what)), kTaskRunEventCamera);
 }
 
-// Shifts every texture address of the list so that the first lands on the
-// destination; stops at a pair or an address that lies outside the image.
+// Shifts every texture address of the list so that the first lands on the destination; stops at a pair or an address
+// that lies outside the image.
 void RebaseTextures(TextureGroupItem* items, u32 destination) {
   if (!host::InImage(items, sizeof(TextureGroupItem)) || !items->list) return;
   u32 first = 0;
@@ -180,9 +176,8 @@ void EndOfEvent(EventScriptTask* m) {
   taskSystem.eventCameraEndRequest = 1;
 }
 
-// The skip of states 17 and 18: from the second such frame, A pressed, the fade
-// not fading, and a row that allows it or a scene at progress 0. Not from a
-// wait of list 2, which would run list 2 again.
+// The skip of states 17 and 18: from the second such frame, A pressed, the fade not fading, and a row that allows it or
+// a scene at progress 0. Not from a wait of list 2, which would run list 2 again.
 bool TakeSkip(EventScriptTask* m) {
   ++m->skipCounter;
   if (m->skipCounter < 2 || !(padState.pressed & kPadSkip) || screenFadeState() == 1) return false;
@@ -209,8 +204,7 @@ void Prepare(EventScriptTask* m) {
   letterboxGetColor(&bar, 1);
   bar.fullHeight = kBottomBarHeight;
   letterboxSetColor(&bar, 1);
-  // A restart reuses the manager: nothing of the file loaded before may be
-  // followed.
+  // A restart reuses the manager: nothing of the file loaded before may be followed.
   m->textureList = nullptr;
   m->textureDestination = 0;
   m->endActions = 0;
@@ -409,8 +403,7 @@ TaskRecord* Create(s32 event, s32 managerFlags) {
   return task;
 }
 
-// The switch of eventScriptEnable: a start finds it off, makes nothing and
-// lifts a black screen.
+// The switch of eventScriptEnable: a start finds it off, makes nothing and lifts a black screen.
 bool Refused(s32 event) {
   if (g_module.enabled) return false;
   if (Row(event).flags & kEventOpensOnBlack) screenFadeStart(kFadeBlack, -kFadeSpeed);
@@ -476,8 +469,8 @@ void eventScriptDestroy(TaskRecord*) {
   textureGroupRelease(kEventTextureGroupKind);
   enemySlotsReleaseUnused();
   eventCurrentTextWindow = nullptr;
-  // A run that ends during an event takes the manager without list 2: the next
-  // mode must not be left black or in event-camera mode.
+  // A run that ends during an event takes the manager without list 2: the next mode must not be left black or in
+  // event-camera mode.
   if (g_module.drawSwitchedOff) drawEnabled = 1;
   if (g_module.modeEntered) taskSystem.eventCameraEndRequest = 1;
   g_module.drawSwitchedOff = 0;

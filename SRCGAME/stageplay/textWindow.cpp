@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "KAPPO/kpMotion.h"
 #include "SRCGAME/framework/text.h"
 
 namespace {
@@ -130,5 +131,5 @@ void textWindowDisplay(TaskRecord* task) {
   const s32 n = w->cursor < kTextWindowBytes - 1 ? w->cursor : kTextWindowBytes - 1;
   std::memcpy(shown, w->text, static_cast<size_t>(n));
   shown[n] = 0;
-  textDrawWhite(static_cast<s32>(w->x), static_cast<s32>(w->y), w->depth, shown);
+  textDrawWhite(kpMotionTruncate(w->x), kpMotionTruncate(w->y), w->depth, shown);
 }

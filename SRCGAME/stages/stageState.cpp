@@ -382,7 +382,12 @@ void stageViewSet(const ViewRecord* view) {
   for (StageWedge& w : g_wedges) {
     const float back = w.pullBack * k;
     w.apex = {p.x - back * d.x, p.y - back * d.y, p.z - back * d.z};
-    const s32 n = static_cast<s32>(static_cast<float>(view->angle) * 1.5f + static_cast<float>(w.extraAngle));
+    // A view's angle can come from loaded data (an event's view records): held inside the s32 range so
+    // that neither the conversion nor the negation below overflows.
+    const float spread = static_cast<float>(view->angle) * 1.5f + static_cast<float>(w.extraAngle);
+    const s32 n = spread >= 2147483520.0f    ? 2147483520
+                  : spread <= -2147483520.0f ? -2147483520
+                                             : static_cast<s32>(spread);
     w.side1 = RotatedY(d, n / 2);
     w.side2 = RotatedY(w.side1, -n);
   }

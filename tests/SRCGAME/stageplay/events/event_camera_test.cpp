@@ -242,6 +242,22 @@ TEST_F(EventCameraTest, AHeldViewTurnsByTheRotationEveryFrame) {
   EXPECT_NEAR(Cam()->view.direction.z, 0.0f, 1e-3f);
 }
 
+TEST_F(EventCameraTest, AnglesOutOfRangeAreTakenAsTheProcessorConvertsThem) {
+  // Command 10's degrees and the roll and angle keys come from loaded data.
+  eventCameraSetRotation(1.0e9f, -1.0e9f, 90.0f);
+  EXPECT_EQ(Cam()->requestedRotation[0], INT32_MIN);
+  EXPECT_EQ(Cam()->requestedRotation[1], INT32_MIN);
+  EXPECT_EQ(Cam()->requestedRotation[2], 16384);
+  kit::CameraPathSpec spec;
+  spec.angle = {INT32_MAX, INT32_MAX};
+  const MotionRecord* path = Path(spec);
+  ViewRecord out;
+  eventCameraSample(&out, Base(), path, 0.0f);
+  EXPECT_EQ(out.angle, INT32_MIN);
+  eventCameraSample(&out, Base(), path, 1.0e12f);
+  EXPECT_EQ(out.angle, Base()->angle) << "a frame past every key";
+}
+
 TEST_F(EventCameraTest, TheDisplayHandsTheViewToTheStage) {
   const ViewRecord whole = View(10.0f, 20.0f, 30.0f);
   eventCameraSetMatrix(&whole);
@@ -254,6 +270,24 @@ TEST_F(EventCameraTest, TheDisplayHandsTheViewToTheStage) {
   const Vector3* light = eventLightVector();
   EXPECT_NEAR(light->x * light->x + light->y * light->y + light->z * light->z, 1.0f, 1e-4f);
   charaLightRestore();
+}
+
+}  // namespace
+}  // namespace eventtest
+
+namespace eventtest {
+namespace {
+
+TEST_F(EventCameraTest, AViewOfAnyAngleReachesTheStage) {
+  // An event's view record is loaded data: the stage's wedges take any angle it holds.
+  for (s32 angle : {INT32_MAX, INT32_MIN, 0x2AAA}) {
+    ViewRecord whole = View(1.0f, 2.0f, 3.0f);
+    whole.angle = angle;
+    eventCameraSetMatrix(&whole);
+    taskSystem.eventCameraRequest = 1;
+    FullFrame();
+    EXPECT_EQ(stageMainView()->angle, angle);
+  }
 }
 
 }  // namespace

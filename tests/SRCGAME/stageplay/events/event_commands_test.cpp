@@ -184,6 +184,19 @@ TEST_F(EventCommands, TheScreenCommands) {
   EXPECT_EQ(M()->endActions, kEventEndCameraShot);
 }
 
+TEST_F(EventCommands, TheSoundVibrationMusicAndSignalCommands) {
+  kit::EventFileWriter w;
+  Prepare(w, {Cmd(80, 3), Cmd(88, 16, 36), Cmd(89), Cmd(90), Cmd(85, 1), Cmd(85, 0, 5)});
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"vibration 3 1", "sound 7 2390 0 16 36 -1", "music", "eventHook", "signal"}));
+}
+
+TEST_F(EventCommands, StartingEventMinusOneChoosesTheMusicAgain) {
+  EXPECT_EQ(eventScriptStart(-1), nullptr);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"music", "eventHook"}));
+  EXPECT_EQ(M(), nullptr);
+}
+
 TEST_F(EventCommands, TheTextWindowTakesTheTextOfItsLanguage) {
   kit::EventFileWriter w;
   const uint32_t english = w.AddText("HELLO");

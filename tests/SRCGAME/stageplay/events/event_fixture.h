@@ -23,6 +23,9 @@ struct DrawnText {
   std::string text;
 };
 std::vector<DrawnText>& DrawnTexts();
+// The calls of the vibration, sound, music and area-module entries the commands make, as text
+// ("vibration 3 1", "sound 7 <parent id> 0 16 36 -1", "music", "eventHook", "signal").
+std::vector<std::string>& Calls();
 
 class EventTest : public loadertest::LoaderTest {
  protected:
