@@ -589,6 +589,10 @@ void CVideoWin32::BeginRenderToTexture(u32 clearColour, IDirect3DTexture9* targe
   device->BeginScene();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColour | 0xFF000000u, 1.0f, 0);
   SetDefaultShaders();
+  // The queued drawing is in pixels: they are the target's own, so a texel drawn at a pixel lands on that
+  // pixel of the texture (with the output's size here the whole output would be squeezed into the texture).
+  const float screen[4] = {static_cast<float>(desc.Width), static_cast<float>(desc.Height), 0.0f, 0.0f};
+  device->SetVertexShaderConstantF(0, screen, 1);
 }
 
 void CVideoWin32::EndRenderToTexture(IDirect3DTexture9* target) {
@@ -628,6 +632,7 @@ void CVideoWin32::EndRenderToTexture(IDirect3DTexture9* target) {
   if (savedBackBuffer) device->SetRenderTarget(0, savedBackBuffer);
   ReleaseObject(savedBackBuffer);
   ReleaseObject(renderTarget);
+  SetDefaultShaders();  // the output's screen constant again
 }
 
 void CVideoWin32::SetThirtyFpsMode(bool on) { thirtyFps = on ? 1 : 0; }

@@ -9,6 +9,8 @@ const GraffitiSize graffitiSizeTable[kGraffitiSizes] = {
     {512, 128, 512, 128, 64.0f, 128.0f},
 };
 
+const float graffitiSlotDepth[kGraffitiSlots] = {-100.0f, -4.0f, 0.0f, -10.0f};
+
 // Not yet built: a stand-in editor that, once made active, sends the studio back to its top menu and ends.
 namespace {
 

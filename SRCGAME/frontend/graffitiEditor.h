@@ -16,6 +16,17 @@ struct GraffitiSize {
 constexpr s32 kGraffitiSizes = 3;
 extern const GraffitiSize graffitiSizeTable[kGraffitiSizes];
 
+// The four slots of the canvas texture list and what each holds.
+constexpr s32 kGraffitiSlotLayer0 = 0;     // paint layer 0, the back layer
+constexpr s32 kGraffitiSlotLayer1 = 1;     // paint layer 1, the front layer
+constexpr s32 kGraffitiSlotWork = 2;       // the stroke being painted, or the working copy of a layer being erased
+constexpr s32 kGraffitiSlotLettering = 3;  // the lettering layer, rendered by the name entry
+constexpr s32 kGraffitiSlots = 4;
+
+// 2D depth of each slot (-1 front, -65535 back); 0.0 marks the work slot, which is not a picture layer of its
+// own.
+extern const float graffitiSlotDepth[kGraffitiSlots];
+
 TaskRecord* graffitiEditorCreate(TaskRecord* parent);
 // Back to painting after the lettering screen.
 void graffitiEditorReset();

@@ -28,3 +28,24 @@ void menuDrawTexts(const std::vector<MenuText>& texts) {
   textSetFont(0);
   for (const MenuText& t : texts) textDraw(t.x, t.y, t.depth, t.text.c_str(), t.colour, t.scale, t.scale);
 }
+
+namespace {
+
+constexpr s32 kDoubleByteRun = 0xBD;  // values 0x00..0xBC stay in the page's run of codes
+
+template <class T, class F>
+constexpr std::array<T, 256> MakeTable(F f) {
+  std::array<T, 256> t{};
+  for (s32 v = 0; v < 256; ++v) t[size_t(v)] = f(v);
+  return t;
+}
+
+}  // namespace
+
+// Ours (see the header).
+const std::array<u8, 256> pickerSingleByteChars =
+    MakeTable<u8>([](s32 v) { return u8(v >= 0x20 && v < 0x7F ? v : ' '); });
+const std::array<u16, 256> pickerDoubleByteCharsA =
+    MakeTable<u16>([](s32 v) { return u16(0x8140 + (v < kDoubleByteRun ? v : 0)); });
+const std::array<u16, 256> pickerDoubleByteCharsB =
+    MakeTable<u16>([](s32 v) { return u16(0x8240 + (v < kDoubleByteRun ? v : 0)); });

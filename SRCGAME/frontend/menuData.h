@@ -3,6 +3,7 @@
 // own (the game's block gives none), shared with the kit's writer of the block so that the two agree.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,12 @@ struct MenuText {
 };
 // Draws the texts in font 0, in their order.
 void menuDrawTexts(const std::vector<MenuText>& texts);
+
+// ---- The graffiti picker's text decoding: the texts of a stored graffiti file are (kind, value) pairs,
+// kind 1 through the single-byte table, kinds 2 and 3 through the two double-byte tables. The three tables
+// are ours: printable ASCII for kind 1 (anything else a space), and for kinds 2 and 3 the codes of two
+// consecutive runs of the text system's double-byte page (0x8140 + value and 0x8240 + value; values past
+// the run give its first code).
+extern const std::array<u8, 256> pickerSingleByteChars;
+extern const std::array<u16, 256> pickerDoubleByteCharsA;
+extern const std::array<u16, 256> pickerDoubleByteCharsB;

@@ -172,6 +172,14 @@ void texelReloadRect(TextureList* list, s32 slot, float x0, float y0, float x1, 
   kpSetTransferMode(0);
 }
 
+u16* texelSlotTexels(const TextureList* list, s32 slot, s32* width, s32* height) {
+  Slot s;
+  if (!SlotOf(list, slot, &s)) return nullptr;
+  if (width) *width = s.width;
+  if (height) *height = s.height;
+  return s.texels;
+}
+
 void texelDrawSlot(TextureList* list, s32 slot, float x, float y, float depth, u32 attribute) {
   Slot s{};
   if (!SlotOf(list, slot, &s)) return;

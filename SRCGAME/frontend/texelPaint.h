@@ -45,6 +45,8 @@ static_assert(sizeof(TexelReloadRecord) == 28);
 void texelReloadRect(TextureList* list, s32 slot, float x0, float y0, float x1, float y1);
 // The whole slot as a sprite with its top-left corner at (x, y); attribute bit 0 is cleared.
 void texelDrawSlot(TextureList* list, s32 slot, float x, float y, float depth, u32 attribute);
+// The slot's texels and size by the same rule as the painting calls; null when refused.
+u16* texelSlotTexels(const TextureList* list, s32 slot, s32* width, s32* height);
 // The screen rectangle (x0, y0) to (x1, y1) in one colour: attribute 0x20 fills it, otherwise its outline is
 // drawn; a negative attribute carries the whole texture's coordinates.
 void drawQuad2D(float x0, float y0, float x1, float y1, float depth, u32 colour, s32 attribute);

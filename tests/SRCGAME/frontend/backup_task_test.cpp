@@ -42,14 +42,10 @@ std::vector<unsigned char> ReadAll(const std::string& path) {
   return bytes;
 }
 
-class BackupTaskTest : public fetest::FrontEndTest {
+class BackupTaskTest : public fetest::SaveSlotTest {
  protected:
   void SetUp() override {
-    FrontEndTest::SetUp();
-    fx_.Start();
-    InstallFrontEnd();
-    saveRecord() = saveRecordInitialImage();
-    saveDataReset();
+    SaveSlotTest::SetUp();
     std::memset(hideoutNoticeShown, 0, sizeof hideoutNoticeShown);
     srand(1);
     flow_ = reinterpret_cast<FlowTaskRecord*>(
@@ -62,20 +58,9 @@ class BackupTaskTest : public fetest::FrontEndTest {
     for (s32 n = 0; n < 3; ++n) std::memset(ImagePtr(kGraffitiImageAddress[n]), 0x77, kGraffitiImagePixels[n] * 2);
     lcdTaskCreate(nullptr);
     live_ = fetest::LiveBlocks();  // task records come from the same allocator
-    // Every load list is empty: the graffiti image task's loader ends as soon as it runs.
-    end_.archive = kArchiveListEnd;
-    lists_.assign(256, &end_);
-    for (s32 kind = 0; kind < kLoadKindCount; ++kind) loadKindTableSet(kind, lists_.data(), s32(lists_.size()));
   }
   void TearDown() override {
-    backupReleaseGraffitiFiles();
-    graffitiTexturesRelease(7);
-    graffitiTexturesInvalidate(7);
-    FrontEndTest::TearDown();
-    loadListsReset();
-    buSystemInit(15, 255, nullptr, nullptr);
-    DestroyGameSettings();
-    saveRecord() = saveRecordInitialImage();
+    SaveSlotTest::TearDown();
     std::memset(hideoutNoticeShown, 0, sizeof hideoutNoticeShown);
   }
   void Put(const std::string& name, const std::vector<unsigned char>& bytes) {
@@ -122,12 +107,9 @@ class BackupTaskTest : public fetest::FrontEndTest {
     return true;
   }
 
-  kit::StoreFixture fx_;
   FlowTaskRecord* flow_ = nullptr;
   MusicStateRecord* music_ = nullptr;
   int live_ = 0;
-  LoadFileEntry end_{};
-  std::vector<LoadFileEntry*> lists_;
 };
 
 TEST_F(BackupTaskTest, AGoodSlotLoadsAndGoesToTheHideout) {

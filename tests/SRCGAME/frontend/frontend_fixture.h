@@ -8,14 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "BRANKEL/dv_bup.h"
+#include "FRAMEWORK/game_settings.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/draw_fixture.h"
 #include "SRCGAME/framework/frontEndServices.h"
+#include "SRCGAME/framework/graffitiTextures.h"
+#include "SRCGAME/framework/loader.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/services.h"
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
+#include "SRCGAME/frontend/backupFile.h"
 #include "SRCGAME/frontend/bootPictures.h"
+#include "SRCGAME/frontend/install.h"
+#include "SRCGAME/frontend/saveRecord.h"
+#include "kit/store_fixture.h"
 
 namespace fetest {
 
@@ -79,6 +87,36 @@ class FrontEndTest : public drawtest::DrawTest {
   }
   TextureList* bootList_ = nullptr;
   TextureList* noticeList_ = nullptr;
+};
+
+// Front-end tests over the local store's save slots: the front end installed, a new-game save record and
+// every load list empty (a design's image task ends as soon as it runs); the save files, the graffiti
+// textures, the drives and the settings reset after.
+class SaveSlotTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    fx_.Start();
+    InstallFrontEnd();
+    saveRecord() = saveRecordInitialImage();
+    saveDataReset();
+    end_.archive = kArchiveListEnd;
+    lists_.assign(256, &end_);
+    for (s32 kind = 0; kind < kLoadKindCount; ++kind) loadKindTableSet(kind, lists_.data(), s32(lists_.size()));
+  }
+  void TearDown() override {
+    backupReleaseGraffitiFiles();
+    graffitiTexturesRelease(7);
+    graffitiTexturesInvalidate(7);
+    FrontEndTest::TearDown();
+    loadListsReset();
+    buSystemInit(15, 255, nullptr, nullptr);
+    DestroyGameSettings();
+    saveRecord() = saveRecordInitialImage();
+  }
+  kit::StoreFixture fx_;
+  LoadFileEntry end_{};
+  std::vector<LoadFileEntry*> lists_;
 };
 
 }  // namespace fetest

@@ -231,11 +231,13 @@ TEST_F(GraffitiToolsTest, TheTopMenuCursorAndItsItems) {
   Frame();
   EXPECT_EQ(h->menuCursor, 0);
   padState.stickX = 0;
-  Press(0x4);  // item 0: the cell picker, which hands back to the top menu at once here
+  Press(0x4);  // item 0: the cell picker; its B hands back to the top menu
   EXPECT_EQ(h->screen, kToolsScreenPicker);
   Frame();
-  Frame();
+  EXPECT_NE(taskGet(kTaskIdGraffitiPicker), nullptr);
+  Press(0x2);
   EXPECT_EQ(h->screen, kToolsScreenTopMenu);
+  EXPECT_EQ(taskGet(kTaskIdGraffitiPicker), nullptr);
 }
 
 TEST_F(GraffitiToolsTest, TheScreenRulesSwitchTheToolScreensActiveWords) {
