@@ -508,13 +508,15 @@ TEST_F(EventObjectsTest, ANewActorSoundReplacesTheOldOnlyWhenOneWasMade) {
   Command(41, 0, 0x123, 0);
   ASSERT_EQ(evwraps::recorded().sounds.size(), 1u);
   SoundEffectTaskRecord* first = evwraps::recorded().sounds[0].made;
+  ASSERT_NE(first, nullptr);
+  const TaskId firstId = first->task.id;
   EXPECT_EQ(evwraps::recorded().sounds[0].owner, &a->task);
   EXPECT_EQ(evwraps::recorded().sounds[0].cue, 0x123);
   evwraps::recorded().refuseSounds = true;
   Command(42, 0, 16, 3, 5);
   EXPECT_EQ(a->sound.sound, first) << "no sound was made: the old one stays";
   for (s32 f = 0; f < 100; ++f) Frame();
-  EXPECT_EQ(taskGet(first->task.id), &first->task) << "frames 0 keep the sound until the event ends";
+  EXPECT_EQ(taskGet(firstId), &first->task) << "frames 0 keep the sound until the event ends";
   ASSERT_FALSE(evwraps::recorded().follows.empty());
   EXPECT_FLOAT_EQ(evwraps::recorded().follows.back().at.z, 3.0f) << "the sound follows the actor";
 
@@ -525,7 +527,7 @@ TEST_F(EventObjectsTest, ANewActorSoundReplacesTheOldOnlyWhenOneWasMade) {
   EXPECT_EQ(evwraps::recorded().sounds.back().type, 7);
   const TaskId secondId = second->task.id;
   Frame();
-  EXPECT_EQ(taskGet(first->task.id), nullptr) << "the new sound ended the old one";
+  EXPECT_EQ(taskGet(firstId), nullptr) << "the new sound ended the old one";
   Frame();
   EXPECT_EQ(taskGet(secondId), &second->task);
   Frame();
