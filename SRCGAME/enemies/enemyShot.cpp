@@ -365,6 +365,8 @@ const Point3* enemyBlastListLast(s32* count) {
 
 void enemyBlastListReset() { enemyBlastList = EnemyBlastList{}; }
 
+void enemyModelSetTextureFrame(ObjectNode* model, s32 frame) { SetBillboardFrame(model, frame); }
+
 Point3 enemyPlayerBodyPoint() {
   const CharaRecord* p = Player();
   return p ? p->posedPoints[kBodyPoint] : Point3{};

@@ -117,6 +117,10 @@ void enemyBlastListAdd(const Point3* point);
 const Point3* enemyBlastListLast(s32* count);
 void enemyBlastListReset();
 
+// The texture id of the model's first texture chunk takes the frame (its top two bits kept); written only
+// where the chunk lies inside the image (loaded data shared by every user of the model).
+void enemyModelSetTextureFrame(ObjectNode* model, s32 frame);
+
 // The skater's body point this frame (the origin without a skater).
 Point3 enemyPlayerBodyPoint();
 
