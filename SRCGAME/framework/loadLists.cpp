@@ -102,8 +102,9 @@ List Lists(s32 kind, s32 n) {
       const s32 set = (n - 7) / 2;
       return (n - 7) % 2 == 0 ? StageTextures(set) : StageData(set);
     }
-    case 15:  // given: the DEMO archives; ours: files, places, group kind 13 of the event textures
-      return {Texture(22, 0, 13), Texture(32 + n, 0, 13), Data(32 + n, 1, 0x20800000)};
+    case 15:  // given: the DEMO archives; ours: file 0 the textures (group kind 13, their group filled by the
+              // demo player's load), file 1 the demo's data to console address 0x8C800000
+      return {Texture(32 + n, 0, 13), Data(32 + n, 1, static_cast<s32>(0x8C800000u))};
     case 16:  // given: file 2n of the event archive, plain data to console address 0x8C900000
       return {Data(67, 2 * n, static_cast<s32>(0x8C900000u))};
     case 17:  // given: the place; ours: the mission-data archive, file n

@@ -6,6 +6,7 @@
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
 #include "SRCGAME/stageplay/captionPanel.h"
+#include "SRCGAME/stageplay/demoEvent.h"
 #include "SRCGAME/stageplay/demoPlay.h"
 #include "SRCGAME/stageplay/digits.h"
 #include "SRCGAME/stageplay/eventCamera.h"
@@ -88,6 +89,10 @@ void InstallStagePlay() {
   services.endingPlayExec = endingPlayExec;
   services.endingPlayDestroy = endingPlayDestroy;
   titleInstall(services);
+  services.eventDemoChoose = eventDemoChoose;
+  services.eventDemoLoad = eventDemoLoad;
+  services.eventDemoStart = [](TaskRecord* parent) { eventDemoStart(parent); };
+  services.eventDemoSkipped = eventDemoSkipped;
 
   CharaHooks& chara = charaHooks();
   chara.screenFadeCover = screenFadeFull;
