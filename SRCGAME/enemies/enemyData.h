@@ -73,15 +73,17 @@ enum EnemyCommonEntry : s32 {
   kEnemyCommonEffectTextures,
   kEnemyCommonPuffModel,
   kEnemyCommonPuffMotion,
-  kEnemyCommonRibbonEnd1,  // the ribbon's four end models
+  kEnemyCommonRibbonEnd1,  // the event ribbon's four segment models, by look (0, 2) plus side (0, 1)
   kEnemyCommonRibbonEnd2,
   kEnemyCommonRibbonEnd3,
   kEnemyCommonRibbonEnd4,
-  kEnemyCommonRibbonSegments,  // the ribbon's segment model table
+  kEnemyCommonRibbonSegments,  // not read (the segment models are the four entries above)
   kEnemyCommonRibbonTextures,
   kEnemyCommonBodyCapsule1,  // the shared body's two capsule collision definitions
   kEnemyCommonBodyCapsule2,
   kEnemyCommonShadowDiscTextures,
   kEnemyCommonShadowDiscModel,
+  kEnemyCommonRibbonTip1,  // the event ribbon's end models, by side 0 and 1
+  kEnemyCommonRibbonTip2,
   kEnemyCommonEnd,
 };

@@ -22,3 +22,5 @@ extern TaskRecord* eventCurrentLabel;
 void eventObjectsCommand(EventScriptTask* manager, const EventCommand* command);
 // End action 0x1: the player character takes skater actor A's place, heading and pose.
 void eventSkaterPlacePlayer(TaskRecord* actorA);
+// Empties the slot tables and forgets the skater actors and the label (tests start over with it).
+void eventObjectsReset();

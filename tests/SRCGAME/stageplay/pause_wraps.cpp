@@ -74,6 +74,7 @@ SoundEffectTaskRecord* __wrap__Z15soundPlayEffectiP10TaskRecordiiii(s32 type, Ta
                                                                     s32 number, s32 value) {
   if (!Active()) return __real__Z15soundPlayEffectiP10TaskRecordiiii(type, parent, unused, kind, number, value);
   Call("sound " + std::to_string(type) + " " + std::to_string(number) + " " + std::to_string(value));
+  if (pausetest::recorded().soundEffect) return pausetest::recorded().soundEffect(type, parent, kind, number, value);
   return nullptr;
 }
 bool __real__Z20ADXT_StartFileAtLoopPKc(const char* name);

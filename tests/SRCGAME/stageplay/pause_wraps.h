@@ -10,6 +10,9 @@
 #include "HOST/base/types.h"
 #include "KAPPO/kpTypes.h"
 
+struct SoundEffectTaskRecord;
+struct TaskRecord;
+
 namespace pausetest {
 
 struct Text {
@@ -29,6 +32,8 @@ struct Recorded {
   std::vector<Text> texts;
   std::vector<DepthDraw> depthDraws;
   s32 vibrationAnswer = 1;
+  // When set, soundPlayEffect answers what it gives (the call is still recorded).
+  SoundEffectTaskRecord* (*soundEffect)(s32 type, TaskRecord* parent, s32 kind, s32 number, s32 value) = nullptr;
   // The required spots of the six groups that graffitiSpotRequiredNth answers, and the sprayed ones.
   std::vector<const void*> spots[6];
   std::vector<const void*> sprayed;
