@@ -186,7 +186,7 @@ bool HasWideVectors() {
 
 void ConvertUpperHalf(u8* buffer, u32 words) {
   const u32 base = ImageAddress(0x20800000u);
-  auto convert = [base](u8* p) {
+  auto convert = [&](u8* p) {
     const u32 v = LoadU32(p);
     if (v - kModeOneLow <= kConsoleEnd - kModeOneLow) StoreU32(p, base + (v - kModeOneLow));
   };

@@ -239,7 +239,10 @@ void DebugPrintf(int x, int y, u32 colour, const char* format, ...) {
   char buffer[4096];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  if (format)
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+  else
+    buffer[0] = 0;
   va_end(args);
   DebugPrintDraw(x + 30, y + 20, buffer, colour);
 }

@@ -60,7 +60,10 @@ void kpPrint(s32 location, const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
+  if (format)
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+  else
+    buffer[0] = 0;
   va_end(args);
   Draw(location, g_printColour, buffer);
 }

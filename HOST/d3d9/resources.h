@@ -68,6 +68,7 @@ class MemoryVertexBuffer : public IDirect3DVertexBuffer9 {
   u32 Size() const override { return static_cast<u32>(bytes_.size()); }
   const std::vector<u8>& Bytes() const { return bytes_; }
   D3DPOOL Pool() const { return pool_; }
+  u32 Usage() const { return usage_; }
 
  protected:
   virtual void OnUnlocked() {}

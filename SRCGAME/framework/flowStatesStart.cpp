@@ -31,8 +31,6 @@ constexpr TaskId kTaskIdBootNotices = 16;
 constexpr TaskId kTaskIdTitleMenu = 20;
 constexpr TaskId kTaskIdAttractPlay = 22;
 constexpr TaskId kTaskIdSaveCatalogue = 542;
-constexpr TaskId kTaskIdBackup = 543;
-constexpr TaskId kTaskIdHideoutMenu = 546;
 constexpr TaskId kTaskIdEventRunner = 2237;
 
 constexpr LoadScriptPair kBootScript[] = {{27, 0}, {27, 37}, {27, 74}, {27, 111}, {28, 0},

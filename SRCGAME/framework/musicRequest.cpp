@@ -15,7 +15,6 @@
 namespace {
 
 constexpr s32 kTrackLast = kMusicTrackCount - 1;
-constexpr s32 kChoiceModulo = 30;
 constexpr s32 kListLength = 21;
 constexpr s32 kCategoryFixedLast = 29;
 constexpr s32 kCategoryDefaultTrack = 5;

@@ -28,8 +28,7 @@ PlacementObject Plain(s32 type, const Point3& at) {
 }
 
 DistrictWriter::DistrictWriter(s32 module)
-    : module_(module),
-      base_(module == 4 ? kBase4 : kBase5),
+    : base_(module == 4 ? kBase4 : kBase5),
       count_(module == 4 ? kArea4Sections : kArea5Sections),
       pool_(base_ + kPool, base_ + kBlockBytes) {
   std::memset(ImagePtr(base_), 0, kBlockBytes);

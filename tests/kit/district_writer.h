@@ -81,7 +81,6 @@ class DistrictWriter {
 
  private:
   void** Table(u32 offset) const { return At<void*>(offset); }
-  s32 module_;
   u32 base_;
   s32 count_;
   ImageArena pool_;
