@@ -1287,3 +1287,15 @@ const EnemyBodyFn enemyBodyDefaultMotions[kEnemyBodyMotions] = {
     enemyBodyMotionThrown,
     enemyBodyMotionThrownBehind,
 };
+
+void enemyBodyJoinFormation(EnemyBody* b, EnemyRecord* r, TaskRecord* brain, s32 i, EnemyMember*** link) {
+  b->brain = brain;
+  b->member.next = nullptr;
+  **link = &b->member;
+  *link = &b->member.next;
+  b->memberIndex = i;
+  Point3 p;
+  kpCalcPoint(nullptr, &r->memberOffsets[i], &p);
+  b->member.position = b->nextPosition = b->member.targetPoint = p;
+  for (s32 a = 0; a < 3; ++a) b->angles[a] = r->angles[a];
+}

@@ -91,6 +91,7 @@ struct EnemyBodyShapes {
 extern const EnemyBodyShapes enemyBodyShapesKind0;
 
 struct EnemyBody;
+struct EnemyRecord;
 using EnemyBodyFn = void (*)(EnemyBody* body);
 
 constexpr s32 kEnemyBodyStates = 19;
@@ -294,3 +295,7 @@ void enemyBodyMotionStep(EnemyBody* body);
 float enemyBodyLeanWeight(s32 pitch);
 void enemyBodyLean(EnemyBody* body);
 void enemyBodyCollision(EnemyBody* body);
+// A body just made as member i of the record's formation: linked at *link (which moves on to its next
+// word), given the brain and its index, placed at formation offset i through the current matrix and turned
+// as the record.
+void enemyBodyJoinFormation(EnemyBody* body, EnemyRecord* record, TaskRecord* brain, s32 i, EnemyMember*** link);

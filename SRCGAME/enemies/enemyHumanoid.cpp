@@ -287,15 +287,7 @@ void CreateSquad(EnemyRecord* r, s32 kind, TaskCallback setup, bool fullTurn) {
     auto* b = reinterpret_cast<EnemyBody*>(
         enemyTaskCreate(&r->task, enemyBodyExec, enemyBodyDisplay, setup, enemyBodyDestroy, kBodySize, 0));
     if (!b) break;
-    b->brain = brain ? &brain->task : nullptr;
-    b->member.next = nullptr;
-    *link = &b->member;
-    link = &b->member.next;
-    b->memberIndex = i;
-    Point3 p;
-    kpCalcPoint(nullptr, &r->memberOffsets[i], &p);
-    b->member.position = b->nextPosition = b->member.targetPoint = p;
-    for (s32 a = 0; a < 3; ++a) b->angles[a] = r->angles[a];
+    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
   }
 }
 

@@ -355,15 +355,7 @@ void enemyCreateKind2(EnemyRecord* r, const EnemyPlacement*) {
     auto* b = reinterpret_cast<EnemyBody*>(enemyTaskCreate(&r->task, enemyBodyExec, enemyKind2Display, enemyKind2Init,
                                                            enemyBodyDestroy, sizeof(EnemyKind2Body), 0));
     if (!b) break;
-    b->brain = brain ? &brain->task : nullptr;
-    b->member.next = nullptr;
-    *link = &b->member;
-    link = &b->member.next;
-    b->memberIndex = i;
-    Point3 p;
-    kpCalcPoint(nullptr, &r->memberOffsets[i], &p);
-    b->member.position = b->nextPosition = b->member.targetPoint = p;
-    for (s32 a = 0; a < 3; ++a) b->angles[a] = r->angles[a];
+    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
   }
 }
 

@@ -179,15 +179,7 @@ void enemyCreateKind5(EnemyRecord* r, const EnemyPlacement* placement) {
         reinterpret_cast<EnemyBody*>(enemyTaskCreateArg(&r->task, enemyKind5Exec, enemyKind5Display, enemyKind5Init,
                                                         enemyBodyDestroy, sizeof(EnemyKind5Body), kind, 0));
     if (!b) break;
-    b->brain = brain ? &brain->task : nullptr;
-    b->member.next = nullptr;
-    *link = &b->member;
-    link = &b->member.next;
-    b->memberIndex = i;
-    Point3 p;
-    kpCalcPoint(nullptr, &r->memberOffsets[i], &p);
-    b->member.position = b->nextPosition = b->member.targetPoint = p;
-    for (s32 a = 0; a < 3; ++a) b->angles[a] = r->angles[a];
+    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "SRCGAME/framework/zb_fixture.h"
 #include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
+#include "entry_draw_fixture.h"
 #include "kit/chunk_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/reports.h"
@@ -916,42 +917,16 @@ namespace {
 
 // The replay draw of the vehicle's entry on the recording queue: the stored pose of the vehicle tree and
 // the launch effects at their stored frames.
-class Kind10EntryDrawTest : public zbtest::ZbTest {
+class Kind10EntryDrawTest : public enemytest::EntryDrawTest {
  protected:
   void SetUp() override {
-    ZbTest::SetUp();
+    EntryDrawTest::SetUp();
     enemyKind10SlotsReset();
     kit::WriteWheelerBlock(0);
-    ViewRecord* v = stageMainView();
-    v->position = {0, 0, 0};
-    v->direction = {0, 0, 1};
-    v->angle = 0x2000;
-    viewSetCullCone(v);
   }
   void TearDown() override {
     enemyKind10SlotsReset();
-    *stageMainView() = ViewRecord{};
-    ZbTest::TearDown();
-  }
-  // A strip of n vertices: the number of vertices that reach the queue tells the tree.
-  static std::unique_ptr<kit::ChunkModelData> Strip(int n) {
-    std::vector<kit::CnkVertex> corners;
-    kit::Strip strip;
-    for (int i = 0; i < n; ++i) {
-      corners.push_back({static_cast<float>(i), static_cast<float>(i % 2) * 2.0f, 0.0f});
-      strip.vertices.push_back({static_cast<s16>(i)});
-    }
-    kit::VertexListWriter vertices;
-    vertices.Chunk(kCnkVertex, 0, corners).End();
-    kit::PolygonListWriter polygons;
-    polygons.Strips(kCnkStrip, 0, {strip}).End();
-    return std::make_unique<kit::ChunkModelData>(&vertices, &polygons);
-  }
-  static std::vector<size_t> Sizes(const std::vector<kit::QueuedRun>& runs) {
-    std::vector<size_t> out;
-    for (const auto& r : runs) out.push_back(r.v.size());
-    std::sort(out.begin(), out.end());
-    return out;
+    EntryDrawTest::TearDown();
   }
 };
 

@@ -24,6 +24,7 @@
 #include "SRCGAME/framework/zb_fixture.h"
 #include "SRCGAME/stages/stageState.h"
 #include "brains_fixture.h"
+#include "entry_draw_fixture.h"
 #include "kit/chunk_writer.h"
 #include "kit/contact_list_writer.h"
 #include "kit/fuzz_regressions.h"
@@ -963,42 +964,16 @@ namespace {
 
 // The replay draw of a near-draw entry on the recording queue: the body set, the part and the falling part
 // it recorded as indexes come back as the kind's trees.
-class Kind11EntryDrawTest : public zbtest::ZbTest {
+class Kind11EntryDrawTest : public enemytest::EntryDrawTest {
  protected:
   void SetUp() override {
-    ZbTest::SetUp();
+    EntryDrawTest::SetUp();
     enemyKind11SlotsReset();
     kit::WriteVehicle11Block(0);
-    ViewRecord* v = stageMainView();
-    v->position = {0, 0, 0};
-    v->direction = {0, 0, 1};
-    v->angle = 0x2000;
-    viewSetCullCone(v);
   }
   void TearDown() override {
     enemyKind11SlotsReset();
-    *stageMainView() = ViewRecord{};
-    ZbTest::TearDown();
-  }
-  // A strip of n vertices in the x-y plane: the number of vertices that reach the queue tells the tree.
-  static std::unique_ptr<kit::ChunkModelData> Strip(int n) {
-    std::vector<kit::CnkVertex> corners;
-    kit::Strip strip;
-    for (int i = 0; i < n; ++i) {
-      corners.push_back({static_cast<float>(i), static_cast<float>(i % 2) * 2.0f, 0.0f});
-      strip.vertices.push_back({static_cast<s16>(i)});
-    }
-    kit::VertexListWriter vertices;
-    vertices.Chunk(kCnkVertex, 0, corners).End();
-    kit::PolygonListWriter polygons;
-    polygons.Strips(kCnkStrip, 0, {strip}).End();
-    return std::make_unique<kit::ChunkModelData>(&vertices, &polygons);
-  }
-  static std::vector<size_t> Sizes(const std::vector<kit::QueuedRun>& runs) {
-    std::vector<size_t> out;
-    for (const auto& r : runs) out.push_back(r.v.size());
-    std::sort(out.begin(), out.end());
-    return out;
+    EntryDrawTest::TearDown();
   }
 };
 
