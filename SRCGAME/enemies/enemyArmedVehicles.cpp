@@ -1103,6 +1103,45 @@ void enemyKind13BecomeWreck(EnemyKind13Body* b) {
   if (add && add(kArmedWreckCounter) >= kArmedWrecksForAchievement) UnlockAchievement(kArmedWreckAchievement);
 }
 
+namespace {
+
+// The replay entry of a running vehicle near the player: a copy of its pose, freed with the entry; the
+// kind's data stay loaded while an entry holds a pose of its tree.
+constexpr float kArmedEntryRange = 500.0f;
+struct ArmedPoseEntry {
+  ZbPose* pose;
+  s32 variant;  // which kind's data: 0 kind 13, 1 kinds 15 and 32
+  s32 kind;
+};
+static_assert(sizeof(DisplayEntry) + sizeof(ArmedPoseEntry) <= 124);
+
+void ArmedEntryInit(TaskRecord* task, DisplayEntry* entry) {
+  const EnemyKind13Body* b = BodyOf(task);
+  auto* e = reinterpret_cast<ArmedPoseEntry*>(entry + 1);
+  e->variant = DataOf(b);
+  ObjectNode* tree = enemyKind13Tree(e->variant, 0);
+  e->pose = tree && b->work ? zbCreatePose(tree, b->work) : nullptr;
+  e->kind = kKinds[e->variant];
+  enemyKindCountAdd(e->kind);
+}
+
+void ArmedEntryRelease(DisplayEntry* entry) {
+  auto* e = reinterpret_cast<ArmedPoseEntry*>(entry + 1);
+  if (e->pose) dvMemFree(e->pose);
+  e->pose = nullptr;
+  enemyKindCountSub(e->kind);
+}
+
+void ArmedEntryDraw(DisplayEntry* entry) {
+  const auto* e = reinterpret_cast<const ArmedPoseEntry*>(entry + 1);
+  ObjectNode* tree = enemyKind13Tree(e->variant, 0);
+  if (!tree || !e->pose) return;
+  if (TextureGroupItem* g = enemyKindTextureGroup(e->kind); g && g->list) kpSetTextureList(g->list);
+  zbDrawPose(tree, e->pose, kZbDrawSimple);
+}
+
+}  // namespace
+
 void enemyKind13Exec(TaskRecord* task) {
   EnemyKind13Body* b = BodyOf(task);
   EnemyRecord* r = b->record;
@@ -1129,6 +1168,9 @@ void enemyKind13Exec(TaskRecord* task) {
   const s32 angles[3] = {r->angles[0], r->angles[1], b->roll};
   enemyVehiclePushMatrix(task, r, angles);
   Collision(b);
+  // A wreck draws its wreck motion, which the body's pose does not hold: only a running vehicle records one.
+  if (!(r->flags & kArmedWreck) && b->work && r->playerDistance < kArmedEntryRange)
+    taskAddDisplayEntry(task, ArmedEntryDraw, ArmedEntryInit, ArmedEntryRelease, sizeof(ArmedPoseEntry));
   kpPopMatrix(1);
   if (b->cooldown > 0) --b->cooldown;
 }

@@ -484,5 +484,25 @@ TEST_F(ArmedVehicleTest, MissilesEndWithTheirVehicle) {
   EXPECT_NE(taskGet(id), &m->task);
 }
 
+// The replay entry: a running vehicle within 500 of the player records one a frame (each holding the
+// kind's data while it lives), none beyond; the entry's pose is freed with it.
+TEST_F(ArmedVehicleTest, ARunningVehicleNearThePlayerRecordsAReplayEntryEachFrame) {
+  const s32* live = enemyLiveCounts();
+  EnemyKind13Body* b = Vehicle(13, Square());
+  ASSERT_NE(b, nullptr);
+  MovePlayer({50, 0, 50});
+  Start(b);
+  const s32 before = live[13];
+  Frame();
+  EXPECT_EQ(live[13], before + 1) << "one entry a frame, kept in the history";
+  Frame();
+  EXPECT_EQ(live[13], before + 2);
+  MovePlayer({b->record->position.x + 600.0f, 0, 50});
+  Frame();
+  EXPECT_EQ(live[13], before + 2) << "beyond 500 no entry";
+  taskDestroyAll();
+  EXPECT_EQ(live[13], 0) << "the entries' poses and counts are given back with them";
+}
+
 }  // namespace
 }  // namespace enemytest
