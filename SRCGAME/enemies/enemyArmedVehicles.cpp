@@ -948,8 +948,8 @@ void enemyKind13Init(TaskRecord* task) {
 
 void enemyKind13Destroy(TaskRecord* task) {
   EnemyKind13Body* b = BodyOf(task);
-  enemySoundDrop(b->engineSound);
-  enemySoundDrop(b->gunSound);
+  // The sound tasks are children of this one: the task system ended them before this destroy.
+  b->engineSound = b->gunSound = nullptr;
   if (b->probe) collisionFreeSegment(b->probe);
   b->probe = nullptr;
   for (CollisionModel** m : {&b->bodySphere, &b->bodyModel, &b->wreckSpheres}) {

@@ -665,7 +665,8 @@ void enemyCrewDisplay(TaskRecord* task) {
 
 void enemyCrewDestroy(TaskRecord* task) {
   EnemyCrewMember* m = MemberOf(task);
-  enemySoundDrop(m->sound);
+  // The sound task is a child of this one: the task system ended it before this destroy.
+  m->sound = nullptr;
   if (m->work) dvMemFree(m->work);
   if (m->work2) dvMemFree(m->work2);
   m->work = m->work2 = nullptr;

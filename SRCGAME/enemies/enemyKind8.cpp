@@ -454,7 +454,8 @@ void enemyKind8MemberDestroy(TaskRecord* task) {
     if (*m) collisionFreeModel(*m);
     *m = nullptr;
   }
-  enemySoundDrop(f->sound);
+  // The sound task is a child of this one: the task system ended it before this destroy.
+  f->sound = nullptr;
   enemyFreeTaskId(task->id);
 }
 

@@ -17,6 +17,7 @@
 #include "SRCGAME/enemies/enemyKind8.h"
 #include "SRCGAME/enemies/enemyLib.h"
 #include "SRCGAME/enemies/enemyShot.h"
+#include "SRCGAME/framework/soundEffect.h"
 #include "SRCGAME/framework/sprayTarget.h"
 #include "SRCGAME/framework/zbMotion.h"
 #include "brains_fixture.h"
@@ -621,6 +622,19 @@ TEST_F(Kind8MotionTest, ThePartBurstsOnASpeedJumpAndIsDroppedAtTheSettlesEnd) {
   EXPECT_EQ(f->partMotion, enemyKind8Part(1));
   for (int i = 0; i < spec_.partFrames[1] && f->partMotion; ++i) enemyKind8MotionUpdate(f);
   EXPECT_EQ(f->partMotion, nullptr);
+}
+
+// A machine's held sound is its child task: the task system ends it first, so the machine's destroy must
+// not reach it (the sanitizer run sees a write into the freed task otherwise).
+TEST_F(Kind8Test, AMachineEndingWithItsSoundHeldDoesNotTouchTheEndedSound) {
+  EnemyFlyer* f = Flying();
+  f->sound = reinterpret_cast<SoundEffectTaskRecord*>(taskCreate(
+      &f->task, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(SoundEffectTaskRecord), 0, 0));
+  ASSERT_NE(f->sound, nullptr);
+  const TaskId machine = f->task.id;
+  taskKill(f->task.parent);
+  Frame();
+  EXPECT_EQ(taskGet(machine), nullptr);
 }
 
 }  // namespace
