@@ -1,6 +1,6 @@
 #include "kit/arc_writer.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "tools/arcpack/arcpack.h"
 
@@ -11,7 +11,7 @@ std::vector<uint8_t> BuildArc(const std::vector<ArcFile>& files, bool allowDupli
   for (const ArcFile& f : files) inputs.push_back({f.name, f.data});
   std::vector<uint8_t> out;
   std::string error;
-  EXPECT_TRUE(arcpack::BuildArchive(inputs, &out, &error, allowDuplicates)) << error;
+  if (!arcpack::BuildArchive(inputs, &out, &error, allowDuplicates)) throw std::runtime_error("archive: " + error);
   return out;
 }
 

@@ -1,10 +1,9 @@
 #include "kit/collision_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 #include "HOST/base/memory.h"
 
@@ -15,7 +14,7 @@ ImageArena::ImageArena(u32 nominalStart, u32 nominalEnd) : next_(nominalStart), 
 void* ImageArena::Bytes(u32 size) {
   const u32 at = next_;
   next_ = (next_ + size + 3u) & ~3u;
-  EXPECT_LE(next_, end_) << "collision fixture outgrew its image area";
+  if (next_ > end_) throw std::runtime_error("collision fixture outgrew its image area");
   void* p = ImagePtr(at);
   std::memset(p, 0, size);
   return p;

@@ -15,7 +15,12 @@ TempDir::TempDir() {
   path_ = tmpl;
 }
 
+TempDir::TempDir(const std::string& path, KeepFolder) : path_(path), keep_(true) {
+  std::filesystem::create_directories(path_);
+}
+
 TempDir::~TempDir() {
+  if (keep_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

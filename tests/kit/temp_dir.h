@@ -1,4 +1,5 @@
-// A temporary folder removed with everything in it when the object goes.
+// A temporary folder removed with everything in it when the object goes; or, made with KeepFolder, a
+// given folder the writers fill and that stays (the sample install's tool writes through it).
 #pragma once
 
 #include <string>
@@ -6,9 +7,12 @@
 
 namespace kit {
 
+struct KeepFolder {};
+
 class TempDir {
  public:
   TempDir();
+  TempDir(const std::string& path, KeepFolder);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -20,6 +24,7 @@ class TempDir {
 
  private:
   std::string path_;
+  bool keep_ = false;
 };
 
 std::vector<unsigned char> ReadFile(const std::string& path);
