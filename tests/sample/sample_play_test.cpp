@@ -1,0 +1,181 @@
+// The sample install played by the whole game: the tool's install folder, the game started as the
+// program's entry starts it on the host test back ends (scripted pad 0, the real OpenGL back end
+// offscreen, audio into the test sink, the test clock), and a player's presses from boot through the
+// logos, the intro and the title into the sample stage, where the player sprays the spot and skates
+// through the crossing that clears it, to the results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FRAMEWORK/audio_playback.h"
+#include "FRAMEWORK/system.h"
+#include "HOST/audio/audio_sink.h"
+#include "HOST/base/report.h"
+#include "HOST/clock/clock.h"
+#include "HOST/input/scripted_input.h"
+#include "HOST/input/xinput.h"
+#include "SRCGAME/characters/chara.h"
+#include "SRCGAME/characters/install.h"
+#include "SRCGAME/enemies/install.h"
+#include "SRCGAME/framework/flow.h"
+#include "SRCGAME/framework/flowStates.h"
+#include "SRCGAME/framework/gameMain.h"
+#include "SRCGAME/framework/rtt.h"
+#include "SRCGAME/framework/stagePlayServices.h"
+#include "SRCGAME/framework/task.h"
+#include "SRCGAME/frontend/install.h"
+#include "SRCGAME/stageplay/GAMECLEAR.h"
+#include "SRCGAME/stageplay/install.h"
+#include "SRCGAME/stageplay/results.h"
+#include "SRCGAME/stageplay/title.h"
+#include "SRCGAME/stages/install.h"
+#include "UI/Install.h"
+#include "kit/audio_rig.h"
+#include "kit/sample_install.h"
+#include "kit/setup_file.h"
+#include "kit/store_fixture.h"
+#include "kit/temp_dir.h"
+#include "kit/video_harness.h"
+
+namespace {
+
+constexpr s32 kFrameLimit = 20000;
+
+// The calls that report their own name by design: the graphics library's operations with nothing to do on
+// this platform, and the network information the edition does not have.
+const std::set<std::string> kReportingStubs = {
+    "kpCnkSetAmbient",    "kpDrawTriangle3D", "kpWaitVSync",      "kpReadRectangleTexturePartNum",
+    "kpFrameBufferBmp",   "kpCalcTexture",    "kpGarbageTexture", "kpExitTexture",
+    "kpSetBorderColor",   "kpInitPrint",      "kpPrintSize",      "kpExitPrint",
+    "kpSetVSyncFunction", "kpFadeDisable",    "kpFadeEnable",     "kpExecuteFade",
+    "kpSetFadeColor",     "kpColorClampMode", "kpSetColorClamp",  "ntInfIsNetworkInfo"};
+
+class SamplePlay : public testing::Test {
+ protected:
+  void SetUp() override {
+    DestroyApplication();
+    kit::WriteSampleInstall(install_);
+    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
+    kit::RemoveSetupFile();
+    std::string why;
+    if (!kit::PrepareOpenGLVideo(640, 480, &setup_, &why)) GTEST_SKIP() << why;
+    previousClock_ = host::SetClock(&clock_);
+    host::SetAudioSink(&sink_);
+    AudioPlayback::SetOutput(new kit::ManualSoundOutput());
+    echo_ = std::getenv("ZUBTOK_REPORT") != nullptr;
+    previousSink_ =
+        host::SetReportSink({[this](const char* e, const char* f, const char*, int line) {
+                               Report("assertion \"" + std::string(e) + "\" (" + f + ":" + std::to_string(line) + ")");
+                             },
+                             [this](const char* n) {
+                               if (!kReportingStubs.count(n)) Report("not built: " + std::string(n));
+                             }});
+    InstallCharacters();
+    InstallStages();
+    InstallEnemies();
+    InstallFrontEnd();
+    InstallEditionMenus();
+    InstallStagePlay();
+    gameFrameCounter = 0;
+    gameInitOnly();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      taskDestroyAll();
+      gameExit();
+      rttReset();
+    }
+    AudioPlayback::SetOutput(nullptr);
+    SetMovieAudioSource({});
+    host::SetAudioSink(nullptr);
+    SetGameSuspended(false);
+    stagePlayServices() = StagePlayServices{};
+    drawEnabled = 1;
+    gameQuitRequest = 0;
+    host::SetReportSink(previousSink_);
+    if (previousClock_) host::SetClock(previousClock_);
+    DestroyApplication();
+    cwd_.reset();
+  }
+
+  void Report(const std::string& what) {
+    const std::string line = "frame " + std::to_string(frame_) + " mode " + std::to_string(flowGetMode()) + ": " + what;
+    if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (reports_.size() < 40) reports_.push_back(line);
+    ++reportCount_;
+  }
+
+  // One pass of the main loop with the player's pad for what the screen shows.
+  void Step() {
+    host::XInputGamepad pad{};
+    const GameMode mode = flowGetMode();
+    const bool odd = (frame_ & 1) != 0;
+    if (mode != lastMode_) {
+      modes_.push_back(mode);
+      lastMode_ = mode;
+    }
+    if (mode == kModeGame) {
+      const auto* run = reinterpret_cast<const TaskRecord*>(taskGet(kTaskIdRun));
+      (void)run;
+      pad.thumbLY = 32767;
+      if (odd) pad.leftTrigger = 255;
+      if (taskGet(kTaskIdResults) && odd) pad.buttons = host::kXInputA;
+    } else if (odd) {
+      // Start at the title and its prompts, confirm in the menus.
+      pad.buttons = (frame_ & 2) ? host::kXInputStart : host::kXInputA;
+    }
+    input_.SetPad(0, pad);
+    if (std::getenv("ZT_SAMPLE_SKIP") && taskGet(kTaskIdTitleMenu)) flowSetExitCode(kTitleExitNewGame);
+    if (std::getenv("ZT_SAMPLE_TRACE")) {
+      const auto* m = reinterpret_cast<const TitleMenuTask*>(taskGet(kTaskIdTitleMenu));
+      std::fprintf(stderr, "f%d mode %d menu %d/%d demo %d buttons %x\n", frame_, mode, m ? m->state : -1,
+                   m ? m->phase : -1, taskGet(27) != nullptr, pad.buttons);
+    }
+    gameFrame();
+    ++frame_;
+  }
+
+  std::string Where() {
+    std::string s = "frame " + std::to_string(frame_) + ", mode " + std::to_string(flowGetMode()) + ", modes:";
+    for (GameMode m : modes_) s += " " + std::to_string(m);
+    s += ", tasks:";
+    for (TaskId id = 0; id < kTaskIdCount; ++id)
+      if (taskGet(id)) s += " " + std::to_string(id);
+    s += "\nreports (" + std::to_string(reportCount_) + "):";
+    for (const std::string& r : reports_) s += "\n  " + r;
+    return s;
+  }
+
+  kit::TempDir install_;
+  std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
+  std::unique_ptr<kit::ScopedSetupFile> setup_;
+  kit::StoreFixture store_;
+  host::ScriptedInput input_;
+  host::ScopedInputBackend useInput_{&input_};
+  host::AudioSink sink_{2};
+  host::ManualClock clock_{5000000};
+  host::Clock* previousClock_ = nullptr;
+  host::ReportSink previousSink_;
+  bool echo_ = false;
+  bool started_ = false;
+  s32 frame_ = 0;
+  GameMode lastMode_ = -1;
+  std::vector<GameMode> modes_;
+  std::vector<std::string> reports_;
+  s32 reportCount_ = 0;
+};
+
+TEST_F(SamplePlay, FromBootThroughTheTitleIntoTheStageToItsResults) {
+  while (frame_ < kFrameLimit && !taskGet(kTaskIdResults)) Step();
+  EXPECT_NE(taskGet(kTaskIdResults), nullptr) << Where();
+  EXPECT_EQ(reportCount_, 0) << Where();
+}
+
+}  // namespace
