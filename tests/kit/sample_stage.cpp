@@ -56,9 +56,7 @@ void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, 
   dir.Write(folder + archiveTable(language)[row].file, BuildAfs(all, 2048).bytes);
 }
 
-void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& folder, int32_t introEvent) {
-  std::map<int32_t, std::map<int32_t, std::vector<uint8_t>>> archives;
-
+void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   // The scene list: one record, its crossing list and command after it.
   SceneListFile scenes(1, kSceneListConsole);
   SceneRecord& scene = scenes[0];
@@ -114,7 +112,11 @@ void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& f
   NoticeWords(block, 20, 12);
   PauseCardWords(block);
   if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
+}
 
+void WriteSampleStage(const TempDir& dir, int32_t language, const std::string& folder, int32_t introEvent) {
+  SampleArchives archives;
+  AddSampleStage(archives, introEvent);
   for (const auto& [row, files] : archives) WriteArchiveFiles(dir, row, files, language, folder);
 }
 

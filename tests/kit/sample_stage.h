@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/sample_install.h"
 #include "kit/temp_dir.h"
 
 namespace kit {
@@ -21,7 +22,13 @@ constexpr float kSampleCrossingAhead = 30.0f;
 void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, std::vector<uint8_t>>& files,
                        int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/");
 
-// introEvent: the scene's opening event (-1 none).
+// Adds the sample stage's files to the archives: the scene lists and mission sets of chapter 0 missions 0
+// and 10, the player's character, module 6's stage with its floor and collision, the kind-0 enemies, the
+// graffiti spot, the crossing that clears the stage, and the results. introEvent: the scene's opening
+// event (-1 none).
+void AddSampleStage(SampleArchives& archives, int32_t introEvent = -1);
+
+// Writes the sample stage's archives into an install folder that WriteGameInstall made.
 void WriteSampleStage(const TempDir& dir, int32_t language = 1, const std::string& folder = "DATA/ZUBWAVES/",
                       int32_t introEvent = -1);
 
