@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "kit/game_install.h"
+#include "kit/sample_edition.h"
+#include "kit/sample_placeholders.h"
 #include "kit/sample_screens.h"
 #include "kit/sample_stage.h"
 
@@ -15,7 +17,9 @@ std::vector<std::string> WriteSampleInstall(const TempDir& dir) {
   SampleArchives archives;
   AddSampleStage(archives);
   AddSampleScreens(archives);
+  AddSamplePlaceholders(archives);
   for (const auto& [row, files] : archives) WriteArchiveFiles(dir, row, files);
+  WriteSampleEdition(dir);
   std::vector<std::string> written;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
     if (entry.is_regular_file()) written.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
