@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "BRANKEL/adxf.h"
 #include "HOST/base/memory.h"
+#include "SRCGAME/enemies/enemyData.h"
+#include "SRCGAME/enemies/enemyKindSlots.h"
 #include "SRCGAME/framework/loader.h"
 #include "SRCGAME/framework/musicData.h"
 #include "SRCGAME/frontend/nameEntryLoad.h"
@@ -19,6 +22,7 @@ constexpr uint32_t kConsoleBase = 0x8C000000u;
 constexpr uint32_t kConsoleSize = 0x01000000u;
 constexpr uint32_t kNominalBase = 0x20000000u;
 constexpr uint32_t kDataPlaceholderBytes = 32;
+constexpr int32_t kEnemyLoadKind = 13;
 // A texture of the fill-in files: 8 x 8 texels of RGB565, twiddled (header and texels: 144 bytes).
 constexpr unsigned kTextureSide = 8;
 constexpr uint8_t kTexturePixelFormat = 1;
@@ -31,6 +35,9 @@ constexpr double kVoiceAmplitude = 3000.0;
 
 // Where a place lies inside the console memory, as an offset: console addresses, nominal image addresses
 // and addresses inside the image as this process maps it. False for anything else (a place the owner fills in).
+// Rows of the English table with an archive file: the others are never read.
+bool Registered(int32_t row) { return row >= 0 && row < kArchiveCount && archiveTable(1)[row].folder != nullptr; }
+
 bool ConsoleOffset(uint32_t address, uint32_t* offset) {
   const uint32_t bases[] = {kConsoleBase, kNominalBase, host::kImageBase};
   for (uint32_t base : bases) {
@@ -135,7 +142,23 @@ std::vector<uint8_t> CommonBlock(uint32_t seed) {
   return block;
 }
 
+// Data of an archive whose reads relocate it as an event block: the block's first word names a word that
+// names its record table, which holds only the end record (type 16).
+std::vector<uint8_t> EventBlock(const LoadFileEntry& e) {
+  uint32_t place = 0;
+  if (!ConsoleOffset(static_cast<uint32_t>(e.destination), &place)) place = 0;
+  constexpr uint32_t kRecord = 28, kEndType = 16;
+  std::vector<uint8_t> block(8 + kRecord, 0);
+  Put32(block, 0, kConsoleBase + place + 4);
+  Put32(block, 4, kConsoleBase + place + 8);
+  Put32(block, 8, kEndType);
+  return block;
+}
+
 std::vector<uint8_t> Placeholder(const LoadFileEntry& e, uint32_t seed) {
+  constexpr uint8_t kEventBlockMode = 3;
+  const bool keepsMode = e.type == kLoadData || e.type == kLoadData3 || e.type == kLoadPlayBlock;
+  if (keepsMode && AdxfModeFor(archiveTable(1)[e.archive].file, e.file) == kEventBlockMode) return EventBlock(e);
   switch (e.type) {
     case kLoadTextures:
     case kLoadMemTextures: return TextureFile(e, seed);
@@ -155,24 +178,30 @@ void AddSamplePlaceholders(SampleArchives& archives) {
   // at start-up, so they are asked here too.
   bootTexturesRegister();
   nameEntryFontsRegister();
-  auto give = [&](const LoadFileEntry* list) {
+  auto give = [&](const LoadFileEntry* list, int32_t kind, int32_t index) {
     for (const LoadFileEntry* e = list; e && e->archive != kArchiveListEnd; ++e) {
-      if (e->archive < 0 || e->archive >= kArchiveCount || e->file < 0) continue;
+      if (!Registered(e->archive) || e->file < 0) continue;
       std::map<int32_t, std::vector<uint8_t>>& files = archives[e->archive];
       if (files.count(e->file)) continue;
-      files[e->file] = Placeholder(*e, static_cast<uint32_t>(e->archive) << 16 | static_cast<uint32_t>(e->file));
+      LoadFileEntry entry = *e;
+      // The enemy kinds' rows get their place and group when a data slot is taken: as slot 0 holds them.
+      if (kind == kEnemyLoadKind && e == list && entry.destination == 0 && enemyKindTextureGroup(index)) {
+        entry.destination = static_cast<int32_t>(kEnemyDataBase);
+        entry.textures = enemyKindTextureGroup(index);
+      }
+      files[e->file] = Placeholder(entry, static_cast<uint32_t>(e->archive) << 16 | static_cast<uint32_t>(e->file));
     }
   };
   for (int32_t kind = 0; kind < kLoadKindCount; ++kind)
-    for (int32_t i = 0; i < loadKindListCount(kind); ++i) give(loadFileList(kind, i));
-  give(loadSoundBankAltList());
+    for (int32_t i = 0; i < loadKindListCount(kind); ++i) give(loadFileList(kind, i), kind, i);
+  give(loadSoundBankAltList(), -1, 0);
 
   // The voice stream plays the radio and DJ rows straight from their archives.
   std::vector<uint8_t> voice;
   auto stream = [&](const SoundStreamEntry* rows, int32_t count) {
     for (int32_t n = 0; n < count; ++n) {
       const SoundStreamEntry& row = rows[n];
-      if (row.partition < 0 || row.partition >= kArchiveCount || row.file < 0) continue;
+      if (!Registered(row.partition) || row.file < 0) continue;
       std::map<int32_t, std::vector<uint8_t>>& files = archives[row.partition];
       if (files.count(row.file)) continue;
       if (voice.empty())

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "SRCGAME/framework/textFonts.h"
+#include "kit/sample_placeholders.h"
+#include "kit/sample_stage.h"
+#include "loader_fixture.h"
+
+namespace {
+
+using loadertest::LoaderTest;
+
+bool HasTextures(const LoadFileEntry* list) {
+  for (const LoadFileEntry* e = list; e && e->archive != kArchiveListEnd; ++e)
+    if (e->type == kLoadTextures || e->type == kLoadMemTextures || e->type == kLoadTexBlock ||
+        e->type == kLoadCommonBlock)
+      return true;
+  return false;
+}
+
+// Every texture entry of the built-in lists has a group to load the file with, unless its owner fills in
+// its place; the font files load the text drawer's lists.
+TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
+  for (s32 kind = 0; kind < kLoadKindCount; ++kind) {
+    for (s32 i = 0; i < loadKindListCount(kind); ++i) {
+      for (const LoadFileEntry* e = loadFileList(kind, i); e && e->archive != kArchiveListEnd; ++e) {
+        if (e->type != kLoadTextures && e->type != kLoadMemTextures) continue;
+        SCOPED_TRACE(testing::Message() << "load kind " << kind << " index " << i << " archive " << e->archive
+                                        << " file " << e->file);
+        EXPECT_EQ(e->textures == nullptr, e->destination == 0);
+      }
+    }
+  }
+  struct Font {
+    s32 kind, index, row;
+    s32 font;
+  };
+  for (const Font& f : {Font{32, 0, 0, kTextFontMain}, Font{3, 0, 0, kTextFontMain}, Font{3, 0, 1, kTextFontBasic},
+                        Font{4, 0, 2, kTextFontSimple}}) {
+    SCOPED_TRACE(testing::Message() << "load kind " << f.kind << " row " << f.row);
+    const LoadFileEntry& e = loadFileList(f.kind, f.index)[f.row];
+    const auto* group = static_cast<const TextureGroupItem*>(e.textures);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group[0].list, &textFontTextureLists[f.font]);
+    EXPECT_EQ(group[1].list, nullptr);
+    for (u32 j = 0; j < kTextFontSheets; ++j)
+      EXPECT_EQ(group[0].data[j], 0x8CF00000u + j * kTextFontSheetStride) << "sheet " << j;
+  }
+}
+
+// The sample install's fill-in files hold what every built-in list's entries read: each list that loads
+// textures or blocks loads them all from those files, without a report.
+TEST_F(LoaderTest, EveryBuiltInTextureListLoadsFromTheFillInFiles) {
+  kit::SampleArchives archives;
+  kit::AddSamplePlaceholders(archives);
+  for (const auto& [row, files] : archives) kit::WriteArchiveFiles(install_, row, files, 1, "DATA/");
+  archivesRegister();
+  for (s32 kind = 0; kind < kLoadKindCount; ++kind) {
+    if (kind == 13) continue;  // the enemy kinds' rows get their places from the data slots
+    for (s32 i = 0; i < loadKindListCount(kind); ++i) {
+      if (!HasTextures(loadFileList(kind, i))) continue;
+      SCOPED_TRACE(testing::Message() << "load kind " << kind << " index " << i);
+      kit::RecordedReports().Clear();
+      Start(kit::Script({{kind, i}}));
+      EXPECT_LE(RunLoader(), 200);
+      EXPECT_TRUE(kit::RecordedReports().assertions.empty()) << kit::RecordedReports().assertions.front();
+      // The loader's skips and the texture table's retries; the frame's own hooks are not this test's.
+      for (const std::string& name : kit::RecordedReports().unimplemented)
+        EXPECT_TRUE(name.rfind("load", 0) != 0 && name.rfind("kp", 0) != 0) << name;
+      EXPECT_GT(kpCountUsedTextures(), 0);
+      textureGroupRelease(4);
+      textureMemGroupRelease(9);
+      EXPECT_EQ(kpCountUsedTextures(), 0);
+    }
+  }
+}
+
+}  // namespace
