@@ -9,8 +9,9 @@
 // other type-0 or type-1 entry starts with a group of its own (ours): one list of one texture whose data
 // is the file's start, so that the file's texture is loaded and kept under its global index, where the
 // lists of the loaded blocks that draw with it find it. Owners that know more replace the group through
-// loadFileList (the boot screens, the lettering fonts, the enemy kinds, the event demos); entries whose
-// place the owner fills in (destination 0) start without one. The kit's writers read these same tables
+// loadFileList (the boot screens, the lettering fonts, the enemy kinds); the event demos' entries (kind 15)
+// and entries whose place the owner fills in (destination 0) start without one, their owners name theirs
+// at each load. The kit's writers read these same tables
 // and groups, so kit-made archives and the program always agree.
 #include <deque>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 constexpr s32 kTextureBuffer = 0x20F00000;  // ours: where texture files are read
 constexpr s32 kPlayerArchive = 4;           // PLAYER.AFS
 constexpr s32 kPlayerFilesCommon = 34;      // ours: characters 0..16 take files 2c and 2c + 1
+constexpr s32 kDemoKind = 15;               // the event demo names its texture group at each load
 
 // The number of lists of each kind (given).
 constexpr s32 kListCounts[kLoadKindCount] = {2,  1,  1, 1, 1, 17, 1,   6,  10, 10, 10,  10, 10, 23, 19, 35, 87,
@@ -246,7 +248,8 @@ struct Tables {
       for (s32 n = 0; n < kListCounts[kind]; ++n) {
         List& list = lists[kind][n];
         list = Lists(kind, n);
-        for (LoadFileEntry& e : list) GiveGroup(e);
+        if (kind != kDemoKind)
+          for (LoadFileEntry& e : list) GiveGroup(e);
         list.push_back(Entry(kArchiveListEnd, 0, 0, 0, 0));
         pointers[kind][n] = list.data();
       }

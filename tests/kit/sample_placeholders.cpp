@@ -10,6 +10,7 @@
 #include "SRCGAME/framework/musicData.h"
 #include "SRCGAME/frontend/nameEntryLoad.h"
 #include "SRCGAME/stageplay/bootTextures.h"
+#include "SRCGAME/stageplay/demoEventData.h"
 #include "kit/ogg_writer.h"
 #include "kit/pvr_writer.h"
 #include "kit/sound_bank_writer.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kConsoleSize = 0x01000000u;
 constexpr uint32_t kNominalBase = 0x20000000u;
 constexpr uint32_t kDataPlaceholderBytes = 32;
 constexpr int32_t kEnemyLoadKind = 13;
+constexpr int32_t kDemoLoadKind = 15;
 // A texture of the fill-in files: 8 x 8 texels of RGB565, twiddled (header and texels: 144 bytes).
 constexpr unsigned kTextureSide = 8;
 constexpr uint8_t kTexturePixelFormat = 1;
@@ -189,6 +191,9 @@ void AddSamplePlaceholders(SampleArchives& archives) {
         entry.destination = static_cast<int32_t>(kEnemyDataBase);
         entry.textures = enemyKindTextureGroup(index);
       }
+      // An event demo's texture file is read with the demo's texture row, named at each load.
+      if (kind == kDemoLoadKind && entry.type == kLoadTextures && !entry.textures)
+        entry.textures = demoEventTextureRow(index);
       files[e->file] = Placeholder(entry, static_cast<uint32_t>(e->archive) << 16 | static_cast<uint32_t>(e->file));
     }
   };

@@ -17,8 +17,9 @@ bool HasTextures(const LoadFileEntry* list) {
   return false;
 }
 
-// Every texture entry of the built-in lists has a group to load the file with, unless its owner fills in
-// its place; the font files load the text drawer's lists.
+// Every texture entry of the built-in lists has a group to load the file with, unless its owner names it
+// at each load (the event demos, the enemy kinds, whose places the owner fills in too); the font files
+// load the text drawer's lists.
 TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
   for (s32 kind = 0; kind < kLoadKindCount; ++kind) {
     for (s32 i = 0; i < loadKindListCount(kind); ++i) {
@@ -26,7 +27,7 @@ TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
         if (e->type != kLoadTextures && e->type != kLoadMemTextures) continue;
         SCOPED_TRACE(testing::Message() << "load kind " << kind << " index " << i << " archive " << e->archive
                                         << " file " << e->file);
-        EXPECT_EQ(e->textures == nullptr, e->destination == 0);
+        EXPECT_EQ(e->textures == nullptr, e->destination == 0 || kind == 15);
       }
     }
   }
@@ -55,7 +56,9 @@ TEST_F(LoaderTest, EveryBuiltInTextureListLoadsFromTheFillInFiles) {
   for (const auto& [row, files] : archives) kit::WriteArchiveFiles(install_, row, files, 1, "DATA/");
   archivesRegister();
   for (s32 kind = 0; kind < kLoadKindCount; ++kind) {
-    if (kind == 13) continue;  // the enemy kinds' rows get their places from the data slots
+    // The enemy kinds' rows get their places and groups from the data slots, the event demos' groups from
+    // the demo loaded.
+    if (kind == 13 || kind == 15) continue;
     for (s32 i = 0; i < loadKindListCount(kind); ++i) {
       if (!HasTextures(loadFileList(kind, i))) continue;
       SCOPED_TRACE(testing::Message() << "load kind " << kind << " index " << i);
