@@ -1,14 +1,23 @@
 #include "kit/sample_stage.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 
 #include "SRCGAME/enemies/enemyTypes.h"
+#include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/flowStates.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/framework/relocate.h"
+#include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/stages/areas/area6.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageState.h"
 #include "kit/afs_writer.h"
+#include "kit/chunk_writer.h"
+#include "kit/collision_writer.h"
+#include "kit/data_block.h"
 #include "kit/enemy_writer.h"
 #include "kit/load_tables.h"
 #include "kit/pause_block_writer.h"
@@ -25,6 +34,9 @@ constexpr int32_t kMissionSetKind = 18;
 constexpr int32_t kStageKind = 14;
 constexpr uint32_t kStageModelPlace = 0x20B00000u;
 constexpr uint32_t kStagePlayPlace = 0x20980000u;
+constexpr int32_t kSampleMissions[] = {0, 10};
+constexpr int32_t kEnemyTriggerRadiusMode = 4;
+constexpr float kSampleEnemyTriggerRadius = 80.0f;
 
 template <class T>
 std::vector<uint8_t> BytesOf(const T& value) {
@@ -44,6 +56,319 @@ bool FileOf(int32_t kind, int32_t index, uint32_t place, int32_t* archive, int32
   }
   return false;
 }
+
+// A file read to a console address: records appended on 4-byte boundaries, each pointer word written as
+// the console address of the record it names (the reader's relocation turns those into image addresses).
+class ConsoleFile {
+ public:
+  explicit ConsoleFile(uint32_t console) : console_(console) {}
+  uint32_t Reserve(size_t size) {
+    while (bytes_.size() % 4) bytes_.push_back(0);
+    const uint32_t at = console_ + static_cast<uint32_t>(bytes_.size());
+    bytes_.resize(bytes_.size() + size, 0);
+    return at;
+  }
+  template <class T>
+  uint32_t Put(const T& value) {
+    const uint32_t at = Reserve(sizeof(T));
+    std::memcpy(&bytes_[at - console_], &value, sizeof(T));
+    return at;
+  }
+  template <class T>
+  uint32_t PutArray(const std::vector<T>& values) {
+    const uint32_t at = Reserve(values.size() * sizeof(T));
+    if (!values.empty()) std::memcpy(&bytes_[at - console_], values.data(), values.size() * sizeof(T));
+    return at;
+  }
+  template <class T>
+  void Set(uint32_t at, const T& value) {
+    std::memcpy(&bytes_[at - console_], &value, sizeof(T));
+  }
+  template <class T>
+  static T* Pointer(uint32_t address) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
+  }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  uint32_t console_;
+  std::vector<uint8_t> bytes_;
+};
+
+// A box from min to max as chunk vertices with outward normals: four corners per face in strip order, the
+// faces in the order CubeStrips names them.
+std::vector<CnkVertex> BoxVertices(const Point3& min, const Point3& max) {
+  struct Axis {
+    float x, y, z;
+  };
+  // For each face the outward normal n and tangents t1, t2 with t1 x t2 = n.
+  static const Axis kFaces[6][3] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+  };
+  static const float kCorner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  const Axis centre{(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2};
+  const Axis half{(max.x - min.x) / 2, (max.y - min.y) / 2, (max.z - min.z) / 2};
+  std::vector<CnkVertex> vertices;
+  for (const auto& face : kFaces) {
+    const Axis n = face[0], t1 = face[1], t2 = face[2];
+    for (const auto& c : kCorner) {
+      CnkVertex v;
+      v.x = centre.x + half.x * (n.x + t1.x * c[0] + t2.x * c[1]);
+      v.y = centre.y + half.y * (n.y + t1.y * c[0] + t2.y * c[1]);
+      v.z = centre.z + half.z * (n.z + t1.z * c[0] + t2.z * c[1]);
+      v.nx = n.x;
+      v.ny = n.y;
+      v.nz = n.z;
+      vertices.push_back(v);
+    }
+  }
+  return vertices;
+}
+
+// The sample stage's ground: a checkered floor of square tiles at height 0, drawn as one model and
+// standing in the collision grid as one up-facing quad a tile.
+constexpr float kTile = 30.0f;
+constexpr int kTilesX = 8;   // x from -120 to 120
+constexpr int kTilesZ = 10;  // z from -240 to 60 (the player starts at the origin facing -z)
+constexpr float kFloorX0 = -kTile * kTilesX / 2;
+constexpr float kFloorZ0 = -kTile * (kTilesZ - 2);
+constexpr uint32_t kFloorColours[2] = {0xFFB8A888u, 0xFF506878u};
+
+Point3 TileCorner(int i, int j, int corner) {
+  const float x = kFloorX0 + kTile * static_cast<float>(i + (corner & 1));
+  const float z = kFloorZ0 + kTile * static_cast<float>(j + (corner >> 1));
+  return {x, 0.0f, z};
+}
+
+std::vector<uint8_t> StageModelFile() {
+  ConsoleFile f(kit::ConsoleAddress(kStageModelAddress));
+  const uint32_t recordAt = f.Reserve(sizeof(StageModelRecord));
+
+  // The drawn floor: four vertices a tile, the tiles of each colour behind one material.
+  std::vector<CnkVertex> vertices;
+  std::vector<Strip> strips[2];
+  for (int j = 0; j < kTilesZ; ++j) {
+    for (int i = 0; i < kTilesX; ++i) {
+      Strip strip;
+      for (int c = 0; c < 4; ++c) {
+        const Point3 p = TileCorner(i, j, c);
+        CnkVertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        v.ny = 1.0f;
+        strip.vertices.push_back({static_cast<s16>(vertices.size())});
+        vertices.push_back(v);
+      }
+      strips[(i + j) & 1].push_back(strip);
+    }
+  }
+  VertexListWriter vertexList;
+  vertexList.Chunk(kCnkVertexNormal, 0, vertices).End();
+  PolygonListWriter polygons;
+  for (int k = 0; k < 2; ++k)
+    polygons.Material(17, 0, kFloorColours[k]).Strips(kCnkStrip, kCnkStripDoubleSided, strips[k]);
+  polygons.End();
+  const uint32_t vertexAt = f.PutArray(vertexList.words());
+  const uint32_t polygonAt = f.PutArray(polygons.words());
+  ChunkModel model{};
+  model.vertexList = ConsoleFile::Pointer<void>(vertexAt);
+  model.polygonList = ConsoleFile::Pointer<void>(polygonAt);
+  const uint32_t modelAt = f.Put(model);
+  ObjectNode node{};
+  node.model = ConsoleFile::Pointer<ChunkModel>(modelAt);
+  node.scale[0] = node.scale[1] = node.scale[2] = 1.0f;
+  const uint32_t nodeAt = f.Put(node);
+
+  // The collision grid: each tile's face in every cell its box covers, under that cell's key.
+  const uint32_t gridAt = f.Reserve(sizeof(StageCollisionGrid));
+  std::vector<Point3> points;
+  for (int j = 0; j < kTilesZ; ++j)
+    for (int i = 0; i < kTilesX; ++i)
+      for (int c = 0; c < 4; ++c) points.push_back(TileCorner(i, j, c));
+  const uint32_t pointsAt = f.PutArray(points);
+  std::map<int32_t, std::vector<GridCellEntry>> cells;
+  for (int t = 0; t < kTilesX * kTilesZ; ++t) {
+    StripSpec strip;
+    const s16 first = static_cast<s16>(4 * t);
+    strip.indexes = {first, static_cast<s16>(first + 1), static_cast<s16>(first + 2), static_cast<s16>(first + 3)};
+    strip.winding = true;  // facing up
+    const uint32_t indexesAt = f.PutArray(strip.indexes);
+    MeshFace face = MakeFace(strip, points, ConsoleFile::Pointer<s16>(indexesAt));
+    const uint32_t faceAt = f.Put(face);
+    const s32 row0 = static_cast<s32>(std::floor(face.box.min.z)) >> kGridCellShift;
+    const s32 row1 = static_cast<s32>(std::floor(face.box.max.z)) >> kGridCellShift;
+    const s32 col0 = static_cast<s32>(std::floor(face.box.min.x)) >> kGridCellShift;
+    const s32 col1 = static_cast<s32>(std::floor(face.box.max.x)) >> kGridCellShift;
+    for (s32 row = row0; row <= row1; ++row) {
+      for (s32 col = col0; col <= col1; ++col) {
+        GridCellEntry e{};
+        e.vertices = ConsoleFile::Pointer<Point3>(pointsAt);
+        e.face = ConsoleFile::Pointer<MeshFace>(faceAt);
+        e.lowY = static_cast<s16>(std::floor(face.box.min.y));
+        e.highY = static_cast<s16>(std::ceil(face.box.max.y));
+        e.hitFlags = 1;
+        e.key = gridCellKey(row, col);
+        cells[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))].push_back(e);
+      }
+    }
+  }
+  for (const auto& [index, entries] : cells) {
+    GridCell cell{ConsoleFile::Pointer<GridCellEntry>(f.PutArray(entries)), static_cast<u32>(entries.size())};
+    f.Set(gridAt + static_cast<uint32_t>(index * sizeof(GridCell)), cell);
+  }
+  f.Set(recordAt,
+        StageModelRecord{ConsoleFile::Pointer<ObjectNode>(nodeAt), ConsoleFile::Pointer<StageCollisionGrid>(gridAt)});
+  return f.Bytes();
+}
+
+// The sample character: a skater of kCharaNodes nodes, every node at its parent's origin,
+// the board, legs, body and head on the first four (boxes of flat colours, no textures), and one motion for
+// every motion row: the body sways a little over the motion's frames.
+constexpr int kCharaNodes = 30;
+constexpr int kCharaMotionRows = 170;
+constexpr uint16_t kCharaMotionFrames = 30;
+constexpr int kCharacterCount = 17;
+
+struct CharaPart {
+  Point3 min, max;
+  uint32_t colour;
+};
+constexpr CharaPart kCharaParts[] = {
+    {{-3.0f, 0.0f, -9.0f}, {3.0f, 1.2f, 9.0f}, 0xFF303030u},    // board
+    {{-2.5f, 1.2f, -1.5f}, {2.5f, 9.0f, 1.5f}, 0xFF2040A0u},    // legs
+    {{-3.5f, 9.0f, -2.0f}, {3.5f, 17.0f, 2.0f}, 0xFFE06020u},   // body
+    {{-2.0f, 17.0f, -2.0f}, {2.0f, 21.0f, 2.0f}, 0xFFE0B090u},  // head
+};
+
+std::vector<uint8_t> CharaPtexFile(int character) {
+  DataBlock tex(12);
+  PtexRecord record;
+  record.id = character;
+  FinishPtex(tex, 0, {record});
+  return tex.bytes;
+}
+
+std::vector<uint8_t> CharaPlayFile(int character) {
+  DataBlock play(12);
+  // The models' lists first, then the nodes from the last to the first, each naming the next as its child.
+  std::vector<uint32_t> models;
+  for (const CharaPart& part : kCharaParts) {
+    VertexListWriter vertices;
+    vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(part.min, part.max)).End();
+    PolygonListWriter polygons;
+    polygons.Material(17, 0, part.colour).Strips(kCnkStrip, 0, CubeStrips()).End();
+    std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
+    std::memcpy(v.data(), vertices.words().data(), v.size());
+    std::memcpy(p.data(), polygons.words().data(), p.size());
+    const uint32_t vertexAt = play.Append(v);
+    const uint32_t polygonAt = play.Append(p);
+    models.push_back(AddModel(play, vertexAt, polygonAt));
+  }
+  // The root and, below it, the other nodes as a row of siblings (a shallow tree: each level of a chain
+  // would take a place on the matrix stack).
+  uint32_t sibling = 0;
+  for (int n = kCharaNodes - 1; n >= 1; --n)
+    sibling = AddNode(play, n < static_cast<int>(models.size()) ? models[static_cast<size_t>(n)] : 0, 0, sibling);
+  const uint32_t root = AddNode(play, models[0], sibling);
+
+  // The motions' key data, shared by all of them: the root still, the body turning about x and back.
+  std::vector<uint32_t> still(kCharaMotionFrames * 3, 0), sway(kCharaMotionFrames * 3, 0);
+  for (uint32_t fr = 0; fr < kCharaMotionFrames; ++fr)
+    sway[fr * 3] = static_cast<uint32_t>(
+        static_cast<s32>(400.0 * std::sin(2.0 * 3.14159265358979 * static_cast<double>(fr) / kCharaMotionFrames)));
+  std::vector<uint8_t> stillBytes(still.size() * 4), swayBytes(sway.size() * 4);
+  std::memcpy(stillBytes.data(), still.data(), stillBytes.size());
+  std::memcpy(swayBytes.data(), sway.data(), swayBytes.size());
+  const uint32_t stillAt = play.Append(stillBytes);
+  const uint32_t swayAt = play.Append(swayBytes);
+  // Motion type 2 carries the 32-bit angle channel only; each motion has its own track list.
+  std::vector<uint32_t> list(kPlayMotionsA + 1, 0);
+  for (int row = 0; row < kCharaMotionRows; ++row) {
+    const uint32_t motion = play.Reserve(sizeof(ZbMotion));
+    const uint32_t tracks = play.Reserve(kCharaNodes * sizeof(ZbMotionTrack));
+    play.Half(motion, kZbAngle32);
+    play.Half(motion + 2, kCharaMotionFrames);
+    play.Word(motion + 4, tracks);
+    for (int n = 0; n < kCharaNodes; ++n) {
+      const uint32_t track = tracks + static_cast<uint32_t>(n * sizeof(ZbMotionTrack));
+      play.Word(track, kZbAngle32);
+      play.Word(track + 8, n == 2 ? swayAt : stillAt);
+    }
+    list[static_cast<size_t>(row)] = motion;
+  }
+  const uint32_t motionList = play.Words(list);
+
+  PlayRecord record;
+  record.id = character;
+  record.model = root;
+  record.slots[0] = root;  // group 0, variant 0: the model as a computer-driven rival
+  record.slots[23] = motionList;
+  FinishPlay(play, {{1, root}, {3, motionList}}, {record});
+  return play.bytes;
+}
+
+// The results' and the continue menu's models: flat plaques of one colour each (a node over a box model),
+// and their motions: one still track of the given frames.
+struct BlockModel {
+  uint32_t offset;
+  Point3 min, max;
+  uint32_t colour;
+};
+constexpr BlockModel kBlockModels[] = {
+    {0x070, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},  // the logos
+    {0x094, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},    {0x0A4, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},
+    {0x0A8, {-26, -14, -1}, {-18, -6, 1}, 0xFF20C0E0u},  // the ranks, left to right
+    {0x088, {-16, -14, -1}, {-8, -6, 1}, 0xFF20C0E0u},  {0x074, {-6, -14, -1}, {2, -6, 1}, 0xFF20C0E0u},
+    {0x0A0, {4, -14, -1}, {12, -6, 1}, 0xFF20C0E0u},    {0x08C, {14, -14, -1}, {22, -6, 1}, 0xFF20C0E0u},
+    {0x080, {24, -14, -1}, {32, -6, 1}, 0xFF20C0E0u},   {0x1DC, {-12, 8, -1}, {12, 12, 1}, 0xFFE04040u},  // new record
+    {0x078, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},  // the game over's titles and choices
+    {0x084, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},    {0x098, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},
+    {0x07C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},    {0x09C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},
+    {0x090, {-14, -10, -1}, {14, -6, 1}, 0xFF30A030u},
+};
+constexpr uint32_t kBlockMotions[] = {0x0AC, 0x0B0, 0x0B4, 0x0B8, 0x0BC, 0x0C4, 0x0C8, 0x0CC,
+                                      0x0D4, 0x0D8, 0x0DC, 0x0E0, 0x0E4, 0x0E8, 0x0EC, 0x0F0,
+                                      0x0F4, 0x0F8, 0x0FC, 0x100, 0x104, 0x108, 0x10C, 0x1E0};
+constexpr uint16_t kBlockMotionFrames = 20;
+
+template <class T>
+std::vector<uint8_t> RecordBytes(const T& value) {
+  std::vector<uint8_t> out(sizeof(T));
+  std::memcpy(out.data(), &value, sizeof(T));
+  return out;
+}
+
+void BlockModels(StagePlayBlockFile& block) {
+  for (const BlockModel& m : kBlockModels) {
+    VertexListWriter vertices;
+    vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(m.min, m.max)).End();
+    PolygonListWriter polygons;
+    polygons.Material(17, 0, m.colour).Strips(kCnkStrip, kCnkStripDoubleSided, CubeStrips()).End();
+    std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
+    std::memcpy(v.data(), vertices.words().data(), v.size());
+    std::memcpy(p.data(), polygons.words().data(), p.size());
+    ChunkModel model{};
+    model.vertexList = ConsoleFile::Pointer<void>(block.Place(v));
+    model.polygonList = ConsoleFile::Pointer<void>(block.Place(p));
+    ObjectNode node{};
+    node.model = ConsoleFile::Pointer<ChunkModel>(block.Place(RecordBytes(model)));
+    node.scale[0] = node.scale[1] = node.scale[2] = 1.0f;
+    block.Set(m.offset, RecordBytes(node));
+  }
+  for (uint32_t offset : kBlockMotions) {
+    const uint32_t track = block.Place(RecordBytes(ZbMotionTrack{}));
+    ZbMotion motion{kZbAngle32, kBlockMotionFrames, ConsoleFile::Pointer<ZbMotionTrack>(track)};
+    block.Set(offset, RecordBytes(motion));
+  }
+}
+
+// The result text table: the score, spot and character lines, the time text, the intro card's lines,
+// the notice of a new design.
+const std::vector<std::string> kResultTexts = {
+    "SCORE %s", "GRAFFITI %s",    "NEW SKATER %s",  "TIME UP",        "SPRAY AND RIDE", "SPOTS LEFT %s", "", "",
+    "",         "BEAT THE CLOCK", "REACH THE GOAL", "CLEAR THE ZONE", "DESIGN %s",      " FOUND"};
 
 }  // namespace
 
@@ -85,15 +410,21 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   setup[0].word(4).i = 0;
   scene.commands = SceneListFile::Pointer<void>(scenes.Place(BytesOf(setup)));
   scene.flags = 0x8000;
-  const LoadScriptPair* sceneScript = flowSceneListScript(0, 0);
+  // The same scene stands as chapter 0's missions 0 (the debug start's choice) and 10 (a new game's first).
   int32_t archive = 0, file = 0;
-  if (sceneScript && FileOf(kSceneListKind, sceneScript[0].index, 0, &archive, &file))
-    archives[archive][file] = scenes.Bytes();
+  for (int32_t mission : kSampleMissions) {
+    const LoadScriptPair* sceneScript = flowSceneListScript(0, mission);
+    if (sceneScript && FileOf(kSceneListKind, sceneScript[0].index, 0, &archive, &file))
+      archives[archive][file] = scenes.Bytes();
+  }
 
-  // The mission set: one stage record whose spawn table holds one group of enemy kind 0, 60 units ahead.
+  // The mission set: one stage record whose spawn table holds one group of enemy kind 0, 60 units ahead,
+  // that acts once the player comes within its trigger radius.
   MissionSetFile stages(1, kMissionSetConsole);
   const uint32_t dataAt = stages.Place(EnemyStandardData({0.0f, 0.0f, -60.0f}, 0, 0, 0, 1));
-  EnemyPlacement group[2] = {{0, 0, 0, 1, MissionSetFile::Pointer<const void>(dataAt)}, {-1, 0, 0, 0, nullptr}};
+  const uint32_t radiusAt = stages.Place(BytesOf(kSampleEnemyTriggerRadius));
+  EnemyPlacement group[2] = {{0, kEnemyTriggerRadiusMode, radiusAt, 1, MissionSetFile::Pointer<const void>(dataAt)},
+                             {-1, 0, 0, 0, nullptr}};
   const uint32_t groupAt = stages.Place(BytesOf(group));
   stages[0].spawnTable = MissionSetFile::Pointer<void*>(stages.PlaceWords({groupAt, 0}));
   const LoadScriptPair* setScript = flowMissionSetScript(0);
@@ -101,16 +432,26 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
     archives[archive][file] = stages.Bytes();
 
   // Stage data set 6: module 6's stage model record (empty: no model, no collision grid) and the block.
-  if (FileOf(kStageKind, 6, kStageModelPlace, &archive, &file)) archives[archive][file] = std::vector<uint8_t>(4096, 0);
+  if (FileOf(kStageKind, 6, kStageModelPlace, &archive, &file)) archives[archive][file] = StageModelFile();
+  // Every character's 'PTEX' and 'PLAY' files hold the sample character under the character's number.
+  for (int c = 0; c < kCharacterCount; ++c) {
+    const LoadFileEntry* e = loadFileList(5, c);
+    if (!e || e[0].archive == kArchiveListEnd || e[1].archive == kArchiveListEnd) continue;
+    archives[e[0].archive][e[0].file] = CharaPtexFile(c);
+    archives[e[1].archive][e[1].file] = CharaPlayFile(c);
+  }
   // The block holds the HUD's digit fonts and can icons (untextured), so the time and the cans draw.
   StagePlayBlockFile block;
   block.DigitFonts(24.0f, 32.0f, 12.0f);
   block.Sprites(stageplayslot::kCanIcons, {{16.0f, 20.0f}});
   block.Sprites(stageplayslot::kCanIconLarge, {{30.0f, 40.0f}});
+  block.Sprites(stageplayslot::kHealthSprites, {{120.0f, 16.0f, 0xFF40C040u}});
   // The message window's sets, the arrow and notices, the card's and maps' models.
   MessageWindowSprites(block);
   NoticeWords(block, 20, 12);
   PauseCardWords(block);
+  BlockModels(block);
+  block.Texts(stageplayslot::kResultTexts, kResultTexts);
   if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
 }
 

@@ -1,9 +1,11 @@
-// The sample stage of the stage-play chain: chapter 0, mission 0 as a scene list and mission set (scene type
-// 0, progress 1, stage data set 6 and so area module 6, second character 1, a 20 s limit, a crossing trigger
+// The sample stage: chapter 0's missions 0 and 10 as one scene list and mission set (scene type 0,
+// progress 1, stage data set 6 and so area module 6, second character 1, a 20 s limit, a crossing trigger
 // 30 units ahead of the start whose list holds command 17, skipping allowed, a set-up list that places one
-// group of enemy kind 0 from the stage record's spawn table), the stage-play block, and module 6's stage
-// model, written into the archives of an install folder that WriteGameInstall made. The other files the
-// chain loads (characters, sound banks, collision) keep the install's placeholder bytes.
+// group of enemy kind 0 from the stage record's spawn table, acting within a radius of the player), module
+// 6's stage model (a checkered floor with its collision grid), every character's player files (a skater of
+// flat-coloured boxes with one motion a motion row), and the stage-play block (the HUD's fonts and
+// sprites, the message window, notices, cards, the results' and continue menu's models, motions and
+// texts). The other files the chain loads keep the install's placeholder bytes.
 #pragma once
 
 #include <cstdint>

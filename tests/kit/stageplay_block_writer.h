@@ -25,6 +25,8 @@ class StagePlayBlockFile {
                               uint32_t tableBytes = stageplayslot::kTableBytes);
   // Places the record after the table and points the word at the offset to it; answers its console address.
   uint32_t Set(uint32_t offset, const std::vector<uint8_t>& record);
+  // Places a record after the table without naming it in a word; answers its console address.
+  uint32_t Place(const std::vector<uint8_t>& record) { return Append(record); }
   // Writes a raw word (an absent or damaged entry).
   void SetWord(uint32_t offset, uint32_t word);
   // A sprite set (32 bytes, its entries' word a console address) of the entries, at scale 1.
@@ -38,6 +40,8 @@ class StagePlayBlockFile {
   // | glyph; row 2's separator glyph 10, the symbols 20 and 21 (width symbolWidth).
   void DigitFonts(float width, float height, float symbolWidth);
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  // The console address the next record placed will lie at (for records that point into themselves).
+  uint32_t NextAddress() const { return console_ + ((static_cast<uint32_t>(bytes_.size()) + 3u) & ~3u); }
   // Copies the block to its console place in the image.
   void Install() const;
 
