@@ -168,7 +168,8 @@ std::vector<uint8_t> StageModelFile() {
   vertexList.Chunk(kCnkVertexNormal, 0, vertices).End();
   PolygonListWriter polygons;
   for (int k = 0; k < 2; ++k)
-    polygons.Material(17, 0, kFloorColours[k]).Strips(kCnkStrip, kCnkStripDoubleSided, strips[k]);
+    polygons.Material(17, 0, kFloorColours[k])
+        .Strips(kCnkStrip, kCnkStripDoubleSided | kCnkStripIgnoreLight, strips[k]);
   polygons.End();
   const uint32_t vertexAt = f.PutArray(vertexList.words());
   const uint32_t polygonAt = f.PutArray(polygons.words());
