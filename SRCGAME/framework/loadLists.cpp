@@ -2,14 +2,22 @@
 //
 // Each kind's comment says which values are given and which are ours. Ours are the project's sample
 // values: archive rows chosen from the archive names, file numbers counted from 0 in the order the files
-// are named, and 0x20F00000 as the place texture files are read to. No texture group of a type-0 or
-// type-1 entry is known: those entries hold null, and the loader skips and reports them until their owners
-// fill the group in through loadFileList. The kit's writers read these same tables, so kit-made archives
-// and the program always agree.
+// are named, and 0x20F00000 as the place texture files are read to.
+//
+// Texture groups. The three text fonts' files (file 0 of "E_FONTMAIN.AFS", "E_FONTBASIC.AFS" and
+// "E_FONTSIMPLE.AFS") load the text drawer's font lists, their sheets kTextFontSheetStride apart. Every
+// other type-0 or type-1 entry starts with a group of its own (ours): one list of one texture whose data
+// is the file's start, so that the file's texture is loaded and kept under its global index, where the
+// lists of the loaded blocks that draw with it find it. Owners that know more replace the group through
+// loadFileList (the boot screens, the lettering fonts, the enemy kinds, the event demos); entries whose
+// place the owner fills in (destination 0) start without one. The kit's writers read these same tables
+// and groups, so kit-made archives and the program always agree.
+#include <deque>
 #include <vector>
 
 #include "HOST/base/report.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/framework/textFonts.h"
 
 namespace {
 
@@ -26,8 +34,36 @@ using List = std::vector<LoadFileEntry>;
 LoadFileEntry Entry(s32 archive, s32 file, s32 destination, s32 groupKind, s32 type, s32 tag = 0, s32 parameter = 0) {
   return LoadFileEntry{archive, file, destination, nullptr, groupKind, type, tag, parameter};
 }
+// The console address of an entry's place (0 for a place the owner fills in).
+u32 ConsolePlace(s32 destination) {
+  const u32 d = static_cast<u32>(destination);
+  if (d >= 0x20000000u && d < 0x21000000u) return 0x8C000000u + (d - 0x20000000u);
+  if (d >= 0x8C000000u && d <= 0x8CFFFFFFu) return d;
+  return 0;
+}
+
+// The text drawer's font lists as the groups of the font files.
+constexpr s32 kFontArchives[kTextFontCount] = {22, 23, 24};
+struct FontGroup {
+  u32 data[kTextFontSheets] = {};
+  TextureGroupItem items[2] = {};
+};
+FontGroup* FontGroups() {
+  static FontGroup groups[kTextFontCount];
+  for (s32 f = 0; f < kTextFontCount; ++f) {
+    for (u32 j = 0; j < kTextFontSheets; ++j)
+      groups[f].data[j] = ConsolePlace(kTextureBuffer) + j * kTextFontSheetStride;
+    groups[f].items[0] = {&textFontTextureLists[f], groups[f].data};
+    groups[f].items[1] = {nullptr, nullptr};
+  }
+  return groups;
+}
+
 LoadFileEntry Texture(s32 archive, s32 file, s32 groupKind) {
-  return Entry(archive, file, kTextureBuffer, groupKind, kLoadTextures);
+  LoadFileEntry e = Entry(archive, file, kTextureBuffer, groupKind, kLoadTextures);
+  for (s32 f = 0; f < kTextFontCount; ++f)
+    if (archive == kFontArchives[f] && file == 0) e.textures = FontGroups()[f].items;
+  return e;
 }
 LoadFileEntry Data(s32 archive, s32 file, s32 destination) { return Entry(archive, file, destination, 0, kLoadData); }
 
@@ -148,20 +184,69 @@ List Lists(s32 kind, s32 n) {
   }
 }
 
+// A type-0 entry's own group: one list of one texture at the file's start.
+struct FileTexture {
+  TextureNameEntry name = {};
+  TextureList list = {};
+  u32 data[1] = {};
+  TextureGroupItem items[2] = {};
+};
+// A type-1 entry's own group: one item naming entry 0 of one list, its image the file's start.
+struct FileMemTexture {
+  TextureNameEntry name = {};
+  TextureList list = {};
+  TextureMemSubItem subs[2] = {};
+  TextureMemGroupItem items[2] = {};
+};
+
 struct Tables {
   std::vector<List> lists[kLoadKindCount];
+  std::deque<FileTexture> fileTextures;
+  std::deque<FileMemTexture> fileMemTextures;
   std::vector<LoadFileEntry*> pointers[kLoadKindCount];
   LoadFileEntry** writable[kLoadKindCount] = {};
   s32 counts[kLoadKindCount] = {};
   LoadFileEntry alt[2] = {Entry(29, 58, 0, 0, kLoadSoundBank, kTagSOSB, 255), Entry(kArchiveListEnd, 0, 0, 0, 0)};
 
+  // A rebuild reuses the groups in order: the resident group tables may still name them.
+  size_t nextTexture = 0;
+  size_t nextMemTexture = 0;
+
+  void GiveGroup(LoadFileEntry& e) {
+    const u32 place = ConsolePlace(e.destination);
+    if (e.textures || place == 0) return;
+    if (e.type == kLoadTextures) {
+      if (nextTexture == fileTextures.size()) fileTextures.emplace_back();
+      FileTexture& t = fileTextures[nextTexture++];
+      t.name = {};
+      t.list = {&t.name, 1};
+      t.data[0] = place;
+      t.items[0] = {&t.list, t.data};
+      t.items[1] = {nullptr, nullptr};
+      e.textures = t.items;
+    } else if (e.type == kLoadMemTextures) {
+      if (nextMemTexture == fileMemTextures.size()) fileMemTextures.emplace_back();
+      FileMemTexture& t = fileMemTextures[nextMemTexture++];
+      t.name = {};
+      t.list = {&t.name, 1};
+      t.subs[0] = {&t.list, 0};
+      t.subs[1] = {nullptr, 0};
+      t.items[0] = {t.subs, place};
+      t.items[1] = {nullptr, 0};
+      e.textures = t.items;
+    }
+  }
+
   void Build() {
+    nextTexture = 0;
+    nextMemTexture = 0;
     for (s32 kind = 0; kind < kLoadKindCount; ++kind) {
       lists[kind].assign(kListCounts[kind], List{});
       pointers[kind].assign(kListCounts[kind], nullptr);
       for (s32 n = 0; n < kListCounts[kind]; ++n) {
         List& list = lists[kind][n];
         list = Lists(kind, n);
+        for (LoadFileEntry& e : list) GiveGroup(e);
         list.push_back(Entry(kArchiveListEnd, 0, 0, 0, 0));
         pointers[kind][n] = list.data();
       }

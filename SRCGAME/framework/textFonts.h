@@ -17,6 +17,9 @@ enum : s32 {
   kTextFontCount = 3,
 };
 constexpr u32 kTextFontSheets = 3;
+// Ours: sheet j of a font's texture file starts j * 0x10000 bytes after the file's start (a 256 x 128
+// sheet of 16-bit texels with its header fits one step). The load lists name the sheets so.
+constexpr u32 kTextFontSheetStride = 0x10000u;
 
 extern TextureNameEntry textFontTextureEntries[kTextFontCount][kTextFontSheets];
 extern TextureList textFontTextureLists[kTextFontCount];

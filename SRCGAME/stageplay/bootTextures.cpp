@@ -1,5 +1,6 @@
 #include "SRCGAME/stageplay/bootTextures.h"
 
+#include "HOST/base/memory.h"
 #include "HOST/base/report.h"
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/framework/loader.h"
@@ -8,6 +9,8 @@ namespace {
 
 using namespace boottex;
 
+constexpr u32 kConsoleBase = 0x8C000000u;
+
 template <u32 N>
 struct ListData {
   TextureNameEntry entries[N] = {};
@@ -15,8 +18,11 @@ struct ListData {
   u32 data[N] = {};
   TextureGroupItem group[2] = {{&list, data}, {nullptr, nullptr}};
 
+  // The texels' places as the image holds them: the loader reads a program-owned group's addresses as
+  // image addresses (console addresses here would name no memory of this process).
   explicit ListData(u32 console) {
-    for (u32 n = 0; n < N; ++n) data[n] = console + TextureOffset(n);
+    for (u32 n = 0; n < N; ++n)
+      data[n] = ImageAddress(console - kConsoleBase + host::kNominalImageBase + TextureOffset(n));
   }
 };
 

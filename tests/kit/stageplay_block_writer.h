@@ -40,6 +40,8 @@ class StagePlayBlockFile {
   // | glyph; row 2's separator glyph 10, the symbols 20 and 21 (width symbolWidth).
   void DigitFonts(float width, float height, float symbolWidth);
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
+  // The console address the next record placed will lie at (for records that point into themselves).
+  uint32_t NextAddress() const { return console_ + ((static_cast<uint32_t>(bytes_.size()) + 3u) & ~3u); }
   // Copies the block to its console place in the image.
   void Install() const;
 
