@@ -22,6 +22,7 @@
 #include "kit/load_tables.h"
 #include "kit/pause_block_writer.h"
 #include "kit/record_lists.h"
+#include "kit/sample_screens.h"
 #include "kit/stage_writer.h"
 #include "kit/stageplay_block_writer.h"
 
@@ -310,67 +311,6 @@ std::vector<uint8_t> CharaPlayFile(int character) {
   return play.bytes;
 }
 
-// The results' and the continue menu's models: flat plaques of one colour each (a node over a box model),
-// and their motions: one still track of the given frames.
-struct BlockModel {
-  uint32_t offset;
-  Point3 min, max;
-  uint32_t colour;
-};
-constexpr BlockModel kBlockModels[] = {
-    {0x070, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},  // the logos
-    {0x094, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},    {0x0A4, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},
-    {0x0A8, {-26, -14, -1}, {-18, -6, 1}, 0xFF20C0E0u},  // the ranks, left to right
-    {0x088, {-16, -14, -1}, {-8, -6, 1}, 0xFF20C0E0u},  {0x074, {-6, -14, -1}, {2, -6, 1}, 0xFF20C0E0u},
-    {0x0A0, {4, -14, -1}, {12, -6, 1}, 0xFF20C0E0u},    {0x08C, {14, -14, -1}, {22, -6, 1}, 0xFF20C0E0u},
-    {0x080, {24, -14, -1}, {32, -6, 1}, 0xFF20C0E0u},   {0x1DC, {-12, 8, -1}, {12, 12, 1}, 0xFFE04040u},  // new record
-    {0x078, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},  // the game over's titles and choices
-    {0x084, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},    {0x098, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},
-    {0x07C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},    {0x09C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},
-    {0x090, {-14, -10, -1}, {14, -6, 1}, 0xFF30A030u},
-};
-constexpr uint32_t kBlockMotions[] = {0x0AC, 0x0B0, 0x0B4, 0x0B8, 0x0BC, 0x0C4, 0x0C8, 0x0CC,
-                                      0x0D4, 0x0D8, 0x0DC, 0x0E0, 0x0E4, 0x0E8, 0x0EC, 0x0F0,
-                                      0x0F4, 0x0F8, 0x0FC, 0x100, 0x104, 0x108, 0x10C, 0x1E0};
-constexpr uint16_t kBlockMotionFrames = 20;
-
-template <class T>
-std::vector<uint8_t> RecordBytes(const T& value) {
-  std::vector<uint8_t> out(sizeof(T));
-  std::memcpy(out.data(), &value, sizeof(T));
-  return out;
-}
-
-void BlockModels(StagePlayBlockFile& block) {
-  for (const BlockModel& m : kBlockModels) {
-    VertexListWriter vertices;
-    vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(m.min, m.max)).End();
-    PolygonListWriter polygons;
-    polygons.Material(17, 0, m.colour).Strips(kCnkStrip, kCnkStripDoubleSided, CubeStrips()).End();
-    std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
-    std::memcpy(v.data(), vertices.words().data(), v.size());
-    std::memcpy(p.data(), polygons.words().data(), p.size());
-    ChunkModel model{};
-    model.vertexList = ConsoleFile::Pointer<void>(block.Place(v));
-    model.polygonList = ConsoleFile::Pointer<void>(block.Place(p));
-    ObjectNode node{};
-    node.model = ConsoleFile::Pointer<ChunkModel>(block.Place(RecordBytes(model)));
-    node.scale[0] = node.scale[1] = node.scale[2] = 1.0f;
-    block.Set(m.offset, RecordBytes(node));
-  }
-  for (uint32_t offset : kBlockMotions) {
-    const uint32_t track = block.Place(RecordBytes(ZbMotionTrack{}));
-    ZbMotion motion{kZbAngle32, kBlockMotionFrames, ConsoleFile::Pointer<ZbMotionTrack>(track)};
-    block.Set(offset, RecordBytes(motion));
-  }
-}
-
-// The result text table: the score, spot and character lines, the time text, the intro card's lines,
-// the notice of a new design.
-const std::vector<std::string> kResultTexts = {
-    "SCORE %s", "GRAFFITI %s",    "NEW SKATER %s",  "TIME UP",        "SPRAY AND RIDE", "SPOTS LEFT %s", "", "",
-    "",         "BEAT THE CLOCK", "REACH THE GOAL", "CLEAR THE ZONE", "DESIGN %s",      " FOUND"};
-
 }  // namespace
 
 void WriteArchiveFiles(const TempDir& dir, int32_t row, const std::map<int32_t, std::vector<uint8_t>>& files,
@@ -451,8 +391,8 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   MessageWindowSprites(block);
   NoticeWords(block, 20, 12);
   PauseCardWords(block);
-  BlockModels(block);
-  block.Texts(stageplayslot::kResultTexts, kResultTexts);
+  // The results' and the continue menu's models, motions and texts.
+  AddSampleResultScreens(block);
   if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
 }
 
