@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,10 +106,11 @@ class SamplePlay : public testing::Test {
     cwd_.reset();
   }
 
+  // Each distinct report once, with the frame and mode it first came in and how often it came.
   void Report(const std::string& what) {
-    const std::string line = "frame " + std::to_string(frame_) + " mode " + std::to_string(flowGetMode()) + ": " + what;
-    if (echo_) std::fprintf(stderr, "%s\n", line.c_str());
-    if (reports_.size() < 40) reports_.push_back(line);
+    if (echo_) std::fprintf(stderr, "frame %d mode %d: %s\n", frame_, flowGetMode(), what.c_str());
+    auto [it, added] = reports_.try_emplace(what, Seen{frame_, flowGetMode(), 0});
+    ++it->second.count;
     ++reportCount_;
   }
 
@@ -144,12 +146,15 @@ class SamplePlay : public testing::Test {
 
   std::string Where() {
     std::string s = "frame " + std::to_string(frame_) + ", mode " + std::to_string(flowGetMode()) + ", modes:";
-    for (GameMode m : modes_) s += " " + std::to_string(m);
+    for (size_t i = 0; i < modes_.size() && i < 40; ++i) s += " " + std::to_string(modes_[i]);
+    if (modes_.size() > 40) s += " ...";
     s += ", tasks:";
     for (TaskId id = 0; id < kTaskIdCount; ++id)
       if (taskGet(id)) s += " " + std::to_string(id);
     s += "\nreports (" + std::to_string(reportCount_) + "):";
-    for (const std::string& r : reports_) s += "\n  " + r;
+    for (const auto& [what, seen] : reports_)
+      s += "\n  " + what + " (first at frame " + std::to_string(seen.frame) + ", mode " + std::to_string(seen.mode) +
+           ", " + std::to_string(seen.count) + " times)";
     return s;
   }
 
@@ -168,7 +173,12 @@ class SamplePlay : public testing::Test {
   s32 frame_ = 0;
   GameMode lastMode_ = -1;
   std::vector<GameMode> modes_;
-  std::vector<std::string> reports_;
+  struct Seen {
+    s32 frame;
+    GameMode mode;
+    s32 count;
+  };
+  std::map<std::string, Seen> reports_;
   s32 reportCount_ = 0;
 };
 
