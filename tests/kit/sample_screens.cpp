@@ -13,6 +13,7 @@
 #include "kit/demo_event_writer.h"
 #include "kit/demo_play_writer.h"
 #include "kit/pvr_writer.h"
+#include "kit/skater_stream_writer.h"
 #include "kit/stageplay_block_writer.h"
 
 namespace kit {
@@ -133,7 +134,10 @@ std::vector<uint8_t> MotionBytes(uint16_t frames) {
   return b;
 }
 
-constexpr int32_t kDemoLoadKind = 15;  // the demo events' load kind
+constexpr int32_t kDemoLoadKind = 15;       // the demo events' load kind
+constexpr int32_t kDemoRunLoadKind = 19;    // the attract's demo runs, one list per attract index
+constexpr int32_t kSelectedCharacter = 16;  // a start record's kind: the character the flow selected
+constexpr uint8_t kLastFrame = 0x80;        // a stream frame's repeat byte: the stream's last frame
 
 void Give(SampleArchives& archives, int32_t row, int32_t file, std::vector<uint8_t> bytes) {
   archives[row].try_emplace(file, std::move(bytes));
@@ -221,6 +225,18 @@ std::vector<uint8_t> OpeningDemoData() {
   return demo.Bytes(kDemoDataConsole);
 }
 
+// The demo run the title stands over: one skater, the attract's character, rolling ahead for a while.
+std::vector<uint8_t> AttractRunFile() {
+  SkaterStartRecord start{};
+  start.kind = kSelectedCharacter;
+  const std::vector<InputFrame> frames = {Frame(120, 0, 0, 100), Frame(120, 0, 16, 100), Frame(120, 0, 0, 100),
+                                          Frame(kLastFrame | 60, 0, 0, 0)};
+  DemoPlayFile run;
+  run.AddRun({SkaterStream(start, frames)});
+  run.AddWord(static_cast<uint32_t>(kDemoListEnd));
+  return run.Bytes();
+}
+
 }  // namespace
 
 SamplePicture::SamplePicture(unsigned width, unsigned height, uint16_t background)
@@ -278,6 +294,8 @@ void AddSampleScreens(SampleArchives& archives) {
     Give(archives, archive, file, TitleModelFile());
   // The title block follows the title's two texture files in its load list.
   if (RowFile(kTitleRow.kind, kTitleRow.list, 2, &archive, &file)) Give(archives, archive, file, TitleBlockFile());
+  for (int32_t list = 0; list < loadKindListCount(kDemoRunLoadKind); ++list)
+    if (RowFile(kDemoRunLoadKind, list, 0, &archive, &file)) Give(archives, archive, file, AttractRunFile());
   // The event demo of progress 0: its texture file, then its data.
   const int32_t demo = eventDemoForProgress(0, nullptr, 0);
   if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
