@@ -427,10 +427,10 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
       archives[archive][file] = scenes.Bytes();
   }
 
-  // The mission set: one stage record whose spawn table holds one group of enemy kind 0, 60 units ahead and to the right,
-  // that acts once the player comes within its trigger radius.
+  // The mission set: one stage record whose spawn table holds one group of enemy kind 0 behind the start (a squad shows
+  // itself only out of the camera's view), that acts once the player comes within its trigger radius.
   MissionSetFile stages(1, kMissionSetConsole);
-  const uint32_t dataAt = stages.Place(EnemyStandardData({25.0f, 0.0f, -60.0f}, 0, 0, 0, 1));
+  const uint32_t dataAt = stages.Place(EnemyStandardData({20.0f, 0.0f, 50.0f}, 0, 0, 0, 1));
   const uint32_t radiusAt = stages.Place(BytesOf(kSampleEnemyTriggerRadius));
   EnemyPlacement group[2] = {{0, kEnemyTriggerRadiusMode, radiusAt, 1, MissionSetFile::Pointer<const void>(dataAt)},
                              {-1, 0, 0, 0, nullptr}};
