@@ -147,9 +147,9 @@ std::vector<uint8_t> StageModelFile() {
   ConsoleFile f(kit::ConsoleAddress(kStageModelAddress));
   const uint32_t recordAt = f.Reserve(sizeof(StageModelRecord));
 
-  // The drawn floor: four vertices a tile, the tiles of each colour behind one material.
+  // The drawn floor: four vertices a tile, each carrying its tile's colour (vertex colours are not lit).
   std::vector<CnkVertex> vertices;
-  std::vector<Strip> strips[2];
+  std::vector<Strip> strips;
   for (int j = 0; j < kTilesZ; ++j) {
     for (int i = 0; i < kTilesX; ++i) {
       Strip strip;
@@ -159,20 +159,17 @@ std::vector<uint8_t> StageModelFile() {
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
-        v.ny = 1.0f;
+        v.colour = kFloorColours[(i + j) & 1];
         strip.vertices.push_back({static_cast<s16>(vertices.size())});
         vertices.push_back(v);
       }
-      strips[(i + j) & 1].push_back(strip);
+      strips.push_back(strip);
     }
   }
   VertexListWriter vertexList;
-  vertexList.Chunk(kCnkVertexNormal, 0, vertices).End();
+  vertexList.Chunk(kCnkVertexColour, 0, vertices).End();
   PolygonListWriter polygons;
-  for (int k = 0; k < 2; ++k)
-    polygons.Material(17, 0, kFloorColours[k])
-        .Strips(kCnkStrip, kCnkStripDoubleSided | kCnkStripIgnoreLight, strips[k]);
-  polygons.End();
+  polygons.Strips(kCnkStrip, kCnkStripDoubleSided, strips).End();
   const uint32_t vertexAt = f.PutArray(vertexList.words());
   const uint32_t polygonAt = f.PutArray(polygons.words());
   ChunkModel model{};
