@@ -6,12 +6,14 @@
 
 #include "KAPPO/kpView.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoEvent.h"
 #include "SRCGAME/stageplay/title.h"
 #include "kit/chunk_writer.h"
 #include "kit/demo_event_writer.h"
 #include "kit/demo_play_writer.h"
+#include "kit/hideout_block_writer.h"
 #include "kit/pvr_writer.h"
 #include "kit/skater_stream_writer.h"
 #include "kit/stageplay_block_writer.h"
@@ -134,7 +136,8 @@ std::vector<uint8_t> MotionBytes(uint16_t frames) {
   return b;
 }
 
-constexpr int32_t kDemoLoadKind = 15;       // the demo events' load kind
+constexpr int32_t kDemoLoadKind = 15;  // the demo events' load kind
+constexpr int32_t kHideoutLoadKind = 3;
 constexpr int32_t kDemoRunLoadKind = 19;    // the attract's demo runs, one list per attract index
 constexpr int32_t kSelectedCharacter = 16;  // a start record's kind: the character the flow selected
 constexpr uint8_t kLastFrame = 0x80;        // a stream frame's repeat byte: the stream's last frame
@@ -237,6 +240,41 @@ std::vector<uint8_t> AttractRunFile() {
   return run.Bytes();
 }
 
+// A plate model inside the hideout's block, its inner words marked for relocation; answers its offset.
+uint32_t HideoutPlate(HideoutBlock& h, const Plate& plate) {
+  DataBlock& b = h.block();
+  const uint32_t at = (b.size() + 3u) & ~3u;
+  const uint32_t placed = b.Append(PlateBytes(at, plate));
+  h.Pointer(placed + 4);   // the node's model
+  h.Pointer(placed + 52);  // the model's vertex list
+  h.Pointer(placed + 56);  // and its polygon list
+  return placed;
+}
+
+// The hideout's block: the room's floor and back wall, its camera motion, the label bar and arrows, the
+// map markers and the texts the hideout's screens show.
+std::vector<uint8_t> HideoutFile() {
+  HideoutBlock h;
+  const uint32_t floor = HideoutPlate(h, Plate{300.0f, 2.0f, 300.0f, 0xFF506070u});
+  h.Slot(hideoutslot::kRoomModel, floor);
+  h.Slot(hideoutslot::kExtraObject, HideoutPlate(h, Plate{300.0f, 120.0f, 2.0f, 0xFF803040u}));
+  h.Motion(hideoutslot::kRoomMotion, 60);
+  h.CameraMotion(hideoutslot::kRoomCamera, 720);
+  h.CameraMotion(hideoutslot::kRoomCameraSecond, 720);
+  h.Sprites(hideoutslot::kRoomBarSet, {{0.0f, 0.0f, 640.0f, 40.0f, 0xC0202838u}});
+  h.Sprites(hideoutslot::kArrows,
+            {{300.0f, 0.0f, 40.0f, 16.0f, 0xFFF0C020u}, {300.0f, 0.0f, 40.0f, 16.0f, 0xFFF0C020u}});
+  h.MapMarkers();
+  // Ours: the position labels first (the room's label table names 0 to 6), then numbered notes, the
+  // grades from 52 and the districts from 58 of the records screen.
+  std::vector<std::string> texts = {"MAP", "CREW", "GARAGE", "RECORDS", "GRAFFITI", "DEPART", "MUSIC"};
+  while (texts.size() < 52) texts.push_back("NOTE " + std::to_string(texts.size()));
+  for (const char* grade : {"E", "D", "C", "B", "A", "S"}) texts.push_back(grade);
+  while (texts.size() < 96) texts.push_back("DISTRICT " + std::to_string(texts.size() - 57));
+  h.Strings(texts);
+  return h.FileBytes();
+}
+
 }  // namespace
 
 SamplePicture::SamplePicture(unsigned width, unsigned height, uint16_t background)
@@ -296,6 +334,8 @@ void AddSampleScreens(SampleArchives& archives) {
   if (RowFile(kTitleRow.kind, kTitleRow.list, 2, &archive, &file)) Give(archives, archive, file, TitleBlockFile());
   for (int32_t list = 0; list < loadKindListCount(kDemoRunLoadKind); ++list)
     if (RowFile(kDemoRunLoadKind, list, 0, &archive, &file)) Give(archives, archive, file, AttractRunFile());
+  // The hideout's block follows its four texture files in its load list.
+  if (RowFile(kHideoutLoadKind, 0, 4, &archive, &file)) Give(archives, archive, file, HideoutFile());
   // The event demo of progress 0: its texture file, then its data.
   const int32_t demo = eventDemoForProgress(0, nullptr, 0);
   if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
