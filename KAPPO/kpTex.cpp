@@ -362,7 +362,9 @@ s32 kpLoadTextureNumEntry(TextureNameEntry* entry) {
             ProgramTextureInfo(info) || host::PointerFromDataOk(entry, info, sizeof *info, alignof(TextureInfo)),
             "texture info inside the image"))
       return -1;
-    const void* texels = reinterpret_cast<const void*>(uintptr_t(info->address));
+    // A console address names its place in the image: the texels there are bounded by the image, as
+    // those given by an image address are.
+    const void* texels = TranslateConsolePtr(reinterpret_cast<const void*>(uintptr_t(info->address)));
     // A record of the program's own (outside the image) gives the size of texels outside the image by its
     // type and sizes; texels in the image are bounded by the image.
     if (!host::InImage(info) && !host::InImage(texels)) {
