@@ -6,6 +6,7 @@
 
 #include "KAPPO/kpView.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/frontend/bootPictures.h"
 #include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoEvent.h"
@@ -167,6 +168,22 @@ std::vector<uint8_t> LogoFile() {
   return SampleTextureFile({backdrop.Pvr(), logo.Pvr()}, boottex::kTextureStride);
 }
 
+// The boot script's picture file: the intro's two pictures, then the three start-up notices. Each is drawn
+// as the 640 x 480 corner of a square texture: here 80 x 60 texels of a 128 x 128 picture.
+std::vector<uint8_t> BootPicturesFile() {
+  auto picture = [](uint16_t background, const std::string& first, const std::string& second) {
+    SamplePicture p(128, 128, kBlack);
+    p.Fill(0, 0, 80, 60, background);
+    p.Fill(4, 4, 72, 52, kNight);
+    p.Text(40 - SamplePicture::TextWidth(first, 1) / 2, 18, first, 1, kWhite);
+    p.Text(40 - SamplePicture::TextWidth(second, 1) / 2, 32, second, 1, kYellow);
+    return p.Pvr();
+  };
+  std::vector<std::vector<uint8_t>> pictures = {picture(kTeal, "ZUB TOK", "WAVES"), picture(kOrange, "SAMPLE", "DATA")};
+  for (const char* notice : {"SAVING", "LOADING", "CONTROLS"}) pictures.push_back(picture(kTeal, "NOTICE", notice));
+  return SampleTextureFile(pictures, bootpictures::kStride);
+}
+
 // The title sprites' texture: the small title in the upper part, the prompt strip below it (the places
 // the title's sprite entries cut out of a 256 x 256 texture).
 std::vector<uint8_t> TitleSpritesFile() {
@@ -326,6 +343,8 @@ void AddSampleScreens(SampleArchives& archives) {
   using boottex::kTitleModelRow;
   using boottex::kTitleRow;
   if (RowFile(kLogoRow.kind, kLogoRow.list, kLogoRow.row, &archive, &file)) Give(archives, archive, file, LogoFile());
+  if (RowFile(bootpictures::kLoadKind, bootpictures::kLoadList, 0, &archive, &file))
+    Give(archives, archive, file, BootPicturesFile());
   if (RowFile(kTitleRow.kind, kTitleRow.list, kTitleRow.row, &archive, &file))
     Give(archives, archive, file, TitleSpritesFile());
   if (RowFile(kTitleModelRow.kind, kTitleModelRow.list, kTitleModelRow.row, &archive, &file))

@@ -13,6 +13,7 @@
 #include "SRCGAME/framework/eventDemo.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/frontend/bootPictures.h"
 #include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoEvent.h"
@@ -47,6 +48,7 @@ class SampleScreens : public loadertest::LoaderTest {
     ADXF_InitPartitions();
     archivesRegister();
     bootTexturesRegister();
+    bootPicturesRegister();
     kit::RecordedReports().Clear();
   }
   void TearDown() override {
@@ -82,17 +84,19 @@ class SampleScreens : public loadertest::LoaderTest {
   }
 };
 
-TEST_F(SampleScreens, TheLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
+TEST_F(SampleScreens, TheBootLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
   struct Case {
     const char* what;
-    s32 kind;
-  } cases[] = {{"rating logo", 0}, {"title", 1}};
+    s32 kind, list;
+  } cases[] = {{"boot pictures", 0, 1}, {"rating logo", 0, 0}, {"title", 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Start({{c.kind, 0}, {kLoadKindEnd, 0}});
+    Start({{c.kind, c.list}, {kLoadKindEnd, 0}});
     ASSERT_LT(RunLoader(), 200);
     EXPECT_EQ(Reports(), "");
   }
+  for (u32 n = 0; n < bootpictures::kBootPictures; ++n) ExpectLoaded(bootTextureList, n, 128);
+  for (u32 n = 0; n < bootpictures::kNoticePictures; ++n) ExpectLoaded(noticeTextureList, n, 128);
   ExpectLoaded(logoTextureList(), 1, 128);
   ExpectLoaded(titleTextureList(), 0, 256);
   ExpectLoaded(titleModelTextureList(), 0, 32);
