@@ -5,6 +5,7 @@
 #include "KAPPO/kpSprite.h"
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/stageplay/bootTextures.h"
 
 TextureList* bootTextureList = nullptr;
 TextureList* noticeTextureList = nullptr;
@@ -20,7 +21,7 @@ struct Pictures {
   TextureList notices = {noticeEntries, kNoticePictures};
   u32 bootData[kBootPictures] = {};
   u32 noticeData[kNoticePictures] = {};
-  TextureGroupItem group[3] = {{&boot, bootData}, {&notices, noticeData}, {nullptr, nullptr}};
+  TextureGroupItem noticeGroup[2] = {{&notices, noticeData}, {nullptr, nullptr}};
 };
 
 Pictures& Data() {
@@ -35,19 +36,30 @@ u32 Place(s32 destination, u32 offset) {
   return ImageAddress(d + offset);
 }
 
+LoadFileEntry* TextureRow(s32 kind, s32 list) {
+  LoadFileEntry* row = loadFileList(kind, list);
+  if (!ZT_CHECK_TEXT(row != nullptr && row[0].archive != kArchiveListEnd && row[0].type == kLoadTextures,
+                     "the load row of a boot picture file exists"))
+    return nullptr;
+  return row;
+}
+
 }  // namespace
 
 void bootPicturesRegister() {
-  LoadFileEntry* row = loadFileList(kLoadKind, kLoadList);
-  if (!ZT_CHECK_TEXT(row != nullptr && row[0].archive != kArchiveListEnd && row[0].type == kLoadTextures,
-                     "the boot script's picture row exists"))
-    return;
   Pictures& p = Data();
-  for (s32 n = 0; n < kBootPictures; ++n) p.bootData[n] = Place(row[0].destination, BootOffset(n));
-  for (s32 n = 0; n < kNoticePictures; ++n) p.noticeData[n] = Place(row[0].destination, NoticeOffset(n));
-  row[0].textures = p.group;
-  bootTextureList = &p.boot;
-  noticeTextureList = &p.notices;
+  if (LoadFileEntry* row = TextureRow(kNoticeLoadKind, kNoticeLoadList)) {
+    for (s32 n = 0; n < kNoticePictures; ++n) p.noticeData[n] = Place(row[0].destination, NoticeOffset(n));
+    row[0].textures = p.noticeGroup;
+    noticeTextureList = &p.notices;
+  }
+  // The logo's file has its own place, whatever the row held before the boot screens named it.
+  if (TextureRow(kBootLoadKind, kBootLoadList)) {
+    for (s32 n = 0; n < kBootPictures; ++n)
+      p.bootData[n] = Place(static_cast<s32>(boottex::kTextureConsole), BootOffset(n));
+    bootTexturesAddToLogoFile(&p.boot, p.bootData);
+    bootTextureList = &p.boot;
+  }
 }
 
 void bootPictureDraw(TextureList* list, s32 entry) {

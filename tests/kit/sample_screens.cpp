@@ -159,29 +159,38 @@ bool RowFile(int32_t kind, int32_t list, int32_t row, int32_t* archive, int32_t*
   return false;
 }
 
-// The rating logo mode's file: the logo screen's two textures (the logo is texture 1).
+// A picture drawn as the 640 x 480 corner of a square texture: here 80 x 60 texels of a 128 x 128 one.
+std::vector<uint8_t> BootPicture(uint16_t background, const std::string& first, const std::string& second) {
+  SamplePicture p(128, 128, kBlack);
+  p.Fill(0, 0, 80, 60, background);
+  p.Fill(4, 4, 72, 52, kNight);
+  p.Text(40 - SamplePicture::TextWidth(first, 1) / 2, 18, first, 1, kWhite);
+  p.Text(40 - SamplePicture::TextWidth(second, 1) / 2, 32, second, 1, kYellow);
+  return p.Pvr();
+}
+
+// The boot script's picture file: the three start-up notices.
+std::vector<uint8_t> NoticePicturesFile() {
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const char* notice : {"SAVING", "LOADING", "CONTROLS"}) pictures.push_back(BootPicture(kTeal, "NOTICE", notice));
+  return SampleTextureFile(pictures, bootpictures::kStride);
+}
+
+// The rating logo mode's file: the logo screen's two textures (the logo is texture 1), then the intro's
+// two pictures.
 std::vector<uint8_t> LogoFile() {
   SamplePicture backdrop(64, 64, kBlack);
   SamplePicture logo(128, 128, kNight);
   logo.Fill(8, 40, 112, 48, kOrange);
   logo.Text(64 - SamplePicture::TextWidth("ZUB TOK", 2) / 2, 57, "ZUB TOK", 2, kWhite);
-  return SampleTextureFile({backdrop.Pvr(), logo.Pvr()}, boottex::kTextureStride);
-}
-
-// The boot script's picture file: the intro's two pictures, then the three start-up notices. Each is drawn
-// as the 640 x 480 corner of a square texture: here 80 x 60 texels of a 128 x 128 picture.
-std::vector<uint8_t> BootPicturesFile() {
-  auto picture = [](uint16_t background, const std::string& first, const std::string& second) {
-    SamplePicture p(128, 128, kBlack);
-    p.Fill(0, 0, 80, 60, background);
-    p.Fill(4, 4, 72, 52, kNight);
-    p.Text(40 - SamplePicture::TextWidth(first, 1) / 2, 18, first, 1, kWhite);
-    p.Text(40 - SamplePicture::TextWidth(second, 1) / 2, 32, second, 1, kYellow);
-    return p.Pvr();
-  };
-  std::vector<std::vector<uint8_t>> pictures = {picture(kTeal, "ZUB TOK", "WAVES"), picture(kOrange, "SAMPLE", "DATA")};
-  for (const char* notice : {"SAVING", "LOADING", "CONTROLS"}) pictures.push_back(picture(kTeal, "NOTICE", notice));
-  return SampleTextureFile(pictures, bootpictures::kStride);
+  std::vector<uint8_t> file = SampleTextureFile({backdrop.Pvr(), logo.Pvr()}, boottex::kTextureStride);
+  const std::vector<uint8_t> intro[bootpictures::kBootPictures] = {BootPicture(kTeal, "ZUB TOK", "WAVES"),
+                                                                   BootPicture(kOrange, "SAMPLE", "DATA")};
+  for (int32_t n = 0; n < bootpictures::kBootPictures; ++n) {
+    file.resize(bootpictures::BootOffset(n), 0);
+    file.insert(file.end(), intro[n].begin(), intro[n].end());
+  }
+  return file;
 }
 
 // The title sprites' texture: the small title in the upper part, the prompt strip below it (the places
@@ -343,8 +352,8 @@ void AddSampleScreens(SampleArchives& archives) {
   using boottex::kTitleModelRow;
   using boottex::kTitleRow;
   if (RowFile(kLogoRow.kind, kLogoRow.list, kLogoRow.row, &archive, &file)) Give(archives, archive, file, LogoFile());
-  if (RowFile(bootpictures::kLoadKind, bootpictures::kLoadList, 0, &archive, &file))
-    Give(archives, archive, file, BootPicturesFile());
+  if (RowFile(bootpictures::kNoticeLoadKind, bootpictures::kNoticeLoadList, 0, &archive, &file))
+    Give(archives, archive, file, NoticePicturesFile());
   if (RowFile(kTitleRow.kind, kTitleRow.list, kTitleRow.row, &archive, &file))
     Give(archives, archive, file, TitleSpritesFile());
   if (RowFile(kTitleModelRow.kind, kTitleModelRow.list, kTitleModelRow.row, &archive, &file))

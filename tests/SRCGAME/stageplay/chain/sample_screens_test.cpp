@@ -85,18 +85,21 @@ class SampleScreens : public loadertest::LoaderTest {
 };
 
 TEST_F(SampleScreens, TheBootLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
-  struct Case {
-    const char* what;
-    s32 kind, list;
-  } cases[] = {{"boot pictures", 0, 1}, {"rating logo", 0, 0}, {"title", 1, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Start({{c.kind, c.list}, {kLoadKindEnd, 0}});
-    ASSERT_LT(RunLoader(), 200);
-    EXPECT_EQ(Reports(), "");
-  }
-  for (u32 n = 0; n < bootpictures::kBootPictures; ++n) ExpectLoaded(bootTextureList, n, 128);
+  // As the flow runs them: the boot script's pictures (the notices), then the title's start releases the
+  // boot's groups and loads the logo's file and the title's.
+  Start({{0, 1}, {kLoadKindEnd, 0}});
+  ASSERT_LT(RunLoader(), 200);
   for (u32 n = 0; n < bootpictures::kNoticePictures; ++n) ExpectLoaded(noticeTextureList, n, 128);
+  textureGroupRelease(7);
+  Start({{0, 0}, {1, 0}, {kLoadKindEnd, 0}});
+  ASSERT_LT(RunLoader(), 200);
+  EXPECT_EQ(Reports(), "");
+  // The intro draws its pictures after that release: they are the logo file's, each its own texture.
+  for (u32 n = 0; n < bootpictures::kBootPictures; ++n) {
+    ExpectLoaded(bootTextureList, n, 128);
+    for (u32 k = 0; k < logoTextureList()->count; ++k)
+      EXPECT_NE(bootTextureList->entries[n].slot, logoTextureList()->entries[k].slot) << n << " " << k;
+  }
   ExpectLoaded(logoTextureList(), 1, 128);
   ExpectLoaded(titleTextureList(), 0, 256);
   ExpectLoaded(titleModelTextureList(), 0, 32);
