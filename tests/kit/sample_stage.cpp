@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SRCGAME/enemies/enemyHumanoid.h"
 #include "SRCGAME/enemies/enemyTypes.h"
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/flowStates.h"
@@ -22,6 +23,7 @@
 #include "kit/load_tables.h"
 #include "kit/pause_block_writer.h"
 #include "kit/record_lists.h"
+#include "kit/sample_screens.h"
 #include "kit/stage_writer.h"
 #include "kit/stageplay_block_writer.h"
 
@@ -145,9 +147,9 @@ std::vector<uint8_t> StageModelFile() {
   ConsoleFile f(kit::ConsoleAddress(kStageModelAddress));
   const uint32_t recordAt = f.Reserve(sizeof(StageModelRecord));
 
-  // The drawn floor: four vertices a tile, the tiles of each colour behind one material.
+  // The drawn floor: four vertices a tile, each carrying its tile's colour (vertex colours are not lit).
   std::vector<CnkVertex> vertices;
-  std::vector<Strip> strips[2];
+  std::vector<Strip> strips;
   for (int j = 0; j < kTilesZ; ++j) {
     for (int i = 0; i < kTilesX; ++i) {
       Strip strip;
@@ -157,19 +159,17 @@ std::vector<uint8_t> StageModelFile() {
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
-        v.ny = 1.0f;
+        v.colour = kFloorColours[(i + j) & 1];
         strip.vertices.push_back({static_cast<s16>(vertices.size())});
         vertices.push_back(v);
       }
-      strips[(i + j) & 1].push_back(strip);
+      strips.push_back(strip);
     }
   }
   VertexListWriter vertexList;
-  vertexList.Chunk(kCnkVertexNormal, 0, vertices).End();
+  vertexList.Chunk(kCnkVertexColour, 0, vertices).End();
   PolygonListWriter polygons;
-  for (int k = 0; k < 2; ++k)
-    polygons.Material(17, 0, kFloorColours[k]).Strips(kCnkStrip, kCnkStripDoubleSided, strips[k]);
-  polygons.End();
+  polygons.Strips(kCnkStrip, kCnkStripDoubleSided, strips).End();
   const uint32_t vertexAt = f.PutArray(vertexList.words());
   const uint32_t polygonAt = f.PutArray(polygons.words());
   ChunkModel model{};
@@ -309,66 +309,72 @@ std::vector<uint8_t> CharaPlayFile(int character) {
   return play.bytes;
 }
 
-// The results' and the continue menu's models: flat plaques of one colour each (a node over a box model),
-// and their motions: one still track of the given frames.
-struct BlockModel {
-  uint32_t offset;
-  Point3 min, max;
-  uint32_t colour;
-};
-constexpr BlockModel kBlockModels[] = {
-    {0x070, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},  // the logos
-    {0x094, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},    {0x0A4, {-20, -4, -1}, {20, 4, 1}, 0xFFE0C020u},
-    {0x0A8, {-26, -14, -1}, {-18, -6, 1}, 0xFF20C0E0u},  // the ranks, left to right
-    {0x088, {-16, -14, -1}, {-8, -6, 1}, 0xFF20C0E0u},  {0x074, {-6, -14, -1}, {2, -6, 1}, 0xFF20C0E0u},
-    {0x0A0, {4, -14, -1}, {12, -6, 1}, 0xFF20C0E0u},    {0x08C, {14, -14, -1}, {22, -6, 1}, 0xFF20C0E0u},
-    {0x080, {24, -14, -1}, {32, -6, 1}, 0xFF20C0E0u},   {0x1DC, {-12, 8, -1}, {12, 12, 1}, 0xFFE04040u},  // new record
-    {0x078, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},  // the game over's titles and choices
-    {0x084, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},    {0x098, {-20, 6, -1}, {20, 12, 1}, 0xFFC03030u},
-    {0x07C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},    {0x09C, {-14, -4, -1}, {14, 0, 1}, 0xFF30A030u},
-    {0x090, {-14, -10, -1}, {14, -6, 1}, 0xFF30A030u},
-};
-constexpr uint32_t kBlockMotions[] = {0x0AC, 0x0B0, 0x0B4, 0x0B8, 0x0BC, 0x0C4, 0x0C8, 0x0CC,
-                                      0x0D4, 0x0D8, 0x0DC, 0x0E0, 0x0E4, 0x0E8, 0x0EC, 0x0F0,
-                                      0x0F4, 0x0F8, 0x0FC, 0x100, 0x104, 0x108, 0x10C, 0x1E0};
-constexpr uint16_t kBlockMotionFrames = 20;
-
-template <class T>
-std::vector<uint8_t> RecordBytes(const T& value) {
-  std::vector<uint8_t> out(sizeof(T));
-  std::memcpy(out.data(), &value, sizeof(T));
-  return out;
+// Appends a box model (its lists, then the chunk model record) to the block; answers the record's offset.
+uint32_t AddBoxModel(DataBlock& b, const Point3& min, const Point3& max, uint32_t colour, uint32_t stripFlags = 0) {
+  VertexListWriter vertices;
+  vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(min, max)).End();
+  PolygonListWriter polygons;
+  polygons.Material(17, 0, colour).Strips(kCnkStrip, static_cast<u8>(stripFlags), CubeStrips()).End();
+  std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
+  std::memcpy(v.data(), vertices.words().data(), v.size());
+  std::memcpy(p.data(), polygons.words().data(), p.size());
+  const uint32_t vertexAt = b.Append(v);
+  const uint32_t polygonAt = b.Append(p);
+  return AddModel(b, vertexAt, polygonAt);
 }
 
-void BlockModels(StagePlayBlockFile& block) {
-  for (const BlockModel& m : kBlockModels) {
-    VertexListWriter vertices;
-    vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(m.min, m.max)).End();
-    PolygonListWriter polygons;
-    polygons.Material(17, 0, m.colour).Strips(kCnkStrip, kCnkStripDoubleSided, CubeStrips()).End();
-    std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
-    std::memcpy(v.data(), vertices.words().data(), v.size());
-    std::memcpy(p.data(), polygons.words().data(), p.size());
-    ChunkModel model{};
-    model.vertexList = ConsoleFile::Pointer<void>(block.Place(v));
-    model.polygonList = ConsoleFile::Pointer<void>(block.Place(p));
-    ObjectNode node{};
-    node.model = ConsoleFile::Pointer<ChunkModel>(block.Place(RecordBytes(model)));
-    node.scale[0] = node.scale[1] = node.scale[2] = 1.0f;
-    block.Set(m.offset, RecordBytes(node));
-  }
-  for (uint32_t offset : kBlockMotions) {
-    const uint32_t track = block.Place(RecordBytes(ZbMotionTrack{}));
-    ZbMotion motion{kZbAngle32, kBlockMotionFrames, ConsoleFile::Pointer<ZbMotionTrack>(track)};
-    block.Set(offset, RecordBytes(motion));
-  }
+// The node at a fixed offset of the block (a model, child and sibling offset, scale 1).
+void NodeAt(DataBlock& b, uint32_t at, uint32_t model, uint32_t child = 0, uint32_t sibling = 0) {
+  b.Word(at + 4, model);
+  for (uint32_t k = 0; k < 3; ++k) b.Word(at + 32 + 4 * k, 0x3F800000u);
+  b.Word(at + 44, child);
+  b.Word(at + 48, sibling);
 }
 
-// The result text table: the score, spot and character lines, the time text, the intro card's lines,
-// the notice of a new design.
-const std::vector<std::string> kResultTexts = {
-    "SCORE %s", "GRAFFITI %s",    "NEW SKATER %s",  "TIME UP",        "SPRAY AND RIDE", "SPOTS LEFT %s", "", "",
-    "",         "BEAT THE CLOCK", "REACH THE GOAL", "CLEAR THE ZONE", "DESIGN %s",      " FOUND"};
+// The data file of enemy kind 0 in the humanoids' layout: the body (a tree of three nodes: the red body
+// with its head, the torso and the hands, all at the root's origin) as both of its models, a still motion
+// for every motion word the kind holds, and spheres for its standing, attack and hand definitions.
+std::vector<uint8_t> EnemyKind0File() {
+  using namespace humanoidlayout;
+  DataBlock b(kRecordsEnd);
+  constexpr int kNodes = 3;
+  for (s32 m = 0; m < 2; ++m) {
+    const uint32_t at = ModelAt(m);
+    const uint32_t body = AddBoxModel(b, {-4.0f, 0.0f, -3.0f}, {4.0f, 16.0f, 3.0f}, 0xFFC02020u);
+    const uint32_t head = AddBoxModel(b, {-2.5f, 16.0f, -2.5f}, {2.5f, 21.0f, 2.5f}, 0xFF802020u);
+    const uint32_t hands = b.Reserve(52);
+    NodeAt(b, hands, 0);
+    const uint32_t torso = b.Reserve(52);
+    NodeAt(b, torso, head, 0, hands);
+    NodeAt(b, at, body, torso);
+  }
+  std::vector<uint32_t> still(kCharaMotionFrames * 3, 0);
+  std::vector<uint8_t> stillBytes(still.size() * 4);
+  const uint32_t stillAt = b.Append(stillBytes);
+  for (s32 w = 0; w < kMotionWords; ++w) {
+    if (!MotionPresent(0, w)) continue;
+    const uint32_t tracks = b.Reserve(kNodes * sizeof(ZbMotionTrack));
+    for (int n = 0; n < kNodes; ++n) {
+      b.Word(tracks + static_cast<uint32_t>(n * sizeof(ZbMotionTrack)), kZbAngle32);
+      b.Word(tracks + static_cast<uint32_t>(n * sizeof(ZbMotionTrack)) + 8, stillAt);
+    }
+    b.Half(MotionAt(w), kZbAngle32);
+    b.Half(MotionAt(w) + 2, kCharaMotionFrames);
+    b.Word(MotionAt(w) + 4, tracks);
+  }
+  const SphereRecord spheres[3] = {
+      {{0.0f, 10.0f, 0.0f}, 8.0f}, {{0.0f, 10.0f, -6.0f}, 6.0f}, {{0.0f, 10.0f, -4.0f}, 3.0f}};
+  for (s32 i = 0; i < 3; ++i) {
+    if (!CollisionPresent(0, i)) continue;
+    std::vector<uint8_t> sphere(sizeof(SphereRecord));
+    std::memcpy(sphere.data(), &spheres[i], sizeof(SphereRecord));
+    const uint32_t at = CollisionAt(i);
+    b.Half(at, kCollisionShapeSphere);
+    b.Word(at + 4, b.Append(sphere));
+    for (uint32_t k = 0; k < 3; ++k) b.Word(at + 36 + 4 * k, 0x3F800000u);
+  }
+  return b.bytes;
+}
 
 }  // namespace
 
@@ -418,10 +424,10 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
       archives[archive][file] = scenes.Bytes();
   }
 
-  // The mission set: one stage record whose spawn table holds one group of enemy kind 0, 60 units ahead,
-  // that acts once the player comes within its trigger radius.
+  // The mission set: one stage record whose spawn table holds one group of enemy kind 0 behind the start (a squad shows
+  // itself only out of the camera's view), that acts once the player comes within its trigger radius.
   MissionSetFile stages(1, kMissionSetConsole);
-  const uint32_t dataAt = stages.Place(EnemyStandardData({0.0f, 0.0f, -60.0f}, 0, 0, 0, 1));
+  const uint32_t dataAt = stages.Place(EnemyStandardData({20.0f, 0.0f, 50.0f}, 0, 0, 0, 1));
   const uint32_t radiusAt = stages.Place(BytesOf(kSampleEnemyTriggerRadius));
   EnemyPlacement group[2] = {{0, kEnemyTriggerRadiusMode, radiusAt, 1, MissionSetFile::Pointer<const void>(dataAt)},
                              {-1, 0, 0, 0, nullptr}};
@@ -433,6 +439,10 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
 
   // Stage data set 6: module 6's stage model record (empty: no model, no collision grid) and the block.
   if (FileOf(kStageKind, 6, kStageModelPlace, &archive, &file)) archives[archive][file] = StageModelFile();
+  // Enemy kind 0's data (its texture file stays a placeholder: the kind draws with material colours).
+  if (const LoadFileEntry* e = loadFileList(13, 0);
+      e && e[0].archive != kArchiveListEnd && e[1].archive != kArchiveListEnd)
+    archives[e[1].archive][e[1].file] = EnemyKind0File();
   // Every character's 'PTEX' and 'PLAY' files hold the sample character under the character's number.
   for (int c = 0; c < kCharacterCount; ++c) {
     const LoadFileEntry* e = loadFileList(5, c);
@@ -450,8 +460,8 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   MessageWindowSprites(block);
   NoticeWords(block, 20, 12);
   PauseCardWords(block);
-  BlockModels(block);
-  block.Texts(stageplayslot::kResultTexts, kResultTexts);
+  // The results' and the continue menu's models, motions and texts.
+  AddSampleResultScreens(block);
   if (FileOf(kStageKind, 6, kStagePlayPlace, &archive, &file)) archives[archive][file] = block.Bytes();
 }
 

@@ -25,8 +25,6 @@ class StagePlayBlockFile {
                               uint32_t tableBytes = stageplayslot::kTableBytes);
   // Places the record after the table and points the word at the offset to it; answers its console address.
   uint32_t Set(uint32_t offset, const std::vector<uint8_t>& record);
-  // Places a record after the table without naming it in a word; answers its console address.
-  uint32_t Place(const std::vector<uint8_t>& record) { return Append(record); }
   // Writes a raw word (an absent or damaged entry).
   void SetWord(uint32_t offset, uint32_t word);
   // A sprite set (32 bytes, its entries' word a console address) of the entries, at scale 1.

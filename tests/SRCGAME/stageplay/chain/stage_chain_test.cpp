@@ -16,9 +16,11 @@
 
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/system.h"
+#include "FRAMEWORK/video_win32.h"
 #include "HOST/audio/audio_sink.h"
 #include "HOST/base/report.h"
 #include "HOST/clock/clock.h"
+#include "HOST/d3d9/gl_device.h"
 #include "HOST/input/scripted_input.h"
 #include "HOST/input/xinput.h"
 #include "SRCGAME/characters/chara.h"
@@ -48,6 +50,7 @@
 #include "kit/audio_rig.h"
 #include "kit/event_writer.h"
 #include "kit/game_install.h"
+#include "kit/png_writer.h"
 #include "kit/sample_stage.h"
 #include "kit/setup_file.h"
 #include "kit/store_fixture.h"
@@ -252,6 +255,50 @@ TEST_F(StageChain, TheSampleScenePlaysFromTheDebugStartToItsEnd) {
   while (frame_ < kFrameLimit && runs_ < 2) Step();
   EXPECT_EQ(runs_, 2) << Where();
   EXPECT_EQ(flowGetMode(), kModeGame) << Where();
+}
+
+// What the sample stage shows in play: the checkered floor fills the lower screen and the skater of
+// coloured boxes stands in the middle of it (ZUBTOK_CHAIN_PICTURE names a PNG file to keep the frame in).
+TEST_F(StageChain, TheSampleStageShowsItsFloorAndTheSkater) {
+  stickForward_ = false;
+  while (frame_ < kFrameLimit && playFrames_ < 60) Step();
+  ASSERT_EQ(playFrames_, 60) << Where();
+  auto* video = static_cast<CVideoWin32*>(GetVideo());
+  ASSERT_NE(video, nullptr);
+  std::vector<u32> pixels;
+  u32 w = 0, h = 0;
+  ASSERT_TRUE(host::d3d9::ReadRenderTarget(video->GetDevice(), nullptr, &pixels, &w, &h));
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+  if (const char* path = std::getenv("ZUBTOK_CHAIN_PICTURE")) {
+    const std::vector<uint8_t> png = kit::BuildPng(w, h, pixels, false);
+    if (FILE* f = std::fopen(path, "wb")) {
+      std::fwrite(png.data(), 1, png.size(), f);
+      std::fclose(f);
+    }
+  }
+  auto at = [&](float fx, float fy) {
+    return pixels[static_cast<size_t>(fy * static_cast<float>(h - 1)) * w +
+                  static_cast<size_t>(fx * static_cast<float>(w - 1))] &
+           0xFFFFFFu;
+  };
+  auto red = [](u32 c) { return (c >> 16) & 0xFF; };
+  auto green = [](u32 c) { return (c >> 8) & 0xFF; };
+  auto blue = [](u32 c) { return c & 0xFF; };
+  // The floor: lit tiles of both colours along the bottom of the screen, none of it the black background.
+  std::set<u32> floor;
+  for (float fx = 0.05f; fx < 1.0f; fx += 0.1f) {
+    const u32 c = at(fx, 0.95f);
+    EXPECT_NE(c, 0u) << "floor at " << fx;
+    floor.insert(c);
+  }
+  EXPECT_GE(floor.size(), 2u) << "both tile colours";
+  // The skater: its orange body somewhere on the screen's middle column, above the floor line.
+  bool body = false;
+  for (float fy = 0.2f; fy < 0.9f; fy += 0.01f) {
+    const u32 c = at(0.5f, fy);
+    body = body || (red(c) > 2 * blue(c) + 40 && red(c) > green(c) + 40);
+  }
+  EXPECT_TRUE(body) << "the skater's body in the middle column";
 }
 
 TEST_F(StageChain, WithTheStickAtRestThePlayerStaysAtTheStart) {
