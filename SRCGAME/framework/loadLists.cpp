@@ -14,6 +14,8 @@
 // at each load. The kit's writers read these same tables
 // and groups, so kit-made archives and the program always agree.
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "HOST/base/report.h"
@@ -44,27 +46,26 @@ u32 ConsolePlace(s32 destination) {
   return 0;
 }
 
-// The text drawer's font lists as the groups of the font files.
+// The text drawer's font lists as the groups of the font files, one group for each place a font file is
+// read to (the group names the sheets' places).
 constexpr s32 kFontArchives[kTextFontCount] = {22, 23, 24};
 struct FontGroup {
   u32 data[kTextFontSheets] = {};
   TextureGroupItem items[2] = {};
 };
-FontGroup* FontGroups() {
-  static FontGroup groups[kTextFontCount];
-  for (s32 f = 0; f < kTextFontCount; ++f) {
-    for (u32 j = 0; j < kTextFontSheets; ++j)
-      groups[f].data[j] = ConsolePlace(kTextureBuffer) + j * kTextFontSheetStride;
-    groups[f].items[0] = {&textFontTextureLists[f], groups[f].data};
-    groups[f].items[1] = {nullptr, nullptr};
-  }
-  return groups;
+TextureGroupItem* FontGroupAt(s32 font, s32 destination) {
+  static std::map<std::pair<s32, s32>, FontGroup> groups;
+  FontGroup& g = groups[{font, destination}];
+  for (u32 j = 0; j < kTextFontSheets; ++j) g.data[j] = ConsolePlace(destination) + j * kTextFontSheetStride;
+  g.items[0] = {&textFontTextureLists[font], g.data};
+  g.items[1] = {nullptr, nullptr};
+  return g.items;
 }
 
-LoadFileEntry Texture(s32 archive, s32 file, s32 groupKind) {
-  LoadFileEntry e = Entry(archive, file, kTextureBuffer, groupKind, kLoadTextures);
+LoadFileEntry Texture(s32 archive, s32 file, s32 groupKind, s32 destination = kTextureBuffer) {
+  LoadFileEntry e = Entry(archive, file, destination, groupKind, kLoadTextures);
   for (s32 f = 0; f < kTextFontCount; ++f)
-    if (archive == kFontArchives[f] && file == 0) e.textures = FontGroups()[f].items;
+    if (archive == kFontArchives[f] && file == 0) e.textures = FontGroupAt(f, destination);
   return e;
 }
 LoadFileEntry Data(s32 archive, s32 file, s32 destination) { return Entry(archive, file, destination, 0, kLoadData); }
@@ -82,13 +83,19 @@ struct StageSet {
 };
 constexpr StageSet kStageSets[7] = {{5, 6}, {11, 12}, {17, 18}, {77, -1}, {78, -1}, {79, -1}, {80, -1}};  // ours
 
+// Ours: a set's texture files are read where its stage model goes, which is read after them. The texture
+// buffer at 0x20F00000 holds the title's data block while the attract loop, which the title stands over,
+// loads its stage sets; nothing lives at the stage model's place while a set loads.
+constexpr s32 kStageModelPlace = 0x20B00000;
 List StageTextures(s32 s) {
   const StageSet& set = kStageSets[s];
-  return {set.textures >= 0 ? Entry(set.textures, 0, kTextureBuffer, 1, kLoadMemTextures) : Texture(set.archive, 0, 1),
-          Texture(2, 0, 2), Texture(22, 0, 2), Texture(25, 46, 2)};
+  return {set.textures >= 0 ? Entry(set.textures, 0, kStageModelPlace, 1, kLoadMemTextures)
+                            : Texture(set.archive, 0, 1, kStageModelPlace),
+          Texture(2, 0, 2, kStageModelPlace), Texture(22, 0, 2, kStageModelPlace),
+          Texture(25, 46, 2, kStageModelPlace)};
 }
 List StageData(s32 s) {
-  return {Data(kStageSets[s].archive, 1, 0x20B00000), Data(2, 1, 0x20980000), Data(25, 47, 0x20FF0000),
+  return {Data(kStageSets[s].archive, 1, kStageModelPlace), Data(2, 1, 0x20980000), Data(25, 47, 0x20FF0000),
           Data(25, 48, 0x20AD0000)};
 }
 

@@ -34,9 +34,11 @@ TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
   struct Font {
     s32 kind, index, row;
     s32 font;
+    u32 place;  // console address the file is read to
   };
-  for (const Font& f : {Font{32, 0, 0, kTextFontMain}, Font{3, 0, 0, kTextFontMain}, Font{3, 0, 1, kTextFontBasic},
-                        Font{4, 0, 2, kTextFontSimple}}) {
+  for (const Font& f : {Font{32, 0, 0, kTextFontMain, 0x8CF00000u}, Font{3, 0, 0, kTextFontMain, 0x8CF00000u},
+                        Font{3, 0, 1, kTextFontBasic, 0x8CF00000u}, Font{4, 0, 2, kTextFontSimple, 0x8CF00000u},
+                        Font{14, 6, 2, kTextFontMain, 0x8CB00000u}}) {
     SCOPED_TRACE(testing::Message() << "load kind " << f.kind << " row " << f.row);
     const LoadFileEntry& e = loadFileList(f.kind, f.index)[f.row];
     const auto* group = static_cast<const TextureGroupItem*>(e.textures);
@@ -44,7 +46,7 @@ TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
     EXPECT_EQ(group[0].list, &textFontTextureLists[f.font]);
     EXPECT_EQ(group[1].list, nullptr);
     for (u32 j = 0; j < kTextFontSheets; ++j)
-      EXPECT_EQ(group[0].data[j], 0x8CF00000u + j * kTextFontSheetStride) << "sheet " << j;
+      EXPECT_EQ(group[0].data[j], f.place + j * kTextFontSheetStride) << "sheet " << j;
   }
 }
 
@@ -74,6 +76,25 @@ TEST_F(LoaderTest, EveryBuiltInTextureListLoadsFromTheFillInFiles) {
       textureMemGroupRelease(9);
       EXPECT_EQ(kpCountUsedTextures(), 0);
     }
+  }
+}
+
+// The title's data block stays at 0x20F00000 while the attract loop it stands over loads its stage sets:
+// no file of a set is read over it.
+TEST_F(LoaderTest, StageSetsLeaveTheTitleBlockAlone) {
+  kit::SampleArchives archives;
+  kit::AddSamplePlaceholders(archives);
+  for (const auto& [row, files] : archives) kit::WriteArchiveFiles(install_, row, files, 1, "DATA/");
+  archivesRegister();
+  constexpr u32 kTitleBlock = 0x20F00000u;
+  for (s32 set = 0; set < loadKindListCount(14); ++set) {
+    SCOPED_TRACE(testing::Message() << "stage data set list " << set);
+    std::memset(ImagePtr(kTitleBlock), 0x5A, 0x1000);
+    Start(kit::Script({{14, set}}));
+    EXPECT_LE(RunLoader(), 200);
+    for (u32 at = 0; at < 0x1000; at += 4) ASSERT_EQ(W(kTitleBlock + at), 0x5A5A5A5Au) << "offset " << at;
+    textureGroupRelease(4);
+    textureMemGroupRelease(9);
   }
 }
 
