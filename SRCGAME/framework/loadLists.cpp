@@ -83,19 +83,21 @@ struct StageSet {
 };
 constexpr StageSet kStageSets[7] = {{5, 6}, {11, 12}, {17, 18}, {77, -1}, {78, -1}, {79, -1}, {80, -1}};  // ours
 
-// Ours: a set's texture files are read where its stage model goes, which is read after them. The texture
-// buffer at 0x20F00000 holds the title's data block while the attract loop, which the title stands over,
-// loads its stage sets; nothing lives at the stage model's place while a set loads.
+// Ours: a set's texture files are read where its game data block goes, which is read after them. The
+// texture buffer at 0x20F00000 holds the title's data block while the attract loop, which the title stands
+// over, loads its stage sets; the game data block of the set before is done with once a set loads, and
+// nothing reads past the block's own records (the area modules read the stage model's place at fixed
+// addresses, so texels left behind there would be taken for stage data).
 constexpr s32 kStageModelPlace = 0x20B00000;
+constexpr s32 kGameDataPlace = 0x20980000;
 List StageTextures(s32 s) {
   const StageSet& set = kStageSets[s];
-  return {set.textures >= 0 ? Entry(set.textures, 0, kStageModelPlace, 1, kLoadMemTextures)
-                            : Texture(set.archive, 0, 1, kStageModelPlace),
-          Texture(2, 0, 2, kStageModelPlace), Texture(22, 0, 2, kStageModelPlace),
-          Texture(25, 46, 2, kStageModelPlace)};
+  return {set.textures >= 0 ? Entry(set.textures, 0, kGameDataPlace, 1, kLoadMemTextures)
+                            : Texture(set.archive, 0, 1, kGameDataPlace),
+          Texture(2, 0, 2, kGameDataPlace), Texture(22, 0, 2, kGameDataPlace), Texture(25, 46, 2, kGameDataPlace)};
 }
 List StageData(s32 s) {
-  return {Data(kStageSets[s].archive, 1, kStageModelPlace), Data(2, 1, 0x20980000), Data(25, 47, 0x20FF0000),
+  return {Data(kStageSets[s].archive, 1, kStageModelPlace), Data(2, 1, kGameDataPlace), Data(25, 47, 0x20FF0000),
           Data(25, 48, 0x20AD0000)};
 }
 

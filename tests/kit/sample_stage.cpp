@@ -48,7 +48,7 @@ std::vector<uint8_t> BytesOf(const T& value) {
 }
 
 // The (archive, file) of the load kind's list entry that reads data to the place (a set's texture files
-// are read to its stage model's place first).
+// are read to its game data block's place first).
 bool FileOf(int32_t kind, int32_t index, uint32_t place, int32_t* archive, int32_t* file) {
   for (const LoadFileEntry* e = loadFileList(kind, index); e && e->archive != kArchiveListEnd; ++e) {
     if (e->type == kLoadTextures || e->type == kLoadMemTextures) continue;

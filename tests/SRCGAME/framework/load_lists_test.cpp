@@ -38,7 +38,7 @@ TEST_F(LoaderTest, TheBuiltInTextureEntriesHaveGroups) {
   };
   for (const Font& f : {Font{32, 0, 0, kTextFontMain, 0x8CF00000u}, Font{3, 0, 0, kTextFontMain, 0x8CF00000u},
                         Font{3, 0, 1, kTextFontBasic, 0x8CF00000u}, Font{4, 0, 2, kTextFontSimple, 0x8CF00000u},
-                        Font{14, 6, 2, kTextFontMain, 0x8CB00000u}}) {
+                        Font{14, 6, 2, kTextFontMain, 0x8C980000u}}) {
     SCOPED_TRACE(testing::Message() << "load kind " << f.kind << " row " << f.row);
     const LoadFileEntry& e = loadFileList(f.kind, f.index)[f.row];
     const auto* group = static_cast<const TextureGroupItem*>(e.textures);
@@ -79,20 +79,29 @@ TEST_F(LoaderTest, EveryBuiltInTextureListLoadsFromTheFillInFiles) {
   }
 }
 
-// The title's data block stays at 0x20F00000 while the attract loop it stands over loads its stage sets:
-// no file of a set is read over it.
-TEST_F(LoaderTest, StageSetsLeaveTheTitleBlockAlone) {
+// A stage set's files leave alone what others read while it loads or after: the title's data block at
+// 0x20F00000, which stands over the attract loop that loads the sets, and the stage model's place past the
+// set's own stage data, which the area modules read at fixed addresses.
+TEST_F(LoaderTest, StageSetsReadNothingOverTheTitleBlockOrPastTheirStageData) {
   kit::SampleArchives archives;
   kit::AddSamplePlaceholders(archives);
   for (const auto& [row, files] : archives) kit::WriteArchiveFiles(install_, row, files, 1, "DATA/");
   archivesRegister();
-  constexpr u32 kTitleBlock = 0x20F00000u;
+  struct Region {
+    const char* what;
+    u32 at, bytes;
+  };
+  const Region regions[] = {{"the title block", 0x20F00000u, 0x1000u},
+                            {"the stage model's place past the stage data", 0x20B00800u, 0x40000u}};
   for (s32 set = 0; set < loadKindListCount(14); ++set) {
-    SCOPED_TRACE(testing::Message() << "stage data set list " << set);
-    std::memset(ImagePtr(kTitleBlock), 0x5A, 0x1000);
+    for (const Region& r : regions) std::memset(ImagePtr(r.at), 0x5A, r.bytes);
     Start(kit::Script({{14, set}}));
     EXPECT_LE(RunLoader(), 200);
-    for (u32 at = 0; at < 0x1000; at += 4) ASSERT_EQ(W(kTitleBlock + at), 0x5A5A5A5Au) << "offset " << at;
+    for (const Region& r : regions) {
+      u32 changed = 0;
+      for (u32 at = 0; at < r.bytes; at += 4) changed += W(r.at + at) != 0x5A5A5A5Au;
+      EXPECT_EQ(changed, 0u) << r.what << ", stage data set list " << set;
+    }
     textureGroupRelease(4);
     textureMemGroupRelease(9);
   }
