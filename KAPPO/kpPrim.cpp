@@ -297,7 +297,11 @@ std::vector<ImageTexture*> g_freedImages;
 }  // namespace
 
 void kpFreeImage(ImageTexture* image) {
-  if (image) g_freedImages.push_back(image);
+  if (!image) return;
+  // Strips queued from now on must not name it: it is no longer selected for drawing.
+  RenderState* rs = kpCurrentRenderState();
+  if (rs->texture == image->texture) rs->texture = nullptr;
+  g_freedImages.push_back(image);
 }
 
 void kpReleaseFreedImages() {

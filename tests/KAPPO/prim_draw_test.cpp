@@ -279,7 +279,8 @@ TEST_F(PrimDraw, ImagesCoverTheScreen) {
 }
 
 // A screen that frees its picture in the frame it last queued it (the intro's logo does): the frame's
-// lists still draw it, so the texture lives until they are emptied.
+// lists still draw it, so the texture lives until they are emptied; and it is no longer the texture that
+// strips queued later take.
 TEST_F(PrimDraw, AnImageFreedWhileQueuedIsDrawnThenReleased) {
   const int before = dev()->DefaultPoolResources();
   ImageTexture* image = CreateImageTexture(64, 32, true);
@@ -289,6 +290,7 @@ TEST_F(PrimDraw, AnImageFreedWhileQueuedIsDrawnThenReleased) {
   kpDrawImage(image, 1.0f, 0);
   kpFreeImage(image);
   EXPECT_EQ(dev()->DefaultPoolResources(), before + 1) << "released while a queued strip names it";
+  EXPECT_EQ(kpCurrentRenderState()->texture, nullptr) << "later strips would name it";
   kpFlushFrame();
   ASSERT_EQ(BufferDraws().size(), 1u);
   EXPECT_EQ(BufferDraws()[0]->texture, texture);

@@ -370,7 +370,7 @@ std::vector<ArcFile> Sounds() {
   return files;
 }
 
-// The intro movie, wide and 4:3: a few flat colours, a tone, and subtitles in English.
+// The intro movie, wide and 4:3: a few flat colours, a tone, and subtitles in English for every language.
 constexpr int kIntroFrames = 90;
 
 std::vector<uint8_t> IntroMovie(int width, int height) {
@@ -419,8 +419,10 @@ void WriteSampleEdition(const TempDir& dir) {
 
   dir.Write("DATA/VIDEOS/Cadrowen.ogv", IntroMovie(128, 72));
   dir.Write("DATA/VIDEOS/Cadrowen_4_3.ogv", IntroMovie(96, 72));
-  dir.Write("DATA/VIDEOS/Cadrowen_EN.srt", IntroSubtitles());
-  dir.Write("DATA/VIDEOS/Cadrowen_4_3_EN.srt", IntroSubtitles());
+  // The strings fall back to English in every language, and so do the subtitles.
+  for (const char* language : {"_EN", "_ES", "_JP", "_FR", "_DE"})
+    for (const char* movie : {"Cadrowen", "Cadrowen_4_3"})
+      dir.Write(std::string("DATA/VIDEOS/") + movie + language + ".srt", IntroSubtitles());
 }
 
 }  // namespace kit

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "FRAMEWORK/archive.h"
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/movie_player.h"
+#include "FRAMEWORK/movie_session.h"
 #include "FRAMEWORK/steam_wrapper.h"
 #include "FRAMEWORK/subtitles.h"
 #include "FRAMEWORK/system.h"
@@ -180,6 +182,12 @@ TEST_F(SampleEdition, TheIntroMovieOpensInBothShapesWithItsSubtitles) {
     EXPECT_TRUE(GetSubtitles()->Load((base + "_EN.srt").c_str(), 30.0f));
     EXPECT_EQ(GetSubtitles()->EntryCount(), 2);
     GetSubtitles()->Clear();
+    // Every language finds a subtitle file under the name the movie session builds.
+    for (int language : {0, 1, 2, 4, 5}) {
+      char path[1024];
+      ASSERT_TRUE(MovieSession::SubtitlePath(base.c_str(), language, path, sizeof path));
+      EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
   }
 }
 
