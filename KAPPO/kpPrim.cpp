@@ -292,4 +292,16 @@ void kpDrawImage(const ImageTexture* image, float z, u8 keepAspect) {
   kpQueueEnd();
 }
 
-void kpFreeImage(ImageTexture* image) { DeleteImageTexture(image); }
+namespace {
+std::vector<ImageTexture*> g_freedImages;
+}  // namespace
+
+void kpFreeImage(ImageTexture* image) {
+  if (image) g_freedImages.push_back(image);
+}
+
+void kpReleaseFreedImages() {
+  std::vector<ImageTexture*> freed;
+  freed.swap(g_freedImages);
+  for (ImageTexture* image : freed) DeleteImageTexture(image);
+}

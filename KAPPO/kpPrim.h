@@ -88,10 +88,13 @@ void kpDrawPolygon3D(const Vertex3D* v, s32 count, s32 alpha);
 void kpDrawPolygon3DAttr(const AttrPolygon* polygon, s32 count, u32 flags);
 
 // Images: a picture file as an image texture (null when it does not load), a textured quad over the
-// screen (keep aspect: full height, centred), and the release.
+// screen (keep aspect: full height, centred), and the release. The frame's lists may still draw an image
+// freed during the frame, so it is deleted once they are emptied (kpReleaseFreedImages, which the queue's
+// reset calls).
 ImageTexture* kpLoadImage(const char* name);
 void kpDrawImage(const ImageTexture* image, float z, u8 keepAspect);
 void kpFreeImage(ImageTexture* image);
+void kpReleaseFreedImages();
 
 // The model-space point through the current matrix onto the screen: x, y, intensity q.z, 1/z = 1 / q.z.
 void kpProjectQueueVertex(const Point3* p, QueueVertex* out);

@@ -5,6 +5,7 @@
 
 #include "FRAMEWORK/video.h"
 #include "HOST/base/report.h"
+#include "KAPPO/kpPrim.h"
 #include "KAPPO/kpTex.h"
 
 QueueList kpqueue_detail::lists[4] = {};  // lists 1 to 4
@@ -145,6 +146,7 @@ void kpInitPolygonQueue(s32 s1, s32 m1, s32 s2, s32 m2, s32 s3) {
 
 void kpExitPolygonQueue() {
   kpReleaseTextureAll();
+  kpReleaseFreedImages();
   // The strips are gone: nothing may be filed into them any more.
   g_cursor.openKind = 0;
   g_cursor.dropped = 0;
@@ -276,6 +278,8 @@ void kpQueueReset() {
   c.farthestDepth = 0.0f;
   c.openKind = 0;
   c.currentStrip = &g_scratchStrip;
+  // No strip names a texture any more.
+  kpReleaseFreedImages();
 }
 
 void kpQueueResetCursor() {

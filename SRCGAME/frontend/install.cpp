@@ -3,6 +3,7 @@
 #include "SRCGAME/framework/frontEndServices.h"
 #include "SRCGAME/frontend/backupTask.h"
 #include "SRCGAME/frontend/bootNotices.h"
+#include "SRCGAME/frontend/bootPictures.h"
 #include "SRCGAME/frontend/hideout.h"
 #include "SRCGAME/frontend/intro.h"
 #include "SRCGAME/frontend/lcd.h"
@@ -23,6 +24,7 @@ void InstallFrontEnd() {
   services.lcdTaskCreate = lcdTaskCreate;
   services.lcdShowImage = lcdShowImage;
   services.lcdCycleImages = lcdCycleImages;
+  bootPicturesRegister();
   services.backupTaskIdle = backupTaskIdle;
   services.backupTaskStart = backupTaskStart;
   services.saveDataReset = saveDataReset;

@@ -16,7 +16,8 @@ struct ListData {
   TextureNameEntry entries[N] = {};
   TextureList list = {entries, N};
   u32 data[N] = {};
-  TextureGroupItem group[2] = {{&list, data}, {nullptr, nullptr}};
+  // A second list may share the file (bootTexturesAddToLogoFile); the third item ends the group.
+  TextureGroupItem group[3] = {{&list, data}, {nullptr, nullptr}, {nullptr, nullptr}};
 
   // The texels' places as the image holds them: the loader reads a program-owned group's addresses as
   // image addresses (console addresses here would name no memory of this process).
@@ -66,3 +67,5 @@ void bootTexturesRegister() {
   Register(kTitleModelRow, TitleModel().group, kTitleModelConsole);
   Register(kPictureRow, Pictures().group, kTextureConsole);
 }
+
+void bootTexturesAddToLogoFile(TextureList* list, u32* data) { Logo().group[1] = {list, data}; }

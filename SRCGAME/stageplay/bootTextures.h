@@ -52,3 +52,7 @@ TextureList* titleModelTextureList();
 // Hands the texture groups of the four lists to their load rows, with the rows' places (done once by the
 // install call; the rows must exist).
 void bootTexturesRegister();
+
+// Adds a list that the logo's file also holds (data: the image addresses of its textures) to the logo
+// row's group, after the logo's own list; either call may come first.
+void bootTexturesAddToLogoFile(TextureList* list, u32* data);

@@ -501,9 +501,11 @@ void eventDemoLoad(s32 n) {
   LoadFileEntry* list = ZT_CHECK_TEXT(n >= 0 && n < kDemoEventCount, "a demo event of 0..34 (no textures filled)")
                             ? loadFileList(kLoadKindDemo, n)
                             : nullptr;
+  // The row replaces whatever group the list started with: the list's own one-texture group knows
+  // nothing of the demo's textures.
   if (list) {
     for (LoadFileEntry* e = list; e->archive != kArchiveListEnd; ++e)
-      if (e->type == kLoadTextures && !e->textures) e->textures = demoEventTextureRow(n);
+      if (e->type == kLoadTextures) e->textures = demoEventTextureRow(n);
   }
   g.script[0] = LoadScriptPair{kLoadKindDemo, n};
   taskCreateArg(taskGet(kTaskIdFlow), loaderExec, loaderDisplayNone, loaderInit, loaderDestroy,

@@ -278,6 +278,23 @@ TEST_F(PrimDraw, ImagesCoverTheScreen) {
   EXPECT_EQ(kpQueueList(1)->count, 0u);
 }
 
+// A screen that frees its picture in the frame it last queued it (the intro's logo does): the frame's
+// lists still draw it, so the texture lives until they are emptied.
+TEST_F(PrimDraw, AnImageFreedWhileQueuedIsDrawnThenReleased) {
+  const int before = dev()->DefaultPoolResources();
+  ImageTexture* image = CreateImageTexture(64, 32, true);
+  ASSERT_NE(image, nullptr);
+  IDirect3DTexture9* texture = image->texture;
+  ASSERT_EQ(dev()->DefaultPoolResources(), before + 1);
+  kpDrawImage(image, 1.0f, 0);
+  kpFreeImage(image);
+  EXPECT_EQ(dev()->DefaultPoolResources(), before + 1) << "released while a queued strip names it";
+  kpFlushFrame();
+  ASSERT_EQ(BufferDraws().size(), 1u);
+  EXPECT_EQ(BufferDraws()[0]->texture, texture);
+  EXPECT_EQ(dev()->DefaultPoolResources(), before) << "kept after the lists were drawn";
+}
+
 TEST_F(PrimDraw, LoadImageOfAMissingFileAnswersNull) {
   EXPECT_EQ(kpLoadImage("NO_SUCH_PICTURE.PNG"), nullptr);
   EXPECT_EQ(kpLoadImage(nullptr), nullptr);

@@ -6,13 +6,17 @@
 
 #include "KAPPO/kpView.h"
 #include "SRCGAME/framework/loader.h"
+#include "SRCGAME/frontend/bootPictures.h"
+#include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoEvent.h"
 #include "SRCGAME/stageplay/title.h"
 #include "kit/chunk_writer.h"
 #include "kit/demo_event_writer.h"
 #include "kit/demo_play_writer.h"
+#include "kit/hideout_block_writer.h"
 #include "kit/pvr_writer.h"
+#include "kit/skater_stream_writer.h"
 #include "kit/stageplay_block_writer.h"
 
 namespace kit {
@@ -134,6 +138,10 @@ std::vector<uint8_t> MotionBytes(uint16_t frames) {
 }
 
 constexpr int32_t kDemoLoadKind = 15;  // the demo events' load kind
+constexpr int32_t kHideoutLoadKind = 3;
+constexpr int32_t kDemoRunLoadKind = 19;    // the attract's demo runs, one list per attract index
+constexpr int32_t kSelectedCharacter = 16;  // a start record's kind: the character the flow selected
+constexpr uint8_t kLastFrame = 0x80;        // a stream frame's repeat byte: the stream's last frame
 
 void Give(SampleArchives& archives, int32_t row, int32_t file, std::vector<uint8_t> bytes) {
   archives[row].try_emplace(file, std::move(bytes));
@@ -151,13 +159,38 @@ bool RowFile(int32_t kind, int32_t list, int32_t row, int32_t* archive, int32_t*
   return false;
 }
 
-// The rating logo mode's file: the logo screen's two textures (the logo is texture 1).
+// A picture drawn as the 640 x 480 corner of a square texture: here 80 x 60 texels of a 128 x 128 one.
+std::vector<uint8_t> BootPicture(uint16_t background, const std::string& first, const std::string& second) {
+  SamplePicture p(128, 128, kBlack);
+  p.Fill(0, 0, 80, 60, background);
+  p.Fill(4, 4, 72, 52, kNight);
+  p.Text(40 - SamplePicture::TextWidth(first, 1) / 2, 18, first, 1, kWhite);
+  p.Text(40 - SamplePicture::TextWidth(second, 1) / 2, 32, second, 1, kYellow);
+  return p.Pvr();
+}
+
+// The boot script's picture file: the three start-up notices.
+std::vector<uint8_t> NoticePicturesFile() {
+  std::vector<std::vector<uint8_t>> pictures;
+  for (const char* notice : {"SAVING", "LOADING", "CONTROLS"}) pictures.push_back(BootPicture(kTeal, "NOTICE", notice));
+  return SampleTextureFile(pictures, bootpictures::kStride);
+}
+
+// The rating logo mode's file: the logo screen's two textures (the logo is texture 1), then the intro's
+// two pictures.
 std::vector<uint8_t> LogoFile() {
   SamplePicture backdrop(64, 64, kBlack);
   SamplePicture logo(128, 128, kNight);
   logo.Fill(8, 40, 112, 48, kOrange);
   logo.Text(64 - SamplePicture::TextWidth("ZUB TOK", 2) / 2, 57, "ZUB TOK", 2, kWhite);
-  return SampleTextureFile({backdrop.Pvr(), logo.Pvr()}, boottex::kTextureStride);
+  std::vector<uint8_t> file = SampleTextureFile({backdrop.Pvr(), logo.Pvr()}, boottex::kTextureStride);
+  const std::vector<uint8_t> intro[bootpictures::kBootPictures] = {BootPicture(kTeal, "ZUB TOK", "WAVES"),
+                                                                   BootPicture(kOrange, "SAMPLE", "DATA")};
+  for (int32_t n = 0; n < bootpictures::kBootPictures; ++n) {
+    file.resize(bootpictures::BootOffset(n), 0);
+    file.insert(file.end(), intro[n].begin(), intro[n].end());
+  }
+  return file;
 }
 
 // The title sprites' texture: the small title in the upper part, the prompt strip below it (the places
@@ -221,6 +254,53 @@ std::vector<uint8_t> OpeningDemoData() {
   return demo.Bytes(kDemoDataConsole);
 }
 
+// The demo run the title stands over: one skater, the attract's character, rolling ahead for a while.
+std::vector<uint8_t> AttractRunFile() {
+  SkaterStartRecord start{};
+  start.kind = kSelectedCharacter;
+  const std::vector<InputFrame> frames = {Frame(120, 0, 0, 100), Frame(120, 0, 16, 100), Frame(120, 0, 0, 100),
+                                          Frame(kLastFrame | 60, 0, 0, 0)};
+  DemoPlayFile run;
+  run.AddRun({SkaterStream(start, frames)});
+  run.AddWord(static_cast<uint32_t>(kDemoListEnd));
+  return run.Bytes();
+}
+
+// A plate model inside the hideout's block, its inner words marked for relocation; answers its offset.
+uint32_t HideoutPlate(HideoutBlock& h, const Plate& plate) {
+  DataBlock& b = h.block();
+  const uint32_t at = (b.size() + 3u) & ~3u;
+  const uint32_t placed = b.Append(PlateBytes(at, plate));
+  h.Pointer(placed + 4);   // the node's model
+  h.Pointer(placed + 52);  // the model's vertex list
+  h.Pointer(placed + 56);  // and its polygon list
+  return placed;
+}
+
+// The hideout's block: the room's floor and back wall, its camera motion, the label bar and arrows, the
+// map markers and the texts the hideout's screens show.
+std::vector<uint8_t> HideoutFile() {
+  HideoutBlock h;
+  const uint32_t floor = HideoutPlate(h, Plate{300.0f, 2.0f, 300.0f, 0xFF506070u});
+  h.Slot(hideoutslot::kRoomModel, floor);
+  h.Slot(hideoutslot::kExtraObject, HideoutPlate(h, Plate{300.0f, 120.0f, 2.0f, 0xFF803040u}));
+  h.Motion(hideoutslot::kRoomMotion, 60);
+  h.CameraMotion(hideoutslot::kRoomCamera, 720);
+  h.CameraMotion(hideoutslot::kRoomCameraSecond, 720);
+  h.Sprites(hideoutslot::kRoomBarSet, {{0.0f, 0.0f, 640.0f, 40.0f, 0xC0202838u}});
+  h.Sprites(hideoutslot::kArrows,
+            {{300.0f, 0.0f, 40.0f, 16.0f, 0xFFF0C020u}, {300.0f, 0.0f, 40.0f, 16.0f, 0xFFF0C020u}});
+  h.MapMarkers();
+  // Ours: the position labels first (the room's label table names 0 to 6), then numbered notes, the
+  // grades from 52 and the districts from 58 of the records screen.
+  std::vector<std::string> texts = {"MAP", "CREW", "GARAGE", "RECORDS", "GRAFFITI", "DEPART", "MUSIC"};
+  while (texts.size() < 52) texts.push_back("NOTE " + std::to_string(texts.size()));
+  for (const char* grade : {"E", "D", "C", "B", "A", "S"}) texts.push_back(grade);
+  while (texts.size() < 96) texts.push_back("DISTRICT " + std::to_string(texts.size() - 57));
+  h.Strings(texts);
+  return h.FileBytes();
+}
+
 }  // namespace
 
 SamplePicture::SamplePicture(unsigned width, unsigned height, uint16_t background)
@@ -272,12 +352,18 @@ void AddSampleScreens(SampleArchives& archives) {
   using boottex::kTitleModelRow;
   using boottex::kTitleRow;
   if (RowFile(kLogoRow.kind, kLogoRow.list, kLogoRow.row, &archive, &file)) Give(archives, archive, file, LogoFile());
+  if (RowFile(bootpictures::kNoticeLoadKind, bootpictures::kNoticeLoadList, 0, &archive, &file))
+    Give(archives, archive, file, NoticePicturesFile());
   if (RowFile(kTitleRow.kind, kTitleRow.list, kTitleRow.row, &archive, &file))
     Give(archives, archive, file, TitleSpritesFile());
   if (RowFile(kTitleModelRow.kind, kTitleModelRow.list, kTitleModelRow.row, &archive, &file))
     Give(archives, archive, file, TitleModelFile());
   // The title block follows the title's two texture files in its load list.
   if (RowFile(kTitleRow.kind, kTitleRow.list, 2, &archive, &file)) Give(archives, archive, file, TitleBlockFile());
+  for (int32_t list = 0; list < loadKindListCount(kDemoRunLoadKind); ++list)
+    if (RowFile(kDemoRunLoadKind, list, 0, &archive, &file)) Give(archives, archive, file, AttractRunFile());
+  // The hideout's block follows its four texture files in its load list.
+  if (RowFile(kHideoutLoadKind, 0, 4, &archive, &file)) Give(archives, archive, file, HideoutFile());
   // The event demo of progress 0: its texture file, then its data.
   const int32_t demo = eventDemoForProgress(0, nullptr, 0);
   if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));

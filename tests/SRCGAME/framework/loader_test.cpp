@@ -600,3 +600,48 @@ TEST_F(LoaderTest, EveryBuiltInScriptFindsItsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The groups of the program's own data name their texels by console address as often as by image address
+// (the boot screens' and the fonts' files are read to console addresses): both load what the file holds.
+TEST_F(LoaderTest, GroupsNamingTheirTexelsByConsoleAddressLoadThem) {
+  const Bytes a = kit::MakePvrTexture(1, 1, 8, 8, 80).File();
+  const Bytes b = kit::MakePvrTexture(1, 1, 8, 8, 81).File();
+  Bytes file = a;
+  file.resize(0x1000, 0);
+  file.insert(file.end(), b.begin(), b.end());
+  Archive(27, {file});
+  const u32 console = 0x8C000000u + (kSpot - 0x20000000u);
+  struct Case {
+    const char* what;
+    u32 base;  // how the group names the place the file is read to
+  };
+  for (const Case& c : {Case{"image address", ImageAddress(kSpot)}, Case{"console address", console}}) {
+    for (s32 type : {kLoadTextures, kLoadMemTextures}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", entry type " << type);
+      TextureNameEntry names[2] = {};
+      TextureList list{names, 2};
+      u32 data[2] = {c.base, c.base + 0x1000};
+      TextureGroupItem group[2] = {{&list, data}, {nullptr, nullptr}};
+      TextureMemSubItem first[2] = {{&list, 0}, {nullptr, 0}};
+      TextureMemSubItem second[2] = {{&list, 1}, {nullptr, 0}};
+      TextureMemGroupItem memGroup[3] = {{first, c.base}, {second, c.base + 0x1000}, {nullptr, 0}};
+      void* textures = type == kLoadTextures ? static_cast<void*>(group) : static_cast<void*>(memGroup);
+      kit::KitLoadKind kind(17, {{true, {FileEntry(27, 0, console, type, 2, textures)}}});
+      kit::RecordedReports().Clear();
+      Start(Script({{17, 0}}));
+      RunLoader();
+      EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+      ASSERT_NE(names[0].slot, nullptr);
+      ASSERT_NE(names[1].slot, nullptr);
+      EXPECT_EQ(names[0].slot->width, 8u);
+      EXPECT_NE(names[0].slot, names[1].slot) << "each texture from its own place";
+      textureGroupRelease(4);
+      textureMemGroupRelease(9);
+      EXPECT_EQ(kpCountUsedTextures(), 0);
+    }
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // stage play's install call.
 #include <gtest/gtest.h>
 
+#include "HOST/base/memory.h"
 #include "SRCGAME/framework/flowStates.h"
 #include "SRCGAME/framework/loader.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
@@ -61,7 +62,9 @@ TEST_F(BootFlow, TheInstallFillsTheFlowsEntriesAndNamesTheTextureFiles) {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group[0].list, r.list0);
     EXPECT_EQ(group[1].list, nullptr);
-    for (u32 n = 0; n < r.list0->count; ++n) EXPECT_EQ(group[0].data[n], r.destination + n * 0x80000u);
+    // The texels' places as image addresses: the loader reads a program-owned group's words so.
+    for (u32 n = 0; n < r.list0->count; ++n)
+      EXPECT_EQ(group[0].data[n], ImageAddress(r.destination - 0x8C000000u + host::kNominalImageBase + n * 0x80000u));
   }
   EXPECT_EQ(logoTextureList()->count, 2u);
   EXPECT_EQ(pictureTextureList()->count, 4u);

@@ -13,6 +13,8 @@
 #include "SRCGAME/framework/eventDemo.h"
 #include "SRCGAME/framework/padState.h"
 #include "SRCGAME/framework/zbMotion.h"
+#include "SRCGAME/frontend/bootPictures.h"
+#include "SRCGAME/frontend/hideoutData.h"
 #include "SRCGAME/stageplay/bootTextures.h"
 #include "SRCGAME/stageplay/demoEvent.h"
 #include "SRCGAME/stageplay/demoEventData.h"
@@ -46,6 +48,7 @@ class SampleScreens : public loadertest::LoaderTest {
     ADXF_InitPartitions();
     archivesRegister();
     bootTexturesRegister();
+    bootPicturesRegister();
     kit::RecordedReports().Clear();
   }
   void TearDown() override {
@@ -81,16 +84,21 @@ class SampleScreens : public loadertest::LoaderTest {
   }
 };
 
-TEST_F(SampleScreens, TheLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
-  struct Case {
-    const char* what;
-    s32 kind;
-  } cases[] = {{"rating logo", 0}, {"title", 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Start({{c.kind, 0}, {kLoadKindEnd, 0}});
-    ASSERT_LT(RunLoader(), 200);
-    EXPECT_EQ(Reports(), "");
+TEST_F(SampleScreens, TheBootLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
+  // As the flow runs them: the boot script's pictures (the notices), then the title's start releases the
+  // boot's groups and loads the logo's file and the title's.
+  Start({{0, 1}, {kLoadKindEnd, 0}});
+  ASSERT_LT(RunLoader(), 200);
+  for (u32 n = 0; n < bootpictures::kNoticePictures; ++n) ExpectLoaded(noticeTextureList, n, 128);
+  textureGroupRelease(7);
+  Start({{0, 0}, {1, 0}, {kLoadKindEnd, 0}});
+  ASSERT_LT(RunLoader(), 200);
+  EXPECT_EQ(Reports(), "");
+  // The intro draws its pictures after that release: they are the logo file's, each its own texture.
+  for (u32 n = 0; n < bootpictures::kBootPictures; ++n) {
+    ExpectLoaded(bootTextureList, n, 128);
+    for (u32 k = 0; k < logoTextureList()->count; ++k)
+      EXPECT_NE(bootTextureList->entries[n].slot, logoTextureList()->entries[k].slot) << n << " " << k;
   }
   ExpectLoaded(logoTextureList(), 1, 128);
   ExpectLoaded(titleTextureList(), 0, 256);
@@ -151,6 +159,30 @@ TEST_F(SampleScreens, TheResultWordsNameModelsMotionsAndTextsInsideTheBlock) {
   EXPECT_STREQ(stagePlayResultText(0), "SCORE %d");
   EXPECT_NE(stagePlayResultText(11), nullptr);
   EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(SampleScreens, TheHideoutBlockNamesItsRoomCameraLabelsAndMarkers) {
+  // Only the block's row: the room's texture files wait for their owners' groups.
+  const LoadFileEntry* rows = loadFileList(3, 0);
+  ASSERT_NE(rows, nullptr);
+  LoadFileEntry list[2] = {rows[4], {kArchiveListEnd, 0, 0, nullptr, 0, 0, 0, 0}};
+  ASSERT_EQ(list[0].type, kLoadData);
+  ASSERT_EQ(loadFileListSet(3, 0, list), 1);
+  Start({{3, 0}, {kLoadKindEnd, 0}});
+  ASSERT_LT(RunLoader(), 200);
+  EXPECT_EQ(Reports(), "");
+  ExpectDrawable(hideoutData<ObjectNode>(hideoutslot::kRoomModel));
+  ExpectDrawable(hideoutData<ObjectNode>(hideoutslot::kExtraObject));
+  EXPECT_NE(hideoutDataSlot(hideoutslot::kRoomCamera), nullptr);
+  EXPECT_NE(hideoutDataSlot(hideoutslot::kRoomBarSet), nullptr);
+  EXPECT_NE(hideoutDataSlot(hideoutslot::kArrows), nullptr);
+  EXPECT_NE(hideoutDataSlot(hideoutslot::kMapMarkerModel), nullptr);
+  // Every label of the room's positions, a grade and a district of the records screen.
+  for (s32 n : {0, 1, 2, 3, 4, 5, 6, 52, 57, 58, 68}) {
+    SCOPED_TRACE(n);
+    ASSERT_NE(hideoutString(n), nullptr);
+    EXPECT_GT(std::string(hideoutString(n)).size(), 0u);
+  }
 }
 
 }  // namespace
