@@ -134,7 +134,7 @@ std::vector<CnkVertex> BoxVertices(const Point3& min, const Point3& max) {
 // standing in the collision grid as one up-facing quad a tile.
 constexpr float kTile = 30.0f;
 constexpr int kTilesX = 8;   // x from -120 to 120
-constexpr int kTilesZ = 10;  // z from -240 to 60 (the player starts at the origin facing -z)
+constexpr int kTilesZ = 26;  // z from -720 to 60 (the player starts at the origin facing -z)
 constexpr float kFloorX0 = -kTile * kTilesX / 2;
 constexpr float kFloorZ0 = -kTile * (kTilesZ - 2);
 constexpr uint32_t kFloorColours[2] = {0xFFB8A888u, 0xFF506878u};
@@ -426,10 +426,11 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
       archives[archive][file] = scenes.Bytes();
   }
 
-  // The mission set: one stage record whose spawn table holds one group of enemy kind 0 behind the start (a squad shows
-  // itself only out of the camera's view), that acts once the player comes within its trigger radius.
+  // The mission set: one stage record whose spawn table holds one group of enemy kind 0 far ahead, beyond the
+  // distance the camera sees it at (a squad shows itself only out of view), that acts once the player comes
+  // within its trigger radius.
   MissionSetFile stages(1, kMissionSetConsole);
-  const uint32_t dataAt = stages.Place(EnemyStandardData({20.0f, 0.0f, 50.0f}, 0, 0, 0, 1));
+  const uint32_t dataAt = stages.Place(EnemyStandardData({30.0f, 0.0f, -660.0f}, 0, 0, 0, 1));
   const uint32_t radiusAt = stages.Place(BytesOf(kSampleEnemyTriggerRadius));
   EnemyPlacement group[2] = {{0, kEnemyTriggerRadiusMode, radiusAt, 1, MissionSetFile::Pointer<const void>(dataAt)},
                              {-1, 0, 0, 0, nullptr}};
