@@ -244,7 +244,7 @@ std::vector<uint8_t> TitleBlockFile() {
   return r.bytes();
 }
 
-// The event demo of progress 0: one short cut whose camera glides past a plate.
+// An event demo on the way into a game: one short cut whose camera glides past a plate.
 std::vector<uint8_t> OpeningDemoData() {
   DemoEventFile demo;
   DemoCutSpec cut;
@@ -364,10 +364,11 @@ void AddSampleScreens(SampleArchives& archives) {
     if (RowFile(kDemoRunLoadKind, list, 0, &archive, &file)) Give(archives, archive, file, AttractRunFile());
   // The hideout's block follows its four texture files in its load list.
   if (RowFile(kHideoutLoadKind, 0, 4, &archive, &file)) Give(archives, archive, file, HideoutFile());
-  // The event demo of progress 0: its texture file, then its data.
-  const int32_t demo = eventDemoForProgress(0, nullptr, 0);
-  if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
-  if (RowFile(kDemoLoadKind, demo, 1, &archive, &file)) Give(archives, archive, file, OpeningDemoData());
+  // The event demos on the way into a game: the attract's (a new game from the title) and progress 0's.
+  for (const int32_t demo : {kDemoAttract, eventDemoForProgress(0, nullptr, 0)}) {
+    if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
+    if (RowFile(kDemoLoadKind, demo, 1, &archive, &file)) Give(archives, archive, file, OpeningDemoData());
+  }
 }
 
 void AddSampleResultScreens(StagePlayBlockFile& block) {
