@@ -408,6 +408,12 @@ s32 adxfExtraDestinationHolds(const void* p, u64 bytes) {
   return start >= base && start - base <= g_extraBytes && bytes <= g_extraBytes - (start - base) ? 1 : 0;
 }
 
+u32 adxfExtraDestinationBytesFrom(const void* p) {
+  if (!g_extraBase || !p) return 0;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(p), base = reinterpret_cast<uintptr_t>(g_extraBase);
+  return start >= base && start - base < g_extraBytes ? g_extraBytes - static_cast<u32>(start - base) : 0;
+}
+
 s32 ADXF_GetStatus(ADXF handle) {
   AfsReadHandle* h = InUse(handle);
   return h ? h->status : 0;

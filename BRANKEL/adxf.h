@@ -61,6 +61,8 @@ s32 ADXF_ReadAsync(ADXF handle, s32 n, void* destination, u8 mode);
 void adxfExtraDestinationSet(void* base, u32 bytes);
 // 1 when [p, p + bytes) lies inside the extra destination block.
 s32 adxfExtraDestinationHolds(const void* p, u64 bytes);
+// The bytes of the extra destination block from p to its end (0 when p lies outside it).
+u32 adxfExtraDestinationBytesFrom(const void* p);
 s32 ADXF_GetStatus(ADXF handle);
 s32 ADXF_GetNumReadSectors(ADXF handle);
 void ADXF_PollReads();

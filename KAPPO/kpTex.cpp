@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BRANKEL/adxf.h"
 #include "BRANKEL/dvSystem.h"
 #include "FRAMEWORK/system.h"
 #include "FRAMEWORK/video.h"
@@ -33,11 +34,15 @@ u32 Read32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | 
 u32 Read16(const u8* p) { return u32(p[0]) | u32(p[1]) << 8; }
 
 // How far texture data read from memory may be read: inside the console-memory image up to the image's
-// end (or the size the caller gives, when smaller); outside it only as far as the caller says, since
-// nothing else bounds it. False (reported) for data outside the image of no given size.
+// end, inside the block that file reads may fill besides the image up to that block's end (or the size
+// the caller gives, when smaller); elsewhere only as far as the caller says, since nothing else bounds
+// it. False (reported) for data outside both of no given size.
+u32 ReadBlockBytesFrom(const void* p) {
+  return host::InImage(p) ? host::ImageBytesFrom(p) : adxfExtraDestinationBytesFrom(p);
+}
 bool DataBound(const void* p, u32 callerSize, u32* available) {
-  if (host::InImage(p)) {
-    *available = std::min(host::ImageBytesFrom(p), callerSize);
+  if (const u32 bytes = ReadBlockBytesFrom(p)) {
+    *available = std::min(bytes, callerSize);
     return true;
   }
   *available = callerSize;
@@ -366,8 +371,8 @@ s32 kpLoadTextureNumEntry(TextureNameEntry* entry) {
     // those given by an image address are.
     const void* texels = TranslateConsolePtr(reinterpret_cast<const void*>(uintptr_t(info->address)));
     // A record of the program's own (outside the image) gives the size of texels outside the image by its
-    // type and sizes; texels in the image are bounded by the image.
-    if (!host::InImage(info) && !host::InImage(texels)) {
+    // type and sizes; texels in the image, or in the block reads fill besides it, are bounded by that.
+    if (!host::InImage(info) && ReadBlockBytesFrom(texels) == 0) {
       const u32 pf = (info->type >> 16) & 0xFF, df = (info->type >> 24) & 0xFF;
       const u32 bytes = pf == kKpPixelFormatSpecial ? 4 : kpTextureSourceBytes(pf, df, info->width, info->height);
       return kpLoadTextureFromMemSized(entry, texels, info, bytes);

@@ -6,11 +6,16 @@
 //
 // Ours: which stream entry each part names (the parts take the entries in track order: track 0 entries 0
 // to 3, tracks 1 to 135 entries 4 to 138, track 136 entries 139 and 140, tracks 137 to 199 entries 141 to
-// 203; entries 204 to 245 are named by no part) and the stream entries' file names, which are all empty
-// here: an entry without a name is neither queued nor started, so the built-in music stays silent.
+// 203; entries 204 to 245 are named by no part) and the stream entries' file names: the sample music's
+// names (kSampleStreamNameFormat) for the entries the parts name, none for the others. An install without
+// those files plays no music: a stream that does not open stays silent.
 #include "SRCGAME/framework/musicData.h"
 
+#include <cstdio>
+
 namespace {
+
+static_assert(kSampleStreamNamed <= kSoundStreamEntryCount);
 
 constexpr s32 kTitleParts = 4;
 constexpr s32 kTrack136Parts = 2;
@@ -39,6 +44,8 @@ struct BuiltIn {
       tracks[t] = MusicTrackRow{first, mode, 0};
     }
     for (SoundStreamEntry& e : entries) e = SoundStreamEntry{-1, -1, {}};
+    for (s32 n = 0; n < kSampleStreamNamed; ++n)
+      std::snprintf(entries[n].name, sizeof entries[n].name, kSampleStreamNameFormat, static_cast<int>(n));
     for (s32 n = 0; n < kRadioRowCount; ++n) radio[n] = SoundStreamEntry{kRadioPartition, n, {}};
     for (s32 n = 0; n < kDjRowCount; ++n) dj[n] = SoundStreamEntry{kDjPartition, n, {}};
   }

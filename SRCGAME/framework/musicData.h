@@ -37,6 +37,12 @@ struct MusicTrackRow {
 };
 static_assert(sizeof(MusicTrackRow) == 12);
 
+// Ours: the sample music's stream file names (the game's names are content of its data). Every stream
+// entry that a part names (0 to kSampleStreamNamed - 1) is "ZTM<entry>.ADX", which the stream library plays
+// as "ZTM<entry>.OGG" from the music archive; the project's sample install holds those files.
+constexpr s32 kSampleStreamNamed = 204;
+inline constexpr char kSampleStreamNameFormat[] = "ZTM%03d.ADX";
+
 // The tables in force and their row counts.
 const MusicTrackRow* musicTrackTable();
 s32 musicTrackTableCount();

@@ -1,3 +1,4 @@
+#include "BRANKEL/adxf.h"
 #include "kit/fuzz_regressions.h"
 #include "tex_fixture.h"
 
@@ -287,6 +288,56 @@ TEST_F(LoadTest, PointersOfLoadedTextureListsMustPointIntoTheImage) {
   EXPECT_EQ(kpLoadTextureNumEntry(&ownEntry), 1);
   EXPECT_TRUE(kit::RecordedReports().assertions.empty());
   ExpectHolds(ownEntry.slot->texture, raw, "own info");
+}
+
+}  // namespace
+
+namespace {
+
+// The loader names memory textures with a TextureInfo of its own and no sizes: the data carries its header,
+// and the place it was read to bounds it — the image, by image or console address, or the block that file
+// reads fill besides the image, up to that block's end.
+TEST_F(LoadTest, MemoryTexturesWithoutSizesAreBoundedByThePlaceTheyWereReadTo) {
+  const std::vector<u8> file = kit::MakePvrTexture(1, 1, 8, 8, 5).File();
+  constexpr u32 kAt = 0x20700000u;
+  std::memcpy(ImagePtr(kAt), file.data(), file.size());
+  std::vector<u8> block(0x1000, 0);
+  std::memcpy(block.data(), file.data(), file.size());
+  const size_t cut = block.size() - file.size() / 2;  // the texture runs past the block's end
+  std::memcpy(block.data() + cut, file.data(), file.size() / 2);
+  adxfExtraDestinationSet(block.data(), static_cast<u32>(block.size()));
+  struct Case {
+    const char* what;
+    const void* texels;
+    const char* refusal;  // null: loads
+  };
+  const Case cases[] = {
+      {"image address", ImagePtr(kAt), nullptr},
+      {"console address", reinterpret_cast<const void*>(uintptr_t(0x8C000000u + (kAt - 0x20000000u))), nullptr},
+      {"the block reads fill", block.data(), nullptr},
+      {"running past that block's end", block.data() + cut, "texel data holds every level"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::RecordedReports().Clear();
+    TextureInfo info{};
+    kpInitTextureInfo(&info, c.texels, 0, 0, 0);
+    TextureNameEntry entry{};
+    kpSetTextureName(&entry, &info, 0, KPD_TEXATTR_TYPE_MEMORY);
+    if (c.refusal) {
+      EXPECT_EQ(kpLoadTextureNumEntry(&entry), -1);
+      EXPECT_TRUE(kit::RecordedReports().HasAssertion(c.refusal));
+      EXPECT_EQ(entry.slot, nullptr);
+    } else {
+      EXPECT_EQ(kpLoadTextureNumEntry(&entry), 1);
+      EXPECT_TRUE(kit::RecordedReports().assertions.empty());
+      ASSERT_NE(entry.slot, nullptr);
+      EXPECT_EQ(entry.slot->width, 8u);
+    }
+    TextureList one{&entry, 1};
+    kpReleaseTexture(&one);
+  }
+  adxfExtraDestinationSet(nullptr, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kit/movie_writer.h"
 #include "kit/ogg_writer.h"
 #include "kit/png_writer.h"
+#include "kit/sample_music.h"
 #include "kit/strings_table.h"
 #include "kit/subtitle_writer.h"
 
@@ -235,9 +236,9 @@ std::map<std::string, std::vector<uint8_t>> Pictures() {
   p["kvzr_jp.png"] = Tile(256, 144, 0xFF287040u, "MUSIC");
   // The intro's first picture: the project's own sign.
   p["quor_big.png"] = Canvas(640, 480, 0xFF000000u)
-                          .Disc(320, 200, 120, kEdge)
-                          .Disc(320, 200, 96, 0xFF000000u)
-                          .Text("SAMPLE", 320, 200, 6, kWhite)
+                          .Disc(320, 200, 150, kEdge)
+                          .Disc(320, 200, 126, 0xFF000000u)
+                          .Text("SAMPLE", 320, 200, 5, kWhite)
                           .Text("THE PROJECT'S OWN DATA", 320, 400, 3, kGrey)
                           .Png();
   p["TROPLOCK.PNG"] = Canvas(64, 64, 0xFF404040u).Border(3, kGrey).Text("?", 32, 32, 5, kWhite).Png();
@@ -414,7 +415,7 @@ void WriteSampleEdition(const TempDir& dir) {
   dir.Write("CUSTOM/IMAGES.ARC", BuildArc(images));
 
   dir.Write("CUSTOM/SOUNDS.ARC", BuildArc(Sounds()));
-  dir.Write("CUSTOM/MUSIC.ARC", BuildArc({}));
+  dir.Write("CUSTOM/MUSIC.ARC", BuildArc(SampleMusicFiles()));
 
   dir.Write("DATA/VIDEOS/Cadrowen.ogv", IntroMovie(128, 72));
   dir.Write("DATA/VIDEOS/Cadrowen_4_3.ogv", IntroMovie(96, 72));

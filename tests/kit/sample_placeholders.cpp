@@ -175,7 +175,8 @@ void AddSamplePlaceholders(SampleArchives& archives) {
       if (row.partition < 0 || row.partition >= kArchiveCount || row.file < 0) continue;
       std::map<int32_t, std::vector<uint8_t>>& files = archives[row.partition];
       if (files.count(row.file)) continue;
-      if (voice.empty()) voice = EncodeOgg(SinePcm(kVoiceFrames, 1, kVoiceRate, kVoiceHz, kVoiceAmplitude), 1, kVoiceRate);
+      if (voice.empty())
+        voice = EncodeOgg(SinePcm(kVoiceFrames, 1, kVoiceRate, kVoiceHz, kVoiceAmplitude), 1, kVoiceRate);
       files[row.file] = voice;
     }
   };

@@ -147,9 +147,9 @@ std::vector<uint8_t> StageModelFile() {
   ConsoleFile f(kit::ConsoleAddress(kStageModelAddress));
   const uint32_t recordAt = f.Reserve(sizeof(StageModelRecord));
 
-  // The drawn floor: four vertices a tile, the tiles of each colour behind one material.
+  // The drawn floor: four vertices a tile, each carrying its tile's colour (vertex colours are not lit).
   std::vector<CnkVertex> vertices;
-  std::vector<Strip> strips[2];
+  std::vector<Strip> strips;
   for (int j = 0; j < kTilesZ; ++j) {
     for (int i = 0; i < kTilesX; ++i) {
       Strip strip;
@@ -159,20 +159,17 @@ std::vector<uint8_t> StageModelFile() {
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
-        v.ny = 1.0f;
+        v.colour = kFloorColours[(i + j) & 1];
         strip.vertices.push_back({static_cast<s16>(vertices.size())});
         vertices.push_back(v);
       }
-      strips[(i + j) & 1].push_back(strip);
+      strips.push_back(strip);
     }
   }
   VertexListWriter vertexList;
-  vertexList.Chunk(kCnkVertexNormal, 0, vertices).End();
+  vertexList.Chunk(kCnkVertexColour, 0, vertices).End();
   PolygonListWriter polygons;
-  for (int k = 0; k < 2; ++k)
-    polygons.Material(17, 0, kFloorColours[k])
-        .Strips(kCnkStrip, kCnkStripDoubleSided | kCnkStripIgnoreLight, strips[k]);
-  polygons.End();
+  polygons.Strips(kCnkStrip, kCnkStripDoubleSided, strips).End();
   const uint32_t vertexAt = f.PutArray(vertexList.words());
   const uint32_t polygonAt = f.PutArray(polygons.words());
   ChunkModel model{};
@@ -427,10 +424,10 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
       archives[archive][file] = scenes.Bytes();
   }
 
-  // The mission set: one stage record whose spawn table holds one group of enemy kind 0, 60 units ahead and to the right,
-  // that acts once the player comes within its trigger radius.
+  // The mission set: one stage record whose spawn table holds one group of enemy kind 0 behind the start (a squad shows
+  // itself only out of the camera's view), that acts once the player comes within its trigger radius.
   MissionSetFile stages(1, kMissionSetConsole);
-  const uint32_t dataAt = stages.Place(EnemyStandardData({25.0f, 0.0f, -60.0f}, 0, 0, 0, 1));
+  const uint32_t dataAt = stages.Place(EnemyStandardData({20.0f, 0.0f, 50.0f}, 0, 0, 0, 1));
   const uint32_t radiusAt = stages.Place(BytesOf(kSampleEnemyTriggerRadius));
   EnemyPlacement group[2] = {{0, kEnemyTriggerRadiusMode, radiusAt, 1, MissionSetFile::Pointer<const void>(dataAt)},
                              {-1, 0, 0, 0, nullptr}};

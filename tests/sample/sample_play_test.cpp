@@ -137,8 +137,12 @@ class SamplePlay : public testing::Test {
     if (std::getenv("ZT_SAMPLE_SKIP") && taskGet(kTaskIdTitleMenu)) flowSetExitCode(kTitleExitNewGame);
     if (std::getenv("ZT_SAMPLE_TRACE")) {
       const auto* m = reinterpret_cast<const TitleMenuTask*>(taskGet(kTaskIdTitleMenu));
-      std::fprintf(stderr, "f%d mode %d menu %d/%d demo %d buttons %x\n", frame_, mode, m ? m->state : -1,
-                   m ? m->phase : -1, taskGet(27) != nullptr, pad.buttons);
+      const auto* run = reinterpret_cast<const SessionTask*>(taskGet(kTaskIdRun));
+      const auto* player = reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer));
+      std::fprintf(stderr, "f%d mode %d menu %d/%d demo %d run %d player %.1f %.1f %.1f buttons %x\n", frame_, mode,
+                   m ? m->state : -1, m ? m->phase : -1, taskGet(27) != nullptr, run ? run->state : -1,
+                   player ? player->position.x : 0.0f, player ? player->position.y : 0.0f,
+                   player ? player->position.z : 0.0f, pad.buttons);
     }
     gameFrame();
     ++frame_;

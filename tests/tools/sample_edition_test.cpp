@@ -1,7 +1,8 @@
 // The sample install's edition files read by the program's own readers, under the names the screens ask
 // for: the fonts draw their letters, the pictures decode, the strings the screens show are English texts
-// whose formats take their values, the sequence sounds load whole with their loops inside them, and the
-// intro movie opens in both shapes with its subtitles.
+// whose formats take their values, the sequence sounds load whole with their loops inside them, every
+// stream the music tables name plays from the music archive, and the intro movie opens in both shapes
+// with its subtitles.
 #include "kit/sample_edition.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BRANKEL/adxt.h"
 #include "FRAMEWORK/archive.h"
 #include "FRAMEWORK/audio_playback.h"
 #include "FRAMEWORK/movie_player.h"
@@ -19,6 +21,7 @@
 #include "FRAMEWORK/vorbis_decoder.h"
 #include "FRAMEWORK/xfont.h"
 #include "HOST/image/image_decode.h"
+#include "SRCGAME/framework/musicData.h"
 #include "UI/MenuText.h"
 #include "kit/audio_rig.h"
 #include "kit/reports.h"
@@ -194,6 +197,32 @@ TEST(SampleEditionSounds, TheSequenceSetsLoadWholeWithTheirLoopsInside) {
       EXPECT_TRUE(d->IsOpen()) << "set " << s.set << " sound " << k;
     }
   // A loop that ran past its sound's end would have been reported and cut.
+  EXPECT_TRUE(kit::RecordedReports().assertions.empty()) << kit::RecordedReports().assertions.front();
+}
+
+TEST(SampleEditionSounds, EveryStreamTheMusicTablesNamePlaysFromTheMusicArchive) {
+  kit::AudioRig rig;
+  kit::WriteSampleEdition(rig.dir);
+  kit::RecordedReports().Clear();
+  rig.Start();
+  rig.WaitLoader();
+  ASSERT_NE(AudioPlayback::MusicArchive(), nullptr);
+  const SoundStreamEntry* entries = soundStreamEntryTable();
+  int named = 0;
+  for (s32 n = 0; n < soundStreamEntryTableCount(); ++n) {
+    if (!entries[n].name[0]) continue;
+    ++named;
+    ADXT_FilenameSetup(entries[n].name);
+    EXPECT_GE(AudioPlayback::MusicArchive()->Find(ADXT_GetFilename()), 0) << entries[n].name;
+  }
+  EXPECT_GT(named, 0);
+  // The results resume their music at its loop point: it lies inside every tone.
+  for (s32 n : {0, 7}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(ADXT_StartFileAtLoop(entries[n].name));
+    EXPECT_FALSE(rig.Mix(0, 2000).empty());
+    ADXT_Stop(0);
+  }
   EXPECT_TRUE(kit::RecordedReports().assertions.empty()) << kit::RecordedReports().assertions.front();
 }
 
