@@ -383,8 +383,11 @@ void AddSampleResultScreens(StagePlayBlockFile& block) {
   for (uint32_t slot = 0x0AC; slot <= 0x10C; slot += 4) block.Set(slot, MotionBytes(20));
   block.Set(0x1DC, PlateBytes(block.NextAddress(), Plate{30.0f, 8.0f, 2.0f, 0xFFF04040u}));
   block.Set(0x1E0, MotionBytes(30));
-  block.Texts(stageplayslot::kResultTexts, {"SCORE %d", "SPOTS %d", "%s JOINS THE CREW", "TIME", "SPOTS LEFT",
-                                            "%d TO GO", "", "", "", "", "", "ALL SPOTS"});
+  // Ours: 0 to 3 the results' lines, 4, 5 and 11 the pause card's spots, 9 and 10 its lines of a scene of
+  // type 2, 12 and 13 the can counter's notice around its number.
+  block.Texts(stageplayslot::kResultTexts,
+              {"SCORE %d", "SPOTS %d", "%s JOINS THE CREW", "TIME", "GRAFFITI SPOTS", "%d TO GO", "", "", "",
+               "GET THROUGH", "BEFORE THE TIME RUNS OUT", "EVERY SPOT", "%d", " CANS LEFT"});
 }
 
 }  // namespace kit

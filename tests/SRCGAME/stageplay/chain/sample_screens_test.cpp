@@ -160,7 +160,8 @@ TEST_F(SampleScreens, TheResultWordsNameModelsMotionsAndTextsInsideTheBlock) {
   }
   ASSERT_NE(stagePlayResultText(0), nullptr);
   EXPECT_STREQ(stagePlayResultText(0), "SCORE %d");
-  EXPECT_NE(stagePlayResultText(11), nullptr);
+  // Every text a screen reads, up to the can counter's notice (12 and 13).
+  for (s32 n : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13}) EXPECT_NE(stagePlayResultText(n), nullptr) << n;
   EXPECT_EQ(Reports(), "");
 }
 
