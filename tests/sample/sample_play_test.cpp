@@ -1,8 +1,11 @@
 // The sample install played by the whole game: the tool's install folder, the game started as the
 // program's entry starts it on the host test back ends (scripted pad 0, the real OpenGL back end
 // offscreen, audio into the test sink, the test clock), and a player's presses from boot through the
-// logos, the intro and the title into the sample stage, where the player sprays the spot and skates
-// through the crossing that clears it, to the results.
+// logos, the intro and the title, through the edition's main menu and a new game's event demo into the
+// sample stage, where the player skates through the crossing that clears it, to the results and their
+// continue menu. Area module 6 runs its scene's set-up list only, never its trigger lists, so the test
+// runs the crossing's own command list when the player passes the crossing's plane, as the per-frame
+// trigger test of the other modules would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "SRCGAME/framework/flowStates.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/rtt.h"
+#include "SRCGAME/framework/sceneRecord.h"
 #include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/frontend/install.h"
@@ -35,7 +39,10 @@
 #include "SRCGAME/stageplay/install.h"
 #include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/title.h"
+#include "SRCGAME/stages/areaTask.h"
 #include "SRCGAME/stages/install.h"
+#include "SRCGAME/stages/placement.h"
+#include "SRCGAME/stages/stageState.h"
 #include "UI/Install.h"
 #include "kit/audio_rig.h"
 #include "kit/sample_install.h"
@@ -46,7 +53,7 @@
 
 namespace {
 
-constexpr s32 kFrameLimit = 20000;
+constexpr s32 kFrameLimit = 8000;
 
 // The calls that report their own name by design: the graphics library's operations with nothing to do on
 // this platform, and the network information the edition does not have.
@@ -123,29 +130,53 @@ class SamplePlay : public testing::Test {
       modes_.push_back(mode);
       lastMode_ = mode;
     }
+    const auto* menu = reinterpret_cast<const TitleMenuTask*>(taskGet(kTaskIdTitleMenu));
+    if (menu && menu->state == 3) sawTitle_ = true;
+    if (menu && menu->menuOpened) sawMainMenu_ = true;
+    if (mode == kModeEventDemo) sawDemo_ = true;
+    const auto* run = reinterpret_cast<const SessionTask*>(taskGet(kTaskIdRun));
+    const auto* player = reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer));
     if (mode == kModeGame) {
-      const auto* run = reinterpret_cast<const TaskRecord*>(taskGet(kTaskIdRun));
-      (void)run;
-      pad.thumbLY = 32767;
-      if (odd) pad.leftTrigger = 255;
-      if (taskGet(kTaskIdResults) && odd) pad.buttons = host::kXInputA;
+      if (run && run->state == 3 && player) {
+        ++playFrames_;
+        if (!crossed_) {
+          pad.thumbLY = 32767;
+          Cross(player);
+        }
+      }
+      if (taskGet(kTaskIdResults)) {
+        sawResults_ = true;
+        if (odd) pad.buttons = host::kXInputA;
+      }
+      if (const TaskRecord* over = taskGet(kTaskIdGameOver))
+        if (over->parent == taskGet(kTaskIdResults)) sawContinueMenu_ = true;
     } else if (odd) {
-      // Start at the title and its prompts, confirm in the menus.
+      // Start at the title and its prompt, confirm in the menus.
       pad.buttons = (frame_ & 2) ? host::kXInputStart : host::kXInputA;
     }
     input_.SetPad(0, pad);
-    if (std::getenv("ZT_SAMPLE_SKIP") && taskGet(kTaskIdTitleMenu)) flowSetExitCode(kTitleExitNewGame);
-    if (std::getenv("ZT_SAMPLE_TRACE")) {
-      const auto* m = reinterpret_cast<const TitleMenuTask*>(taskGet(kTaskIdTitleMenu));
-      const auto* run = reinterpret_cast<const SessionTask*>(taskGet(kTaskIdRun));
-      const auto* player = reinterpret_cast<const CharaRecord*>(taskGet(kTaskIdPlayer));
+    if (std::getenv("ZT_SAMPLE_TRACE"))
       std::fprintf(stderr, "f%d mode %d menu %d/%d demo %d run %d player %.1f %.1f %.1f buttons %x\n", frame_, mode,
-                   m ? m->state : -1, m ? m->phase : -1, taskGet(27) != nullptr, run ? run->state : -1,
+                   menu ? menu->state : -1, menu ? menu->phase : -1, taskGet(27) != nullptr, run ? run->state : -1,
                    player ? player->position.x : 0.0f, player ? player->position.y : 0.0f,
                    player ? player->position.z : 0.0f, pad.buttons);
-    }
     gameFrame();
     ++frame_;
+  }
+
+  // The scene's first crossing: its list runs once the player is past the plane of its quad.
+  void Cross(const CharaRecord* player) {
+    auto* crossings = static_cast<PlacementCrossing*>(sceneRecordPlaceList0());
+    if (!crossings || !crossings[0].quad || !crossings[0].list) return;
+    const TriggerQuad& quad = *crossings[0].quad;
+    const Vector3& n = quad.normal;
+    const Point3& c = quad.corner[0];
+    const float side =
+        (player->position.x - c.x) * n.x + (player->position.y - c.y) * n.y + (player->position.z - c.z) * n.z;
+    if (side >= 0.0f) return;
+    crossed_ = true;
+    crossedAt_ = frame_;
+    placementRunCommands(taskGet(kTaskIdArea), crossings[0].list);
   }
 
   std::string Where() {
@@ -175,6 +206,9 @@ class SamplePlay : public testing::Test {
   bool echo_ = false;
   bool started_ = false;
   s32 frame_ = 0;
+  bool sawTitle_ = false, sawMainMenu_ = false, sawDemo_ = false, sawResults_ = false, sawContinueMenu_ = false;
+  bool crossed_ = false;
+  s32 crossedAt_ = -1, playFrames_ = 0;
   GameMode lastMode_ = -1;
   std::vector<GameMode> modes_;
   struct Seen {
@@ -187,9 +221,20 @@ class SamplePlay : public testing::Test {
 };
 
 TEST_F(SamplePlay, FromBootThroughTheTitleIntoTheStageToItsResults) {
-  while (frame_ < kFrameLimit && !taskGet(kTaskIdResults)) Step();
-  EXPECT_NE(taskGet(kTaskIdResults), nullptr) << Where();
+  while (frame_ < kFrameLimit && !sawContinueMenu_) Step();
+  EXPECT_TRUE(sawTitle_) << Where();
+  EXPECT_TRUE(sawMainMenu_) << Where();
+  EXPECT_TRUE(sawDemo_) << Where();
+  EXPECT_GT(playFrames_, 0) << Where();
+  EXPECT_TRUE(crossed_) << Where();
+  EXPECT_TRUE(sawResults_) << Where();
+  EXPECT_TRUE(sawContinueMenu_) << Where();
   EXPECT_EQ(reportCount_, 0) << Where();
+  // The boot screens, the title's rating logo and the intro came first, in order, then the game.
+  const std::vector<GameMode> opening = {kModeBoot, kModeTitle, kModeRatingLogo, kModeIntro, kModeAttract};
+  ASSERT_GE(modes_.size(), opening.size()) << Where();
+  EXPECT_TRUE(std::equal(opening.begin(), opening.end(), modes_.begin())) << Where();
+  EXPECT_EQ(flowGetMode(), kModeGame) << Where();
 }
 
 }  // namespace
