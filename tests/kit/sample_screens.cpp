@@ -234,7 +234,7 @@ std::vector<uint8_t> TitleBlockFile() {
     r.Word(titleblock::kModel0 + 4 * n, r.Append(plate));
     r.Word(titleblock::kMotion0 + 4 * n, r.Append(MotionBytes(frames[n])));
   }
-  ViewRecord view;
+  ViewRecord view{};  // every byte set: the file is the same on every run
   kpInitView(&view);
   view.near = -2.5f;
   view.far = -4200.0f;
