@@ -54,7 +54,6 @@ constexpr float kFadeRamp = 7.5f;
 constexpr float kFadeRampInverse = 0.13333334f;
 constexpr s32 kExtraEndFramesDemo29 = 100;
 constexpr float kMostFramesLeft = 1 << 30;
-constexpr s32 kDemoAttract = 29;
 constexpr s32 kAchievementAttractDemo = 16;
 constexpr u32 kStartButton = 0x8;
 constexpr s32 kMenuSound = 3;

@@ -21,6 +21,8 @@ constexpr TaskId kTaskIdDemoPlayer = 2238;
 constexpr TaskId kDemoObjectIdFirst = 2237;
 constexpr TaskId kDemoObjectIdLast = 2389;
 constexpr s32 kDemoRunnerTaskSize = 112;
+// The demo a new game started from the attract loop plays.
+constexpr s32 kDemoAttract = 29;
 
 // Where the demo's data file lies (console address 0x8C800000).
 constexpr u32 kDemoDataConsole = 0x8C800000u;

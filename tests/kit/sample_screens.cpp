@@ -234,7 +234,7 @@ std::vector<uint8_t> TitleBlockFile() {
     r.Word(titleblock::kModel0 + 4 * n, r.Append(plate));
     r.Word(titleblock::kMotion0 + 4 * n, r.Append(MotionBytes(frames[n])));
   }
-  ViewRecord view;
+  ViewRecord view{};  // every byte set: the file is the same on every run
   kpInitView(&view);
   view.near = -2.5f;
   view.far = -4200.0f;
@@ -244,7 +244,7 @@ std::vector<uint8_t> TitleBlockFile() {
   return r.bytes();
 }
 
-// The event demo of progress 0: one short cut whose camera glides past a plate.
+// An event demo on the way into a game: one short cut whose camera glides past a plate.
 std::vector<uint8_t> OpeningDemoData() {
   DemoEventFile demo;
   DemoCutSpec cut;
@@ -364,10 +364,11 @@ void AddSampleScreens(SampleArchives& archives) {
     if (RowFile(kDemoRunLoadKind, list, 0, &archive, &file)) Give(archives, archive, file, AttractRunFile());
   // The hideout's block follows its four texture files in its load list.
   if (RowFile(kHideoutLoadKind, 0, 4, &archive, &file)) Give(archives, archive, file, HideoutFile());
-  // The event demo of progress 0: its texture file, then its data.
-  const int32_t demo = eventDemoForProgress(0, nullptr, 0);
-  if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
-  if (RowFile(kDemoLoadKind, demo, 1, &archive, &file)) Give(archives, archive, file, OpeningDemoData());
+  // The event demos on the way into a game: the attract's (a new game from the title) and progress 0's.
+  for (const int32_t demo : {kDemoAttract, eventDemoForProgress(0, nullptr, 0)}) {
+    if (RowFile(kDemoLoadKind, demo, 0, &archive, &file)) Give(archives, archive, file, DemoTextureFile(demo));
+    if (RowFile(kDemoLoadKind, demo, 1, &archive, &file)) Give(archives, archive, file, OpeningDemoData());
+  }
 }
 
 void AddSampleResultScreens(StagePlayBlockFile& block) {
@@ -382,8 +383,11 @@ void AddSampleResultScreens(StagePlayBlockFile& block) {
   for (uint32_t slot = 0x0AC; slot <= 0x10C; slot += 4) block.Set(slot, MotionBytes(20));
   block.Set(0x1DC, PlateBytes(block.NextAddress(), Plate{30.0f, 8.0f, 2.0f, 0xFFF04040u}));
   block.Set(0x1E0, MotionBytes(30));
-  block.Texts(stageplayslot::kResultTexts, {"SCORE %d", "SPOTS %d", "%s JOINS THE CREW", "TIME", "SPOTS LEFT",
-                                            "%d TO GO", "", "", "", "", "", "ALL SPOTS"});
+  // Ours: 0 to 3 the results' lines, 4, 5 and 11 the pause card's spots, 9 and 10 its lines of a scene of
+  // type 2, 12 and 13 the can counter's notice around its number.
+  block.Texts(stageplayslot::kResultTexts,
+              {"SCORE %d", "SPOTS %d", "%s JOINS THE CREW", "TIME", "GRAFFITI SPOTS", "%d TO GO", "", "", "",
+               "GET THROUGH", "BEFORE THE TIME RUNS OUT", "EVERY SPOT", "%d", " CANS LEFT"});
 }
 
 }  // namespace kit

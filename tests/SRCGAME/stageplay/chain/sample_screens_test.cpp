@@ -116,23 +116,26 @@ TEST_F(SampleScreens, TheBootLogoAndTitleLoadsLeaveTheirTexturesModelsAndView) {
   EXPECT_FLOAT_EQ(titleBlockView()->far, -4200.0f);
 }
 
-TEST_F(SampleScreens, TheOpeningEventDemoLoadsAndPlaysToItsEnd) {
-  TaskRecord* flow = taskCreate(
-      nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, 0);
-  const s32 demo = eventDemoForProgress(0, nullptr, 0);
-  eventDemoLoad(demo);
-  ASSERT_LT(RunLoader(), 200);
-  const DemoEventTexturePair* row = demoEventTextureRow(demo);
-  for (u32 k = 0; k < row[0].list->count; ++k) EXPECT_NE(row[0].list->entries[k].slot, nullptr) << k;
-  eventDemoStart(flow);
-  s32 frames = 0;
-  for (; frames < 400 && taskGet(kTaskIdDemoRunner); ++frames) Frame();
-  EXPECT_EQ(taskGet(kTaskIdDemoRunner), nullptr);
-  EXPECT_EQ(eventDemoGetLast(), demo);
-  // Short: a few seconds, so the path reaches the stage soon after the new game.
-  EXPECT_LT(frames, 200);
-  EXPECT_EQ(Reports(), "");
-  taskDestroyAll();
+TEST_F(SampleScreens, TheEventDemosIntoAGameLoadAndPlayToTheirEnd) {
+  // A new game from the title plays the attract's demo; a game of progress 0 its own.
+  for (const s32 demo : {kDemoAttract, eventDemoForProgress(0, nullptr, 0)}) {
+    SCOPED_TRACE(demo);
+    TaskRecord* flow = taskCreate(
+        nullptr, [](TaskRecord*) {}, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, 0);
+    eventDemoLoad(demo);
+    ASSERT_LT(RunLoader(), 200);
+    const DemoEventTexturePair* row = demoEventTextureRow(demo);
+    for (u32 k = 0; k < row[0].list->count; ++k) EXPECT_NE(row[0].list->entries[k].slot, nullptr) << k;
+    eventDemoStart(flow);
+    s32 frames = 0;
+    for (; frames < 600 && taskGet(kTaskIdDemoRunner); ++frames) Frame();
+    EXPECT_EQ(taskGet(kTaskIdDemoRunner), nullptr);
+    EXPECT_EQ(eventDemoGetLast(), demo);
+    // Short: a few seconds, so the path reaches the stage soon after the new game.
+    EXPECT_LT(frames, 300);
+    EXPECT_EQ(Reports(), "");
+    taskDestroyAll();
+  }
 }
 
 TEST_F(SampleScreens, TheResultWordsNameModelsMotionsAndTextsInsideTheBlock) {
@@ -157,7 +160,8 @@ TEST_F(SampleScreens, TheResultWordsNameModelsMotionsAndTextsInsideTheBlock) {
   }
   ASSERT_NE(stagePlayResultText(0), nullptr);
   EXPECT_STREQ(stagePlayResultText(0), "SCORE %d");
-  EXPECT_NE(stagePlayResultText(11), nullptr);
+  // Every text a screen reads, up to the can counter's notice (12 and 13).
+  for (s32 n : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13}) EXPECT_NE(stagePlayResultText(n), nullptr) << n;
   EXPECT_EQ(Reports(), "");
 }
 
