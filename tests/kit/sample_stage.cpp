@@ -418,6 +418,11 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   setup[0].word(4).i = 0;
   scene.commands = SceneListFile::Pointer<void>(scenes.Place(BytesOf(setup)));
   scene.flags = 0x8000;
+  // Where the goal puts the player: one entry for the stage's one area, just past the crossing.
+  const Point3 goalAt = {0.0f, 0.0f, z - 10.0f};
+  const AngleTriple goalAngle = {0, 0, 0};
+  scene.areaPos = SceneListFile::Pointer<Point3>(scenes.Place(BytesOf(goalAt)));
+  scene.areaAngle = SceneListFile::Pointer<AngleTriple>(scenes.Place(BytesOf(goalAngle)));
   // The same scene stands as chapter 0's missions 0 (the debug start's choice) and 10 (a new game's first).
   int32_t archive = 0, file = 0;
   for (int32_t mission : kSampleMissions) {
