@@ -258,8 +258,10 @@ std::vector<uint8_t> OpeningDemoData() {
 std::vector<uint8_t> AttractRunFile() {
   SkaterStartRecord start{};
   start.kind = kSelectedCharacter;
-  const std::vector<InputFrame> frames = {Frame(120, 0, 0, 100), Frame(120, 0, 16, 100), Frame(120, 0, 0, 100),
-                                          Frame(kLastFrame | 60, 0, 0, 0)};
+  // Long enough for the title's menu to time out and its small title to show over the run.
+  std::vector<InputFrame> frames;
+  for (uint8_t turn : {0, 16, 0, 240, 0, 16, 0}) frames.push_back(Frame(120, 0, turn, 100));
+  frames.push_back(Frame(kLastFrame | 60, 0, 0, 0));
   DemoPlayFile run;
   run.AddRun({SkaterStream(start, frames)});
   run.AddWord(static_cast<uint32_t>(kDemoListEnd));
