@@ -12,44 +12,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "FRAMEWORK/audio_playback.h"
-#include "FRAMEWORK/system.h"
-#include "HOST/audio/audio_sink.h"
 #include "HOST/base/report.h"
-#include "HOST/clock/clock.h"
-#include "HOST/input/scripted_input.h"
 #include "HOST/input/xinput.h"
 #include "SRCGAME/characters/chara.h"
-#include "SRCGAME/characters/install.h"
-#include "SRCGAME/enemies/install.h"
 #include "SRCGAME/framework/flow.h"
-#include "SRCGAME/framework/flowStates.h"
 #include "SRCGAME/framework/gameMain.h"
-#include "SRCGAME/framework/rtt.h"
 #include "SRCGAME/framework/sceneRecord.h"
-#include "SRCGAME/framework/stagePlayServices.h"
 #include "SRCGAME/framework/task.h"
-#include "SRCGAME/frontend/install.h"
 #include "SRCGAME/stageplay/GAMECLEAR.h"
-#include "SRCGAME/stageplay/install.h"
-#include "SRCGAME/stageplay/results.h"
 #include "SRCGAME/stageplay/title.h"
 #include "SRCGAME/stages/areaTask.h"
-#include "SRCGAME/stages/install.h"
 #include "SRCGAME/stages/placement.h"
 #include "SRCGAME/stages/stageState.h"
-#include "UI/Install.h"
-#include "kit/audio_rig.h"
 #include "kit/sample_install.h"
-#include "kit/setup_file.h"
-#include "kit/store_fixture.h"
 #include "kit/temp_dir.h"
-#include "kit/video_harness.h"
+#include "kit/whole_game.h"
 
 namespace {
 
@@ -67,51 +48,19 @@ const std::set<std::string> kReportingStubs = {
 class SamplePlay : public testing::Test {
  protected:
   void SetUp() override {
-    DestroyApplication();
     kit::WriteSampleInstall(install_);
-    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
-    kit::RemoveSetupFile();
-    std::string why;
-    if (!kit::PrepareOpenGLVideo(640, 480, &setup_, &why)) GTEST_SKIP() << why;
-    previousClock_ = host::SetClock(&clock_);
-    host::SetAudioSink(&sink_);
-    AudioPlayback::SetOutput(new kit::ManualSoundOutput());
     echo_ = std::getenv("ZUBTOK_REPORT") != nullptr;
-    previousSink_ =
-        host::SetReportSink({[this](const char* e, const char* f, const char*, int line) {
-                               Report("assertion \"" + std::string(e) + "\" (" + f + ":" + std::to_string(line) + ")");
-                             },
-                             [this](const char* n) {
-                               if (!kReportingStubs.count(n)) Report("not built: " + std::string(n));
-                             }});
-    InstallCharacters();
-    InstallStages();
-    InstallEnemies();
-    InstallFrontEnd();
-    InstallEditionMenus();
-    InstallStagePlay();
-    gameFrameCounter = 0;
-    gameInitOnly();
-    started_ = true;
+    const host::ReportSink reports = {
+        [this](const char* e, const char* f, const char*, int line) {
+          Report("assertion \"" + std::string(e) + "\" (" + f + ":" + std::to_string(line) + ")");
+        },
+        [this](const char* n) {
+          if (!kReportingStubs.count(n)) Report("not built: " + std::string(n));
+        }};
+    std::string why;
+    if (!game_.Start(install_.path(), reports, &why)) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    if (started_) {
-      taskDestroyAll();
-      gameExit();
-      rttReset();
-    }
-    AudioPlayback::SetOutput(nullptr);
-    SetMovieAudioSource({});
-    host::SetAudioSink(nullptr);
-    SetGameSuspended(false);
-    stagePlayServices() = StagePlayServices{};
-    drawEnabled = 1;
-    gameQuitRequest = 0;
-    host::SetReportSink(previousSink_);
-    if (previousClock_) host::SetClock(previousClock_);
-    DestroyApplication();
-    cwd_.reset();
-  }
+  void TearDown() override { game_.Stop(); }
 
   // Each distinct report once, with the frame and mode it first came in and how often it came.
   void Report(const std::string& what) {
@@ -154,7 +103,7 @@ class SamplePlay : public testing::Test {
       // Start at the title and its prompt, confirm in the menus.
       pad.buttons = (frame_ & 2) ? host::kXInputStart : host::kXInputA;
     }
-    input_.SetPad(0, pad);
+    game_.input().SetPad(0, pad);
     if (std::getenv("ZT_SAMPLE_TRACE"))
       std::fprintf(stderr, "f%d mode %d menu %d/%d demo %d run %d player %.1f %.1f %.1f buttons %x\n", frame_, mode,
                    menu ? menu->state : -1, menu ? menu->phase : -1, taskGet(27) != nullptr, run ? run->state : -1,
@@ -194,17 +143,8 @@ class SamplePlay : public testing::Test {
   }
 
   kit::TempDir install_;
-  std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
-  std::unique_ptr<kit::ScopedSetupFile> setup_;
-  kit::StoreFixture store_;
-  host::ScriptedInput input_;
-  host::ScopedInputBackend useInput_{&input_};
-  host::AudioSink sink_{2};
-  host::ManualClock clock_{5000000};
-  host::Clock* previousClock_ = nullptr;
-  host::ReportSink previousSink_;
+  kit::WholeGame game_;
   bool echo_ = false;
-  bool started_ = false;
   s32 frame_ = 0;
   bool sawTitle_ = false, sawMainMenu_ = false, sawDemo_ = false, sawResults_ = false, sawContinueMenu_ = false;
   bool crossed_ = false;

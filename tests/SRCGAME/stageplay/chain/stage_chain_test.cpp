@@ -56,6 +56,7 @@
 #include "kit/store_fixture.h"
 #include "kit/temp_dir.h"
 #include "kit/video_harness.h"
+#include "kit/whole_game.h"
 
 namespace {
 
@@ -65,53 +66,20 @@ constexpr s32 kFrameLimit = 4000;
 class StageChain : public testing::Test {
  protected:
   void SetUp() override {
-    DestroyApplication();
     kit::WriteGameInstall(install_);
     kit::WriteSampleStage(install_, 1, "DATA/ZUBWAVES/", introEvent_);
     if (introEvent_ >= 0) WriteOpeningEvent();
-    cwd_ = std::make_unique<kit::ScopedCurrentFolder>(install_.path());
-    kit::RemoveSetupFile();
-    std::string why;
-    if (!kit::PrepareOpenGLVideo(640, 480, &setup_, &why)) GTEST_SKIP() << why;
-    previousClock_ = host::SetClock(&clock_);
-    host::SetAudioSink(&sink_);
-    AudioPlayback::SetOutput(new kit::ManualSoundOutput());
     report_ = std::getenv("ZUBTOK_REPORT") != nullptr;
-    previousSink_ = host::SetReportSink({[this](const char* e, const char* f, const char*, int line) {
-                                           if (report_) std::fprintf(stderr, "assert: %s (%s:%d)\n", e, f, line);
-                                         },
-                                         [this](const char* n) {
-                                           if (report_) std::fprintf(stderr, "not built: %s\n", n);
-                                         }});
-    // As the program's entry: the install calls, then the game's start-up.
-    InstallCharacters();
-    InstallStages();
-    InstallEnemies();
-    InstallFrontEnd();
-    InstallEditionMenus();
-    InstallStagePlay();
-    gameFrameCounter = 0;
-    gameInitOnly();
-    started_ = true;
+    const host::ReportSink reports = {[this](const char* e, const char* f, const char*, int line) {
+                                        if (report_) std::fprintf(stderr, "assert: %s (%s:%d)\n", e, f, line);
+                                      },
+                                      [this](const char* n) {
+                                        if (report_) std::fprintf(stderr, "not built: %s\n", n);
+                                      }};
+    std::string why;
+    if (!game_.Start(install_.path(), reports, &why)) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    if (started_) {
-      taskDestroyAll();
-      gameExit();
-      rttReset();
-    }
-    AudioPlayback::SetOutput(nullptr);
-    SetMovieAudioSource({});
-    host::SetAudioSink(nullptr);
-    SetGameSuspended(false);
-    stagePlayServices() = StagePlayServices{};
-    drawEnabled = 1;
-    gameQuitRequest = 0;
-    host::SetReportSink(previousSink_);
-    if (previousClock_) host::SetClock(previousClock_);
-    DestroyApplication();
-    cwd_.reset();
-  }
+  void TearDown() override { game_.Stop(); }
 
   // One pass of the main loop with the pad set for it; the flow's title start becomes the debug start.
   void Step() {
@@ -130,7 +98,7 @@ class StageChain : public testing::Test {
       if (confirm_ && (frame_ & 1) == 0) pad.buttons = host::kXInputA;
     }
     pad.buttons |= extraButtons_;
-    input_.SetPad(0, pad);
+    game_.input().SetPad(0, pad);
     gameFrame();
     ++frame_;
     Note();
@@ -207,17 +175,8 @@ class StageChain : public testing::Test {
 
   s32 introEvent_ = -1;  // the sample scene's opening event
   kit::TempDir install_;
-  std::unique_ptr<kit::ScopedCurrentFolder> cwd_;
-  std::unique_ptr<kit::ScopedSetupFile> setup_;
-  kit::StoreFixture store_;
-  host::ScriptedInput input_;
-  host::ScopedInputBackend useInput_{&input_};
-  host::AudioSink sink_{2};
-  host::ManualClock clock_{5000000};
-  host::Clock* previousClock_ = nullptr;
-  host::ReportSink previousSink_;
+  kit::WholeGame game_;
   bool report_ = false;
-  bool started_ = false;
   bool stickForward_ = true;
   u16 extraButtons_ = 0;  // pressed on top of the rest this frame
 
