@@ -188,6 +188,26 @@ GridWriter& GridWriter::Face(const StripSpec& strip, s16 entryHitFlags) {
   return *this;
 }
 
+void FileFaceInGrid(const MeshFace& face, Point3* vertices, MeshFace* record, s16 hitFlags,
+                    std::map<s32, std::vector<GridCellEntry>>* cells) {
+  const s32 row0 = static_cast<s32>(std::floor(face.box.min.z)) >> kGridCellShift;
+  const s32 row1 = static_cast<s32>(std::floor(face.box.max.z)) >> kGridCellShift;
+  const s32 col0 = static_cast<s32>(std::floor(face.box.min.x)) >> kGridCellShift;
+  const s32 col1 = static_cast<s32>(std::floor(face.box.max.x)) >> kGridCellShift;
+  for (s32 row = row0; row <= row1; ++row) {
+    for (s32 col = col0; col <= col1; ++col) {
+      GridCellEntry e{};
+      e.vertices = vertices;
+      e.face = record;
+      e.lowY = static_cast<s16>(std::floor(face.box.min.y));
+      e.highY = static_cast<s16>(std::ceil(face.box.max.y));
+      e.hitFlags = hitFlags;
+      e.key = gridCellKey(row, col);
+      (*cells)[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))].push_back(e);
+    }
+  }
+}
+
 StageCollisionGrid* GridWriter::Place(ImageArena& arena) {
   auto* grid = static_cast<StageCollisionGrid*>(arena.Bytes(sizeof(StageCollisionGrid)));
   std::vector<Point3*> placed;
@@ -197,22 +217,7 @@ StageCollisionGrid* GridWriter::Place(ImageArena& arena) {
     const std::vector<Point3>& vertices = sets_[f.set].vertices;
     const MeshFace face = MakeFace(f.strip, vertices, PlaceIndexes(arena, f.strip));
     MeshFace* record = arena.Put(face);
-    const s32 row0 = static_cast<s32>(std::floor(face.box.min.z)) >> kGridCellShift;
-    const s32 row1 = static_cast<s32>(std::floor(face.box.max.z)) >> kGridCellShift;
-    const s32 col0 = static_cast<s32>(std::floor(face.box.min.x)) >> kGridCellShift;
-    const s32 col1 = static_cast<s32>(std::floor(face.box.max.x)) >> kGridCellShift;
-    for (s32 row = row0; row <= row1; ++row) {
-      for (s32 col = col0; col <= col1; ++col) {
-        GridCellEntry e{};
-        e.vertices = placed[f.set];
-        e.face = record;
-        e.lowY = static_cast<s16>(std::floor(face.box.min.y));
-        e.highY = static_cast<s16>(std::ceil(face.box.max.y));
-        e.hitFlags = f.entryHitFlags;
-        e.key = gridCellKey(row, col);
-        cells[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))].push_back(e);
-      }
-    }
+    FileFaceInGrid(face, placed[f.set], record, f.entryHitFlags, &cells);
   }
   for (const auto& [index, entries] : cells) {
     grid->cells[index].entries = arena.PutArray(entries);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "HOST/base/types.h"
@@ -51,6 +52,10 @@ struct StripSpec {
 
 // A face record for the strip: its box over the vertices its indexes name (those in range).
 MeshFace MakeFace(const StripSpec& strip, const std::vector<Point3>& vertices, s16* indexes);
+// Files a face under every grid cell its box covers: cells (by cell index) gets an entry naming the
+// vertices, the face's record, its height range, the hit flags and the cell's key.
+void FileFaceInGrid(const MeshFace& face, Point3* vertices, MeshFace* record, s16 hitFlags,
+                    std::map<s32, std::vector<GridCellEntry>>* cells);
 s16* PlaceIndexes(ImageArena& arena, const StripSpec& strip);
 
 struct MeshSpec {

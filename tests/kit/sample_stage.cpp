@@ -199,22 +199,7 @@ std::vector<uint8_t> StageModelFile() {
     const uint32_t indexesAt = f.PutArray(strip.indexes);
     MeshFace face = MakeFace(strip, points, ConsoleFile::Pointer<s16>(indexesAt));
     const uint32_t faceAt = f.Put(face);
-    const s32 row0 = static_cast<s32>(std::floor(face.box.min.z)) >> kGridCellShift;
-    const s32 row1 = static_cast<s32>(std::floor(face.box.max.z)) >> kGridCellShift;
-    const s32 col0 = static_cast<s32>(std::floor(face.box.min.x)) >> kGridCellShift;
-    const s32 col1 = static_cast<s32>(std::floor(face.box.max.x)) >> kGridCellShift;
-    for (s32 row = row0; row <= row1; ++row) {
-      for (s32 col = col0; col <= col1; ++col) {
-        GridCellEntry e{};
-        e.vertices = ConsoleFile::Pointer<Point3>(pointsAt);
-        e.face = ConsoleFile::Pointer<MeshFace>(faceAt);
-        e.lowY = static_cast<s16>(std::floor(face.box.min.y));
-        e.highY = static_cast<s16>(std::ceil(face.box.max.y));
-        e.hitFlags = 1;
-        e.key = gridCellKey(row, col);
-        cells[(row & (kGridSide - 1)) * kGridSide + (col & (kGridSide - 1))].push_back(e);
-      }
-    }
+    FileFaceInGrid(face, ConsoleFile::Pointer<Point3>(pointsAt), ConsoleFile::Pointer<MeshFace>(faceAt), 1, &cells);
   }
   for (const auto& [index, entries] : cells) {
     GridCell cell{ConsoleFile::Pointer<GridCellEntry>(f.PutArray(entries)), static_cast<u32>(entries.size())};

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "kit/game_install.h"
+#include "kit/run_command.h"
 #include "kit/temp_dir.h"
 
 namespace {
@@ -20,27 +20,12 @@ namespace {
 // The game's language comes from the user's: English for these runs.
 constexpr const char* kEnglish = "LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8";
 
-std::string ProgramPath() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = '\0';
-  std::string dir(self);
-  dir = dir.substr(0, dir.rfind('/'));
-  return dir + "/../zubtok";
-}
+std::string ProgramPath() { return kit::BuiltProgram("../zubtok"); }
 
 // env: assignments put before the command (VAR=value ...). Answers the exit status, -1 when the program
 // did not exit by itself.
 int RunProgram(const std::string& args, std::string* output, const std::string& env = kEnglish) {
-  const std::string cmd = env + " " + ProgramPath() + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 512> buf;
-  output->clear();
-  while (fgets(buf.data(), buf.size(), p)) *output += buf.data();
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return kit::RunCommand(env + " " + ProgramPath() + " " + args, output);
 }
 
 // The frame counter the program printed at the end of a --frames run, -1 when it printed none.

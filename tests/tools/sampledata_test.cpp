@@ -1,41 +1,24 @@
 // tools/sampledata run as a user runs it: two runs write the same files byte for byte, a run replaces what
 // the folder held, and a folder that cannot be written is a clear error that leaves nothing behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kit/run_command.h"
 #include "kit/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ToolPath() {
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  self[n] = '\0';
-  const std::string dir(self);
-  return dir.substr(0, dir.rfind('/')) + "/../tools/sampledata";
-}
+std::string ToolPath() { return kit::BuiltProgram("../tools/sampledata"); }
 
 // Answers the exit status (-1 when the tool did not exit by itself) and what it printed.
-int RunTool(const std::string& args, std::string* output) {
-  FILE* p = popen((ToolPath() + " " + args + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  std::array<char, 512> buf;
-  output->clear();
-  while (fgets(buf.data(), buf.size(), p)) *output += buf.data();
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::string& args, std::string* output) { return kit::RunCommand(ToolPath() + " " + args, output); }
 
 // Every file under root by its path relative to root, with its bytes.
 std::map<std::string, std::vector<unsigned char>> Files(const std::string& root) {
