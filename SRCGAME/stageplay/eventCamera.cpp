@@ -291,7 +291,9 @@ s32 eventCameraPathContinuous(const ViewRecord* baseView, const MotionRecord* pa
   eventCameraSample(&b, baseView, path, static_cast<float>(i) + 1.0f);
   if (DistanceSq(a.position, b.position) > kCutDistanceSq) return 0;
   if (DistanceSq(TargetAt(c, baseView, i), TargetAt(c, baseView, i + 1)) > kCutDistanceSq) return 0;
-  const s32 turn = static_cast<s16>(static_cast<u16>(AngleAt(c, baseView, i + 1) - AngleAt(c, baseView, i)));
+  // The turn between the two frames as a 16-bit angle; the words are loaded data, so the difference wraps.
+  const u32 delta = static_cast<u32>(AngleAt(c, baseView, i + 1)) - static_cast<u32>(AngleAt(c, baseView, i));
+  const s32 turn = static_cast<s16>(static_cast<u16>(delta));
   return turn <= kCutAngle && turn >= -kCutAngle ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@
 #include "KAPPO/kpTex.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/eventDemo.h"
+#include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/gameMain.h"
 #include "SRCGAME/framework/graffitiTextures.h"
 #include "SRCGAME/framework/padState.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gameLanguage = 1;
   drawEnabled = 1;
 
-  TaskRecord* flow = taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, 0);
+  TaskRecord* flow = taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), 6, 0);
   eventDemoSetCurrent(demo);
   eventDemoStart(flow);
   for (s32 i = 0; i < frames && taskGet(kTaskIdDemoRunner); ++i) {

@@ -10,6 +10,7 @@
 #include "BRANKEL/dvSystem.h"
 #include "HOST/base/memory.h"
 #include "KAPPO/kpMatrix.h"
+#include "SRCGAME/framework/flow.h"
 #include "SRCGAME/framework/blockPool.h"
 #include "SRCGAME/framework/services.h"
 #include "SRCGAME/framework/task.h"
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   blockPoolInit();
   taskInit();
   kpResetMatrixStack();
-  taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, sizeof(TaskRecord), 6, kTaskRunEventCamera);
+  // Task 6 stands for the flow, whose record the skater actors read the selected character from.
+  taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, sizeof(FlowTaskRecord), 6, kTaskRunEventCamera);
   TaskRecord* run = taskCreate(nullptr, Noop, nullptr, nullptr, nullptr, sizeof(TaskRecord), 25, kTaskRunEventCamera);
   // The manager in its state 0 does nothing of its own: the walks below are the input's.
   if (run && eventScriptTaskCreate(run) && file.size() >= sizeof(EventScriptFile)) {
