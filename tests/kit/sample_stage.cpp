@@ -245,7 +245,7 @@ std::vector<uint8_t> CharaPlayFile(int character) {
     VertexListWriter vertices;
     vertices.Chunk(kCnkVertexNormal, 0, BoxVertices(part.min, part.max)).End();
     PolygonListWriter polygons;
-    polygons.Material(17, 0, part.colour).Strips(kCnkStrip, 0, CubeStrips()).End();
+    polygons.Material(17, 0, part.colour).Strips(kCnkStrip, kCnkStripIgnoreLight, CubeStrips()).End();
     std::vector<uint8_t> v(vertices.words().size() * 4), p(polygons.words().size() * 2);
     std::memcpy(v.data(), vertices.words().data(), v.size());
     std::memcpy(p.data(), polygons.words().data(), p.size());
