@@ -389,8 +389,11 @@ void AddSampleStage(SampleArchives& archives, int32_t introEvent) {
   const TriggerQuad quad =
       Quad(6, {-60.0f, -20.0f, z}, {60.0f, -20.0f, z}, {-60.0f, 60.0f, z}, {60.0f, 60.0f, z}, {0.0f, 0.0f, 1.0f});
   const uint32_t quadAt = scenes.Place(BytesOf(quad));
-  PlacementCommand commands[2] = {};
+  // The crossing clears the stage and ends the runner's scenes: after the results the flow goes on.
+  PlacementCommand commands[3] = {};
   commands[0].number = 17;
+  commands[1].number = 20;
+  commands[1].word(4).i = -1;
   const uint32_t commandsAt = scenes.Place(BytesOf(commands));
   PlacementCrossing crossing[2] = {};
   crossing[0].quad = SceneListFile::Pointer<TriggerQuad>(quadAt);

@@ -99,6 +99,8 @@ class SamplePlay : public testing::Test {
       }
       if (const TaskRecord* over = taskGet(kTaskIdGameOver))
         if (over->parent == taskGet(kTaskIdResults)) sawContinueMenu_ = true;
+    } else if (mode == kModeHideout) {
+      sawHideout_ = true;
     } else if (odd) {
       // Start at the title and its prompt, confirm in the menus.
       pad.buttons = (frame_ & 2) ? host::kXInputStart : host::kXInputA;
@@ -147,6 +149,7 @@ class SamplePlay : public testing::Test {
   bool echo_ = false;
   s32 frame_ = 0;
   bool sawTitle_ = false, sawMainMenu_ = false, sawDemo_ = false, sawResults_ = false, sawContinueMenu_ = false;
+  bool sawHideout_ = false;
   bool crossed_ = false;
   s32 crossedAt_ = -1, playFrames_ = 0;
   GameMode lastMode_ = -1;
@@ -175,6 +178,19 @@ TEST_F(SamplePlay, FromBootThroughTheTitleIntoTheStageToItsResults) {
   ASSERT_GE(modes_.size(), opening.size()) << Where();
   EXPECT_TRUE(std::equal(opening.begin(), opening.end(), modes_.begin())) << Where();
   EXPECT_EQ(flowGetMode(), kModeGame) << Where();
+}
+
+// Stopping at the continue menu ends the run; the crossing's list ended the runner's scenes, so the flow
+// goes on through the story's event demo to the hideout.
+TEST_F(SamplePlay, StoppingAfterTheResultsGoesOnToTheHideout) {
+  while (frame_ < kFrameLimit && !sawContinueMenu_) Step();
+  ASSERT_TRUE(sawContinueMenu_) << Where();
+  const s32 until = frame_ + 3000;
+  while (frame_ < until && !sawHideout_) Step();
+  for (s32 i = 0; i < 120 && sawHideout_; ++i) Step();
+  EXPECT_TRUE(sawHideout_) << Where();
+  EXPECT_EQ(flowGetMode(), kModeHideout) << Where();
+  EXPECT_EQ(reportCount_, 0) << Where();
 }
 
 }  // namespace
