@@ -1288,7 +1288,12 @@ const EnemyBodyFn enemyBodyDefaultMotions[kEnemyBodyMotions] = {
     enemyBodyMotionThrownBehind,
 };
 
-void enemyBodyJoinFormation(EnemyBody* b, EnemyRecord* r, TaskRecord* brain, s32 i, EnemyMember*** link) {
+namespace {
+
+// A body just made as member i of the record's formation: linked at *link (which moves on to its next
+// word), given the brain and its index, placed at formation offset i through the current matrix and turned
+// as the record.
+void JoinFormation(EnemyBody* b, EnemyRecord* r, TaskRecord* brain, s32 i, EnemyMember*** link) {
   b->brain = brain;
   b->member.next = nullptr;
   **link = &b->member;
@@ -1298,4 +1303,29 @@ void enemyBodyJoinFormation(EnemyBody* b, EnemyRecord* r, TaskRecord* brain, s32
   kpCalcPoint(nullptr, &r->memberOffsets[i], &p);
   b->member.position = b->nextPosition = b->member.targetPoint = p;
   for (s32 a = 0; a < 3; ++a) b->angles[a] = r->angles[a];
+}
+
+}  // namespace
+
+void enemySquadPlace(EnemyRecord* r, const Point3* offsets, TaskRecord* brain, bool fullTurn,
+                     const std::function<EnemyBody*(EnemyRecord*)>& makeBody) {
+  r->memberOffsets = offsets;
+  r->members = nullptr;
+  if (!offsets) return;
+  ScopedMatrix level(true);
+  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
+  const s32 yaw = static_cast<s32>(static_cast<u32>(r->angles[1]) + 0x8000u);
+  if (fullTurn) {
+    kpRotateZ(nullptr, r->angles[2]);
+    kpRotateY(nullptr, yaw);
+    kpRotateX(nullptr, r->angles[0]);
+  } else {
+    kpRotateY(nullptr, yaw);
+  }
+  EnemyMember** link = &r->members;
+  for (s32 i = 0; i < r->memberCount; ++i) {
+    EnemyBody* b = makeBody(r);
+    if (!b) break;
+    JoinFormation(b, r, brain, i, &link);
+  }
 }

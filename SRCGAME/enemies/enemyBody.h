@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "HOST/base/types.h"
 #include "KAPPO/kpTypes.h"
@@ -295,7 +296,8 @@ void enemyBodyMotionStep(EnemyBody* body);
 float enemyBodyLeanWeight(s32 pitch);
 void enemyBodyLean(EnemyBody* body);
 void enemyBodyCollision(EnemyBody* body);
-// A body just made as member i of the record's formation: linked at *link (which moves on to its next
-// word), given the brain and its index, placed at formation offset i through the current matrix and turned
-// as the record.
-void enemyBodyJoinFormation(EnemyBody* body, EnemyRecord* record, TaskRecord* brain, s32 i, EnemyMember*** link);
+// Places the record's squad in its formation: the formation's offsets for the record's member count
+// (nothing more when there are none), then, under the record's place and heading (fullTurn: all three of
+// its angles), one body per member from makeBody (null ends the squad), each joined to the formation.
+void enemySquadPlace(EnemyRecord* record, const Point3* offsets, TaskRecord* brain, bool fullTurn,
+                     const std::function<EnemyBody*(EnemyRecord*)>& makeBody);

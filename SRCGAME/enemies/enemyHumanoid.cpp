@@ -269,26 +269,11 @@ void CreateSquad(EnemyRecord* r, s32 kind, TaskCallback setup, bool fullTurn) {
     }
   }
   r->memberCount = enemyHumanoidMemberCount(r->memberCount);
-  r->memberOffsets = enemyHumanoidFormation(kind, r->memberCount);
-  r->members = nullptr;
-  if (!r->memberOffsets) return;
-  ScopedMatrix level(true);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  const s32 yaw = static_cast<s32>(static_cast<u32>(r->angles[1]) + 0x8000u);
-  if (fullTurn) {
-    kpRotateZ(nullptr, r->angles[2]);
-    kpRotateY(nullptr, yaw);
-    kpRotateX(nullptr, r->angles[0]);
-  } else {
-    kpRotateY(nullptr, yaw);
-  }
-  EnemyMember** link = &r->members;
-  for (s32 i = 0; i < r->memberCount; ++i) {
-    auto* b = reinterpret_cast<EnemyBody*>(
-        enemyTaskCreate(&r->task, enemyBodyExec, enemyBodyDisplay, setup, enemyBodyDestroy, kBodySize, 0));
-    if (!b) break;
-    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
-  }
+  enemySquadPlace(r, enemyHumanoidFormation(kind, r->memberCount), brain ? &brain->task : nullptr, fullTurn,
+                  [&](EnemyRecord* record) {
+                    return reinterpret_cast<EnemyBody*>(enemyTaskCreate(&record->task, enemyBodyExec, enemyBodyDisplay,
+                                                                        setup, enemyBodyDestroy, kBodySize, 0));
+                  });
 }
 
 }  // namespace

@@ -344,19 +344,12 @@ void enemyCreateKind2(EnemyRecord* r, const EnemyPlacement*) {
     c->params = &enemySquadParamsKind2;
   }
   r->memberCount = enemyHumanoidMemberCount(r->memberCount);
-  r->memberOffsets = enemyKind2Formation(r->memberCount);
-  r->members = nullptr;
-  if (!r->memberOffsets) return;
-  ScopedMatrix level(true);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, static_cast<s32>(static_cast<u32>(r->angles[1]) + 0x8000u));
-  EnemyMember** link = &r->members;
-  for (s32 i = 0; i < r->memberCount; ++i) {
-    auto* b = reinterpret_cast<EnemyBody*>(enemyTaskCreate(&r->task, enemyBodyExec, enemyKind2Display, enemyKind2Init,
-                                                           enemyBodyDestroy, sizeof(EnemyKind2Body), 0));
-    if (!b) break;
-    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
-  }
+  enemySquadPlace(r, enemyKind2Formation(r->memberCount), brain ? &brain->task : nullptr, false,
+                  [&](EnemyRecord* record) {
+                    return reinterpret_cast<EnemyBody*>(enemyTaskCreate(&record->task, enemyBodyExec, enemyKind2Display,
+                                                                        enemyKind2Init, enemyBodyDestroy,
+                                                                        sizeof(EnemyKind2Body), 0));
+                  });
 }
 
 void enemyKind2Init(TaskRecord* task) {

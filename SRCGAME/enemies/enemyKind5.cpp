@@ -167,20 +167,12 @@ void enemyCreateKind5(EnemyRecord* r, const EnemyPlacement* placement) {
     c->params = sp;
   }
   r->memberCount = enemyHumanoidMemberCount(r->memberCount);
-  r->memberOffsets = enemyKind5Formation(r->memberCount);
-  r->members = nullptr;
-  if (!r->memberOffsets) return;
-  ScopedMatrix level(true);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, static_cast<s32>(static_cast<u32>(r->angles[1]) + 0x8000u));
-  EnemyMember** link = &r->members;
-  for (s32 i = 0; i < r->memberCount; ++i) {
-    auto* b =
-        reinterpret_cast<EnemyBody*>(enemyTaskCreateArg(&r->task, enemyKind5Exec, enemyKind5Display, enemyKind5Init,
-                                                        enemyBodyDestroy, sizeof(EnemyKind5Body), kind, 0));
-    if (!b) break;
-    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
-  }
+  enemySquadPlace(
+      r, enemyKind5Formation(r->memberCount), brain ? &brain->task : nullptr, false, [&](EnemyRecord* record) {
+        return reinterpret_cast<EnemyBody*>(enemyTaskCreateArg(&record->task, enemyKind5Exec, enemyKind5Display,
+                                                               enemyKind5Init, enemyBodyDestroy, sizeof(EnemyKind5Body),
+                                                               kind, 0));
+      });
 }
 
 void enemyKind5Init(TaskRecord* task, s32 kind) {

@@ -447,19 +447,12 @@ void enemyCreateKind9(EnemyRecord* r, const EnemyPlacement* placement) {
     rush->params = &enemyRushParamsKind9;
   }
   r->memberCount = enemyHumanoidMemberCount(r->memberCount);
-  r->memberOffsets = enemyKind9Formation(r->memberCount);
-  r->members = nullptr;
-  if (!r->memberOffsets) return;
-  ScopedMatrix level(true);
-  kpTranslate(nullptr, r->position.x, r->position.y, r->position.z);
-  kpRotateY(nullptr, static_cast<s32>(static_cast<u32>(r->angles[1]) + 0x8000u));
-  EnemyMember** link = &r->members;
-  for (s32 i = 0; i < r->memberCount; ++i) {
-    auto* b = reinterpret_cast<EnemyBody*>(enemyTaskCreateArg(&r->task, enemyBodyExec, enemyBodyDisplay, kind9BodyInit,
-                                                              kind9BodyDestroy, sizeof(Kind9Body), kind, 0));
-    if (!b) break;
-    enemyBodyJoinFormation(b, r, brain ? &brain->task : nullptr, i, &link);
-  }
+  enemySquadPlace(
+      r, enemyKind9Formation(r->memberCount), brain ? &brain->task : nullptr, false, [&](EnemyRecord* record) {
+        return reinterpret_cast<EnemyBody*>(enemyTaskCreateArg(&record->task, enemyBodyExec, enemyBodyDisplay,
+                                                               kind9BodyInit, kind9BodyDestroy, sizeof(Kind9Body), kind,
+                                                               0));
+      });
 }
 
 // ---- The body.
