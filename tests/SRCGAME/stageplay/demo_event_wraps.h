@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HOST/base/types.h"
+#include "call_log.h"
 
 namespace demotest {
 
@@ -18,13 +19,11 @@ struct Draw {
   u32 control;           // kpGet3DControl() at the draw
   const void* textures;  // the current texture list at the draw
 };
-struct Recorded {
-  bool active = false;
-  s32 voiceDone = 0;                // what voiceDjIsDone answers
-  std::vector<std::string> calls;   // "voiceStart 4", "voiceDone", "voiceFinish", "musicResume"
+struct Recorded : CallLog {
+  s32 voiceDone = 0;  // what voiceDjIsDone answers
+  // calls: "voiceStart 4", "voiceDone", "voiceFinish", "musicResume"
   std::vector<float> cameraFrames;  // kpCameraMotionEx
   std::vector<Draw> draws;
-  std::vector<std::string> Calls(const std::string& prefix) const;
 };
 Recorded& recorded();
 

@@ -17,13 +17,6 @@ Recorded& recorded() {
   return r;
 }
 
-std::vector<std::string> Recorded::Calls(const std::string& prefix) const {
-  std::vector<std::string> out;
-  for (const std::string& c : calls)
-    if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-  return out;
-}
-
 namespace {
 
 bool Active() { return recorded().active; }

@@ -9,6 +9,7 @@
 
 #include "HOST/base/types.h"
 #include "KAPPO/kpTypes.h"
+#include "call_log.h"
 
 struct SoundEffectTaskRecord;
 struct TaskRecord;
@@ -26,9 +27,8 @@ struct DepthDraw {
   float s;
   Matrix44 matrix;
 };
-struct Recorded {
-  bool active = false;
-  std::vector<std::string> calls;  // "vibrationStart 21", "voice 7", "sound 1 3", "stream NAME", ...
+struct Recorded : CallLog {
+  // calls: "vibrationStart 21", "voice 7", "sound 1 3", "stream NAME", ...
   std::vector<Text> texts;
   std::vector<DepthDraw> depthDraws;
   s32 vibrationAnswer = 1;
@@ -39,8 +39,6 @@ struct Recorded {
   std::vector<const void*> sprayed;
   // What graffitiSpotsRequired and graffitiSpotsDone answer.
   s32 required = 0, done = 0;
-  // The calls whose text starts with the prefix.
-  std::vector<std::string> Calls(const std::string& prefix) const;
 };
 Recorded& recorded();
 
