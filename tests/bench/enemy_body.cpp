@@ -21,6 +21,7 @@
 #include "SRCGAME/framework/zbMotionMix.h"
 #include "SRCGAME/framework/zbMotionWork.h"
 #include "SRCGAME/stages/stageState.h"
+#include "enemy_world.h"
 #include "kit/collision_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/video_harness.h"
@@ -38,15 +39,7 @@ void FloorExec(TaskRecord* task) { collisionEntryObject(g_floor, nullptr, task->
 
 struct Fixture {
   Fixture() {
-    dvMapMemory();
-    video.Init();
-    blockPoolInit();
-    taskInit();
-    ViewRecord* v = stageMainView();
-    v->position = {0, 60, -200};
-    v->direction = {0, -0.3f, 1};
-    v->angle = 0x3000;
-    viewSetCullCone(v);
+    benchEnemyWorld(video, {0, 60, -200}, {0, -0.3f, 1});
     kind = std::make_unique<kit::EnemyBodyKind>();
     g_floor = kit::PlaceFloorObject(arena, -500, -500, 537, 537);
     work = zbCreateMotionWork(kind->Model(), kind->Motion(kMotionRun), 1);

@@ -16,6 +16,7 @@
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stages/stageState.h"
+#include "enemy_world.h"
 #include "kit/collision_writer.h"
 #include "kit/enemy_effect_writer.h"
 #include "kit/enemy_writer.h"
@@ -63,15 +64,7 @@ Point3 Spot(int i) { return {-150.0f + 7.0f * static_cast<float>(i), 8.0f, -100.
 
 struct Fixture {
   Fixture() {
-    dvMapMemory();
-    video.Init();
-    blockPoolInit();
-    taskInit();
-    ViewRecord* v = stageMainView();
-    v->position = {0, 60, -300};
-    v->direction = {0, -0.2f, 1};
-    v->angle = 0x3000;
-    viewSetCullCone(v);
+    benchEnemyWorld(video, {0, 60, -300}, {0, -0.2f, 1});
     g_grid = kit::PlaceEnemyStage(arena);
     kit::EnemyEffectSpec spec;
     spec.blastBFrames = kFrames + 20;

@@ -23,6 +23,7 @@
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stages/stageState.h"
+#include "enemy_world.h"
 #include "kit/collision_writer.h"
 #include "kit/enemy_writer.h"
 #include "kit/video_harness.h"
@@ -41,15 +42,7 @@ void FloorExec(TaskRecord* task) { collisionEntryObject(g_floor, nullptr, task->
 
 struct Fixture {
   Fixture() {
-    dvMapMemory();
-    video.Init();
-    blockPoolInit();
-    taskInit();
-    ViewRecord* v = stageMainView();
-    v->position = {500, 200, -400};
-    v->direction = {0, -0.3f, 1};
-    v->angle = 0x3000;
-    viewSetCullCone(v);
+    benchEnemyWorld(video, {500, 200, -400}, {0, -0.3f, 1});
     kind = std::make_unique<kit::EnemyBodyKind>();
     kit::PlaceHumanoidKind(0, *kind);
     g_floor = kit::PlaceFloorObject(arena, -100, -100, 1137, 737);

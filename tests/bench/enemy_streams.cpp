@@ -21,6 +21,7 @@
 #include "SRCGAME/framework/collision.h"
 #include "SRCGAME/framework/task.h"
 #include "SRCGAME/stages/stageState.h"
+#include "enemy_world.h"
 #include "kit/armed_vehicle_writer.h"
 #include "kit/enemy_effect_writer.h"
 #include "kit/enemy_writer.h"
@@ -77,15 +78,7 @@ Point3 Spot(int i) {
 
 struct Fixture {
   Fixture() {
-    dvMapMemory();
-    video.Init();
-    blockPoolInit();
-    taskInit();
-    ViewRecord* v = stageMainView();
-    v->position = {0, 60, -300};
-    v->direction = {0, -0.2f, 1};
-    v->angle = 0x3000;
-    viewSetCullCone(v);
+    benchEnemyWorld(video, {0, 60, -300}, {0, -0.2f, 1});
     g_grid = kit::PlaceEnemyStage(arena);
     kit::WriteEnemyEffects(kit::EnemyEffectSpec());
     kit::WriteKind9Block(0x31000);
