@@ -13,6 +13,9 @@
 #include "HOST/base/report.h"
 #include "HOST/d3d9/recording.h"
 #include "HOST/window/process.h"
+#include "KAPPO/kpMatrix.h"
+#include "SRCGAME/framework/blockPool.h"
+#include "SRCGAME/framework/task.h"
 #include "kit/video_harness.h"
 
 namespace fuzz {
@@ -91,6 +94,13 @@ void MapImage() {
     std::fprintf(stderr, "zubtok fuzz: the console-memory image could not be mapped\n");
     std::abort();
   }
+}
+
+void FreshTasks() {
+  blockPoolInit();
+  taskHooks() = TaskHooks{};
+  taskInit();
+  kpResetMatrixStack();
 }
 
 u8* PlaceAtImageEnd(const Bytes& bytes, size_t alignment) {

@@ -62,6 +62,8 @@ class Install {
 
 // Maps the console-memory image (once).
 void MapImage();
+// A fresh block pool and task system (the task hooks cleared) and an emptied matrix stack, for each input.
+void FreshTasks();
 
 // Copies bytes into the image so that they end as close to the image's end as their first byte's
 // alignment allows (loaded blocks start aligned), and answers the first byte there. What an earlier call

@@ -54,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* models = ImagePtr<u32>(kModels);
   std::memset(ImagePtr(kTree), 0, 64);
   for (s32 type = 0; type < 128; ++type) models[type] = type % 3 ? ImageAddress(kTree) : 0;
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   stageStateReset();
   TaskRecord* area = taskCreate(nullptr, Nothing, nullptr, nullptr, nullptr, kAreaTaskSize, kTaskIdArea, 0);
   taskCreate(nullptr, Nothing, nullptr, nullptr, nullptr, sizeof(TaskRecord), kTaskIdPlacedObjects, 0);

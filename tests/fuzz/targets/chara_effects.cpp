@@ -37,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const u32 tableAt = in.Word();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   charaHooksReset();
   auto* header = ImagePtr<CommonBlockHeader>(kCommonBlockAddress);
   header->count = count;

@@ -45,10 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::fill(slots->begin(), slots->end(), TextureSlot{});
   kpInitTexture(slots->data(), static_cast<s32>(slots->size()));
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   demoEventReset();
   padState = PadState{};
   gameLanguage = 1;

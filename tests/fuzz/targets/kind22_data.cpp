@@ -37,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const u8* block = fuzz::PlaceAtImageEnd(bytes, 4);
   const u32 at = static_cast<u32>(reinterpret_cast<uintptr_t>(block));
 
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   enemyKindSlotsInit();
   kind22TablesReset();
   enemyRelocateKind22(0, at - ImageAddress(kEnemyDataBase));

@@ -78,10 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(ImagePtr(host::kNominalImageBase), 0, host::kImageSize);
   std::fill(slots->begin(), slots->end(), TextureSlot{});
   kpInitTexture(slots->data(), static_cast<s32>(slots->size()));
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   ADXF_InitPartitions();
   loadListsReset();
   gameLanguage = 1;

@@ -25,10 +25,7 @@ namespace {
 constexpr int kFrameLimit = 200;
 
 void ResetLayers() {
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   charaHooksReset();
   charaParamsRestore();
   skaterTableClear();

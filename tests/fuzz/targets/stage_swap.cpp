@@ -31,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.z = in.Float();
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   SceneRecord* scene = ImagePtr<SceneRecord>(kSceneListAddress);
   StageRecord* stage = ImagePtr<StageRecord>(kMissionSetAddress);
   std::memset(scene, 0, sizeof *scene);

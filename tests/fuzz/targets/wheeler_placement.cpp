@@ -48,10 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ConsoleBlock block(in.Rest());
   if (!block.size()) return 0;
 
-  blockPoolInit();
-  taskHooks() = TaskHooks{};
-  taskInit();
-  kpResetMatrixStack();
+  fuzz::FreshTasks();
   sprayTargetReset();
   enemyHooksReset();
   auto* player = reinterpret_cast<CharaRecord*>(
