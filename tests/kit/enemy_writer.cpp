@@ -209,6 +209,20 @@ std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_
   return out;
 }
 
+ZbMotion* WriteEnemyMuzzleFlash(int32_t frames) {
+  auto at = WriteEnemyCommonEntries({{kEnemyCommonFlashModel1, sizeof(ObjectNode)},
+                                     {kEnemyCommonFlashMotion1, sizeof(ZbMotion) + sizeof(ZbMotionTrack)}});
+  auto* node = static_cast<ObjectNode*>(at[kEnemyCommonFlashModel1]);
+  *node = ObjectNode{};
+  node->scale[0] = node->scale[1] = node->scale[2] = 1.0f;
+  auto* flash = static_cast<ZbMotion*>(at[kEnemyCommonFlashMotion1]);
+  flash->type = 7;
+  flash->frameCount = static_cast<u16>(frames);
+  flash->tracks = reinterpret_cast<ZbMotionTrack*>(flash + 1);
+  *flash->tracks = ZbMotionTrack{};
+  return flash;
+}
+
 BoxMap* WriteEnemyBoxMap(uint32_t at, const std::vector<EnemyBoxSpec>& boxes, const Matrix44* matrix) {
   auto* map = ImagePtr<BoxMap>(at);
   auto* box = ImagePtr<EnemyBox>(at + sizeof(BoxMap));

@@ -76,6 +76,9 @@ std::string WriteEnemyBankArchive(const TempDir& dir, int32_t language = 1);
 // Writes a common data block at its place with an entry of the given size for each index (the other
 // entries 0) and relocates it; answers each entry's address.
 std::map<int32_t, void*> WriteEnemyCommonEntries(const std::map<int32_t, uint32_t>& sizes);
+// The shared muzzle flash in a common data block of its own: a one-node model at unit scale and a motion
+// of the frames given with one empty track; answers the motion.
+ZbMotion* WriteEnemyMuzzleFlash(int32_t frames);
 
 // A box of a box map: its corners (the centre is their middle unless given) and its links.
 struct EnemyBoxSpec {

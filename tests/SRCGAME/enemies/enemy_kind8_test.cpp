@@ -52,16 +52,7 @@ class Kind8Test : public BrainTest {
     kit::WriteFlyerBlock(0, spec_);
     enemyKindState(8)->slot = 0;
     // The shared muzzle flash: one node and a motion of a few frames.
-    auto at = kit::WriteEnemyCommonEntries({{kEnemyCommonFlashModel1, sizeof(ObjectNode)},
-                                            {kEnemyCommonFlashMotion1, sizeof(ZbMotion) + sizeof(ZbMotionTrack)}});
-    auto* node = static_cast<ObjectNode*>(at[kEnemyCommonFlashModel1]);
-    *node = ObjectNode{};
-    node->scale[0] = node->scale[1] = node->scale[2] = 1.0f;
-    flash_ = static_cast<ZbMotion*>(at[kEnemyCommonFlashMotion1]);
-    flash_->type = 7;
-    flash_->frameCount = kFlashFrames;
-    flash_->tracks = reinterpret_cast<ZbMotionTrack*>(flash_ + 1);
-    *flash_->tracks = ZbMotionTrack{};
+    flash_ = kit::WriteEnemyMuzzleFlash(kFlashFrames);
     sprayTargetReset();
   }
   void TearDown() override {
